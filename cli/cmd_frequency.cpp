@@ -1,0 +1,29 @@
+#include "common.h"
+
+namespace tarnex::cli {
+
+void AddFrequencyCommand(CLI::App& app, CommandList& commands) {
+    struct Args {
+        std::string data, bins;
+        CsvOptions csv;
+    };
+    auto args = std::make_shared<Args>();
+    CLI::App* command = app.add_subcommand("frequency", "Count the data values up to, between and above the bounds");
+    command->add_option("DATA", args->data, "CSV column of data values ('-' for standard input)")->required();
+    command->add_option("BINS", args->bins, "CSV column of ascending bin bounds")->required();
+    AddInputOptions(*command, args->csv);
+    command->footer(
+        "Prints one more count than there are bounds: the values up to and including the first\n"
+        "bound, those above each bound up to and including the next, and those above the last.\n"
+        "Only the first column of DATA is counted when it has one value per row; BINS given as a\n"
+        "row uses its first bound only.\n\n"
+        "Example:\n"
+        "  tarnex frequency examples/frequency/data.csv examples/frequency/bins.csv");
+    commands.push_back({command, [args] {
+                            ValueArrayBuffer data = ReadArray(args->data, args->csv);
+                            ValueArrayBuffer bins = ReadArray(args->bins, args->csv);
+                            return PrintResult(FREQUENCY(data.get(), bins.get()), "frequency");
+                        }});
+}
+
+}  // namespace tarnex::cli

@@ -1,0 +1,2 @@
+# Twenty measurements counted against the bounds 2.5, 5, 7.5 and 10.
+run frequency examples/frequency/data.csv examples/frequency/bins.csv

@@ -1,0 +1,69 @@
+// The frame's vocabulary for the exports: the ValueArray record, the calling
+// task's result array, work blocks, messages and the export guard. Numerical
+// routines never include this; only the exports do.
+#ifndef TARNEX_FRAME_FRAME_H
+#define TARNEX_FRAME_FRAME_H
+
+#include <cstdint>
+#include <mutex>
+
+#include "common/doubles.h"
+#include "optimem/optimem.h"
+#include "resources/strings.h"
+#include "tarnex.h"
+
+namespace tarnex {
+
+// The largest number of values a ValueArray can hold: 4 + 8 * 8191 = 65532 bytes.
+constexpr std::uint32_t kMaxValues = 8191;
+
+// A ValueArray's header and values, read from the record.
+struct ArrayView {
+    std::uint16_t rows;
+    std::uint16_t columns;
+    Doubles values;
+
+    // Values the record holds: rows x columns, never more.
+    std::uint32_t count() const { return std::uint32_t{rows} * columns; }
+    // The larger of the two counts: the length of a series given as one row or one column.
+    std::uint16_t longerSide() const { return rows > columns ? rows : columns; }
+};
+
+// Reads the header of a host's record (which must hold at least the 4-byte header).
+ArrayView ViewArray(const ValueArray* array);
+
+// The calling task's result array of rows x columns, header set and every value
+// 0.0, registering the task if need be. Null when the task gets no slot
+// (messages 0 and 4), when the pool refuses (no message), or when the shape
+// holds more than kMaxValues values (no message; the task keeps the block it had).
+ValueArray* AllocResultArray(std::uint32_t rows, std::uint32_t columns);
+
+// A ScratchPool block of size bytes; null after message 1 ("Out of memory").
+void* ScratchAlloc(std::uint16_t size);
+// Gives a ScratchPool block back; message 2 ("Memory error") when the pool refuses.
+void ScratchFree(void* block);
+
+// A ScratchPool table of count row views into a row-major matrix of stride
+// doubles per row: entry i addresses base + i * stride. The caller frees it
+// (with PoolFree). Null after message 1 shown twice.
+Doubles* MakeRowTable(Doubles base, std::uint16_t count, std::uint16_t stride);
+
+// Beeps and shows string id in a box captioned "TARNEX.DLL". Returns 1 when the
+// user answered Retry, else 0 (also when there is no such string and no box).
+std::int16_t ReportError(std::uint16_t id);
+
+// Held by every export for its whole run: loads the library on first use and
+// takes the library-wide lock, so calls from different threads run one after
+// the other. Recursive, so that a host whose message box calls back into the
+// library on the same thread does not deadlock.
+class ExportGuard {
+public:
+    ExportGuard();
+    ~ExportGuard();
+    ExportGuard(const ExportGuard&) = delete;
+    ExportGuard& operator=(const ExportGuard&) = delete;
+};
+
+}  // namespace tarnex
+
+#endif

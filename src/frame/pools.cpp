@@ -1,0 +1,84 @@
+// Result arrays, work blocks, row tables and the pool check.
+#include <cstring>
+
+#include "frame/frame.h"
+#include "frame/state.h"
+#include "host/host.h"
+
+namespace tarnex {
+
+void CreatePools() {
+    // Stored as returned: a pool that could not be made shows up as failed allocations.
+    module.returnPool = PoolCreate(1);
+    module.scratchPool = PoolCreate(1);
+}
+
+ArrayView ViewArray(const ValueArray* array) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(array);
+    std::uint16_t rows, columns;
+    std::memcpy(&rows, bytes, 2);
+    std::memcpy(&columns, bytes + 2, 2);
+    return ArrayView{rows, columns, Doubles(const_cast<unsigned char*>(bytes) + 4)};
+}
+
+ValueArray* AllocResultArray(std::uint32_t rows, std::uint32_t columns) {
+    TaskSlot* slot = FindOrAddTaskSlot(GetCurrentTask());
+    if (slot == nullptr) {
+        ReportError(kMessageNoActiveTask);
+        return nullptr;
+    }
+    // Refused like a failed allocation: a larger record cannot be described in
+    // 16 bits, and the slot keeps the block it had.
+    std::uint64_t count = std::uint64_t{rows} * columns;
+    if (rows > 0xFFFF || columns > 0xFFFF || count > kMaxValues) return nullptr;
+    std::uint16_t size = static_cast<std::uint16_t>(count * 8 + 4);
+
+    void* block = slot->result != nullptr ? PoolRealloc(slot->result, size, 1)
+                                          : PoolAlloc(module.returnPool, size, 1);
+    if (block == nullptr) return nullptr;
+    slot->result = static_cast<ValueArray*>(block);
+
+    unsigned char* bytes = static_cast<unsigned char*>(block);
+    std::uint16_t header[2] = {static_cast<std::uint16_t>(rows), static_cast<std::uint16_t>(columns)};
+    std::memcpy(bytes, header, 4);
+    Doubles values(bytes + 4);
+    for (std::uint32_t i = 0; i < count; ++i) values.put(i, 0.0);
+    return slot->result;
+}
+
+void* ScratchAlloc(std::uint16_t size) {
+    void* block = PoolAlloc(module.scratchPool, size, 0);
+    if (block == nullptr) ReportError(kMessageOutOfMemory);
+    return block;
+}
+
+void ScratchFree(void* block) {
+    if (PoolFree(block) == 0) ReportError(kMessageMemoryError);
+}
+
+Doubles* MakeRowTable(Doubles base, std::uint16_t count, std::uint16_t stride) {
+    std::uint32_t bytes = std::uint32_t{count} * sizeof(Doubles);
+    void* block = bytes <= 0xFFFF ? ScratchAlloc(static_cast<std::uint16_t>(bytes)) : nullptr;
+    if (block == nullptr) {
+        // A table too large for a block is a failed allocation as well.
+        if (bytes > 0xFFFF) ReportError(kMessageOutOfMemory);
+        ReportError(kMessageOutOfMemory);
+        return nullptr;
+    }
+    Doubles* table = static_cast<Doubles*>(block);
+    for (std::uint32_t i = 0; i < count; ++i) table[i] = base + static_cast<std::ptrdiff_t>(i * stride);
+    return table;
+}
+
+std::int16_t CheckPools() {
+    std::uint32_t scratchBlocks = PoolBlockCount(module.scratchPool);
+    std::uint32_t returnBlocks = PoolBlockCount(module.returnPool);
+    std::int16_t registered = 0;
+    for (const TaskSlot& slot : module.taskTable)
+        if (slot.task != 0) ++registered;
+    if (scratchBlocks != 0) ReportError(kMessageScratchPool);
+    if (returnBlocks > static_cast<std::uint32_t>(registered)) return ReportError(kMessageReturnPool);
+    return registered;
+}
+
+}  // namespace tarnex

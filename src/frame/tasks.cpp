@@ -1,0 +1,94 @@
+// The task table and the lifecycle exports: LIBMAIN, WEP, INITTARNEX, EXITTARNEX.
+#include "frame/frame.h"
+#include "frame/state.h"
+#include "host/host.h"
+
+namespace tarnex {
+
+ModuleState module{};
+
+namespace {
+
+// LIBMAIN's steps. The table and the pools are set up only by the load
+// sequence: a host that calls LIBMAIN again on a live library would otherwise
+// orphan every task's result array and both pools.
+std::int16_t runLibMain(std::uint16_t instance, std::uint16_t heapSize) {
+    if (heapSize > 0) UnlockSegment(-1);
+    if (!module.loaded) {
+        for (TaskSlot& slot : module.taskTable) slot = TaskSlot{0, nullptr};
+        CreatePools();
+        module.loaded = true;
+    }
+    module.instance = instance;
+    return 1;
+}
+
+}  // namespace
+
+void RunLoadSequence() {
+    // The local heap and the floating-point set-up of the start-up code have
+    // nothing to do here: C++ provides both. The heap is declared as 10000 bytes.
+    constexpr std::uint16_t kLocalHeapSize = 10000;
+    runLibMain(1, kLocalHeapSize);
+}
+
+TaskSlot* FindTaskSlot(std::uint16_t task) {
+    for (TaskSlot& slot : module.taskTable)
+        if (slot.task == task) return &slot;
+    return nullptr;
+}
+
+TaskSlot* FindOrAddTaskSlot(std::uint16_t task) {
+    // A zero handle would "register" into a free slot and leave it looking free.
+    TaskSlot* slot = task != 0 ? FindTaskSlot(task) : nullptr;
+    if (slot != nullptr) return slot;
+    slot = task != 0 ? FindTaskSlot(0) : nullptr;
+    if (slot == nullptr) {
+        ReportError(kMessageInvalidTask);
+        return nullptr;
+    }
+    *slot = TaskSlot{task, nullptr};
+    return slot;
+}
+
+std::int16_t ReleaseTaskSlot(std::uint16_t task) {
+    TaskSlot* slot = task != 0 ? FindTaskSlot(task) : nullptr;
+    if (slot == nullptr) return 0;
+    if (slot->result != nullptr) PoolFree(slot->result);
+    *slot = TaskSlot{0, nullptr};
+    return 1;
+}
+
+void ResetTaskTable() {
+    for (TaskSlot& slot : module.taskTable) {
+        if (slot.result != nullptr) PoolFree(slot.result);
+        slot = TaskSlot{0, nullptr};
+    }
+}
+
+}  // namespace tarnex
+
+using namespace tarnex;
+
+extern "C" {
+
+int16_t TARNEX_CALL LIBMAIN(uint16_t instance, uint16_t /*data_segment*/, uint16_t heap_size,
+                            const char* /*command_line*/) {
+    ExportGuard guard;
+    return runLibMain(instance, heap_size);
+}
+
+int16_t TARNEX_CALL WEP(int16_t /*exit_code*/) { return 0; }
+
+int16_t TARNEX_CALL INITTARNEX(void) {
+    ExportGuard guard;
+    return FindOrAddTaskSlot(GetCurrentTask()) != nullptr ? 1 : 0;
+}
+
+int16_t TARNEX_CALL EXITTARNEX(void) {
+    ExportGuard guard;
+    ReleaseTaskSlot(GetCurrentTask());
+    return CheckPools();
+}
+
+}  // extern "C"

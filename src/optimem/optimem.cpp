@@ -1,0 +1,80 @@
+#include "optimem/optimem.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace tarnex {
+namespace {
+
+struct LiveBlock {
+    void* address;
+    std::uint16_t pool;
+};
+
+// Few blocks are ever live (one result per task, a handful of work blocks in
+// one call), and work blocks are freed newest first, so a vector searched from
+// the back beats a hash map here.
+std::vector<LiveBlock> liveBlocks;
+std::vector<std::uint32_t> poolCounts;  // index = handle - 1
+PoolHook hook = nullptr;
+void* hookContext = nullptr;
+
+std::size_t findLive(const void* block) {
+    for (std::size_t i = liveBlocks.size(); i-- > 0;)
+        if (liveBlocks[i].address == block) return i;
+    return liveBlocks.size();
+}
+
+bool validPool(std::uint16_t pool) { return pool >= 1 && pool <= poolCounts.size(); }
+
+bool hookAllows(std::uint16_t pool, std::uint16_t size, int resize) {
+    return hook == nullptr || hook(hookContext, pool, size, resize) != 0;
+}
+
+}  // namespace
+
+std::uint16_t PoolCreate(std::uint16_t /*option*/) {
+    if (poolCounts.size() >= 0xFFFF) return 0;
+    poolCounts.push_back(0);
+    return static_cast<std::uint16_t>(poolCounts.size());
+}
+
+void* PoolAlloc(std::uint16_t pool, std::uint16_t size, std::uint16_t /*option*/) {
+    if (!validPool(pool) || !hookAllows(pool, size, 0)) return nullptr;
+    liveBlocks.reserve(liveBlocks.size() + 1);  // so that push_back below cannot fail
+    // Exactly size bytes, so that a sanitizer catches any access past the block.
+    void* block = std::malloc(size != 0 ? size : 1);
+    if (block == nullptr) return nullptr;
+    liveBlocks.push_back({block, pool});
+    ++poolCounts[pool - 1];
+    return block;
+}
+
+void* PoolRealloc(void* block, std::uint16_t size, std::uint16_t /*option*/) {
+    std::size_t i = findLive(block);
+    if (i == liveBlocks.size()) return nullptr;
+    if (!hookAllows(liveBlocks[i].pool, size, 1)) return nullptr;
+    void* moved = std::realloc(block, size != 0 ? size : 1);
+    if (moved == nullptr) return nullptr;
+    liveBlocks[i].address = moved;
+    return moved;
+}
+
+std::int16_t PoolFree(void* block) {
+    if (block == nullptr) return 0;
+    std::size_t i = findLive(block);
+    if (i == liveBlocks.size()) return 0;
+    --poolCounts[liveBlocks[i].pool - 1];
+    liveBlocks.erase(liveBlocks.begin() + static_cast<std::ptrdiff_t>(i));
+    std::free(block);
+    return 1;
+}
+
+std::uint32_t PoolBlockCount(std::uint16_t pool) { return validPool(pool) ? poolCounts[pool - 1] : 0; }
+
+void PoolSetHook(PoolHook newHook, void* context) {
+    hook = newHook;
+    hookContext = newHook != nullptr ? context : nullptr;
+}
+
+}  // namespace tarnex

@@ -1,0 +1,23 @@
+// FREQUENCY: the counts of a data column against a column of bounds.
+#include <algorithm>
+
+#include "frame/frame.h"
+#include "stats/frequency.h"
+
+using namespace tarnex;
+
+extern "C" ValueArray* TARNEX_CALL FREQUENCY(const ValueArray* data, const ValueArray* bins) {
+    ExportGuard guard;
+    if (data == nullptr || bins == nullptr) return nullptr;
+    const ArrayView b = ViewArray(bins);
+    const ArrayView d = ViewArray(data);
+    // No bound to compare with: nothing to fill the first and last counts from.
+    if (b.rows == 0 || b.count() < b.rows) return nullptr;
+
+    ValueArray* result = AllocResultArray(std::uint32_t{b.rows} + 1, b.columns);
+    if (result == nullptr) return nullptr;
+    // The data's row count says how many values to count, but never more than it holds.
+    const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(d.rows, d.count()));
+    CountFrequencies(d.values, n, b.values, b.rows, ViewArray(result).values);
+    return result;
+}

@@ -1,0 +1,23 @@
+// Histogram counts over a list of bounds.
+#ifndef TARNEX_STATS_FREQUENCY_H
+#define TARNEX_STATS_FREQUENCY_H
+
+#include <cstdint>
+
+#include "common/doubles.h"
+
+namespace tarnex {
+
+// The number of the first n values x with lo < x <= hi.
+std::uint16_t CountInInterval(ConstDoubles values, std::uint16_t n, double lo, double hi);
+
+// Writes m + 1 counts (as whole doubles) for the n data values against the m
+// bounds (m >= 1): the values not above bounds[0], those in each half-open
+// interval (bounds[i-1], bounds[i]], and those above bounds[m-1]. A value that
+// is not a number goes to count 0. Bounds out of order are used as they stand.
+void CountFrequencies(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, std::uint16_t m,
+                      Doubles counts);
+
+}  // namespace tarnex
+
+#endif

@@ -1,0 +1,116 @@
+// The tarnex tool end to end: results on standard output, clear errors, exit statuses.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "run_tool.h"
+
+namespace tarnex::testing {
+namespace {
+
+TEST(Tool, FrequencyOnTheShippedExamplePrintsTheCounts) {
+    ToolRun run = RunTool("frequency '" + Example("frequency/data.csv") + "' '" + Example("frequency/bins.csv") + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "4\n6\n5\n3\n2\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Tool, ReadsWhatSpreadsheetsExport) {
+    struct Case {
+        const char* label;
+        std::string data, bins, options, expected;
+    } cases[] = {
+        {"CRLF and quotes", "\"1\"\r\n\"2.0\"\r\n3\r\n5\r\n", "2\r\n4\r\n", "", "2\n1\n1\n"},
+        {"a header in every file", "value\n1\n2\n3\n5\n", "bound\n2\n4\n", "--header", "2\n1\n1\n"},
+        {"semicolons; bins as a row shape the result", "1;7\n2;7\n3;7\n", "2;4\n", "--delimiter ';'",
+         "2,1\n0,0\n"},
+        {"tabs", "1\t7\n2\t7\n5\t7\n", "2\n", "--delimiter tab", "2\n1\n"},
+        {"byte order mark, blank last lines, signs", "\xEF\xBB\xBF+1\n 2 \n3.\n.5e1\n\n\n", "2\n4\n", "",
+         "2\n1\n1\n"},
+    };
+    for (const Case& c : cases) {
+        std::string data = WriteFile("data.csv", c.data);
+        std::string bins = WriteFile("bins.csv", c.bins);
+        ToolRun run = RunTool("frequency " + c.options + " '" + data + "' '" + bins + "'");
+        EXPECT_EQ(run.status, 0) << c.label << ": " << run.err;
+        EXPECT_EQ(run.out, c.expected) << c.label;
+    }
+}
+
+TEST(Tool, ReadsStandardInput) {
+    std::string bins = WriteFile("bins.csv", "2\n");
+    ToolRun run = RunTool("frequency - '" + bins + "'", "1\n3\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "1\n1\n");
+}
+
+TEST(Tool, BadInputGetsOneLineNamingFileLineAndColumnAndNoOutput) {
+    std::string bins = WriteFile("bins.csv", "2\n");
+    std::string big;
+    for (int i = 0; i < 8192; ++i) big += "1\n";
+    struct Case {
+        const char* label;
+        std::string text;
+        std::string message;  // after "tarnex: <path>"
+    } cases[] = {
+        {"not a number", "1\n2\nabc\n", ":3:1: \"abc\" is not a number"},
+        {"not a number in a later column", "1,2\n3,4x\n", ":2:3: \"4x\" is not a number"},
+        {"ragged, short", "1,2\n3\n", ":2:2: row has 1 values where the first row has 2"},
+        {"ragged, long", "1\n3,4\n", ":2:3: row has more values than the first row's 1"},
+        {"empty cell", "1,,3\n", ":1:3: empty cell"},
+        {"blank line inside", "1\n\n3\n", ":2:1: empty line inside the range"},
+        {"unclosed quote", "\"1\n", ":1:1: quoted cell is not closed"},
+        {"empty file", "", ": empty file: no values to read"},
+        {"only a header", "x\n", ": empty file: no values to read"},
+        {"more than 8191 values", big, ":8192:1: the range holds more than 8191 values"},
+        {"out of range", "1e999\n", ":1:1: \"1e999\" is out of the range of a double"},
+    };
+    for (const Case& c : cases) {
+        std::string data = WriteFile("bad.csv", c.text);
+        std::string options = std::string(c.label) == "only a header" ? "--header " : "";
+        ToolRun run = RunTool("frequency " + options + "'" + data + "' '" + bins + "'");
+        EXPECT_EQ(run.status, 2) << c.label;
+        EXPECT_EQ(run.out, "") << c.label;
+        EXPECT_EQ(run.err, "tarnex: " + data + c.message + "\n") << c.label;
+    }
+}
+
+TEST(Tool, AMissingFileIsNamed) {
+    ToolRun run = RunTool("frequency /nonexistent/data.csv /nonexistent/bins.csv");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "tarnex: /nonexistent/data.csv: cannot open: No such file or directory\n");
+}
+
+TEST(Tool, BadUsageExitsWithTwoOnOneLine) {
+    for (const char* args : {"", "frequency", "frequency a", "nosuch", "frequency --delimiter x a b"}) {
+        ToolRun run = RunTool(args);
+        EXPECT_EQ(run.status, 2) << args;
+        EXPECT_EQ(run.out, "") << args;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << args << ": " << run.err;
+    }
+}
+
+TEST(Tool, ANullResultExitsWithOne) {
+    std::string data = WriteFile("data.csv", "1\n");
+    // 8191 bounds are a readable range but would need 8192 counts.
+    std::string many;
+    for (int i = 0; i < 8191; ++i) many += std::to_string(i) + "\n";
+    std::string tooMany = WriteFile("many.csv", many);
+    ToolRun run = RunTool("frequency '" + data + "' '" + tooMany + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "tarnex: frequency: the library returned no result\n");
+}
+
+TEST(Tool, HelpExplainsEveryCommandWithAnExample) {
+    ToolRun top = RunTool("--help");
+    EXPECT_EQ(top.status, 0);
+    EXPECT_NE(top.out.find("frequency"), std::string::npos);
+    ToolRun frequency = RunTool("frequency --help");
+    EXPECT_EQ(frequency.status, 0);
+    EXPECT_NE(frequency.out.find("Example:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarnex::testing

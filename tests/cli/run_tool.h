@@ -1,0 +1,26 @@
+// Runs the tarnex binary with arguments and optional standard input.
+#ifndef TARNEX_TESTS_CLI_RUN_TOOL_H
+#define TARNEX_TESTS_CLI_RUN_TOOL_H
+
+#include <string>
+
+namespace tarnex::testing {
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// args is appended to the tool's path as shell words; input goes to standard input.
+ToolRun RunTool(const std::string& args, const std::string& input = "");
+
+// Writes text into a fresh file under the test's temporary folder and returns its path.
+std::string WriteFile(const std::string& name, const std::string& text);
+
+// The path of a shipped example file.
+std::string Example(const std::string& relative);
+
+}  // namespace tarnex::testing
+
+#endif

@@ -1,0 +1,109 @@
+// FREQUENCY: boundaries, shapes, unordered bounds, refused inputs.
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "support/arrays.h"
+#include "support/test_host.h"
+#include "tarnex.h"
+
+namespace tarnex::testing {
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+struct CountCase {
+    const char* label;
+    HostArray data;
+    HostArray bins;
+    std::uint16_t rows, columns;
+    std::vector<double> expected;  // every value of the result
+};
+
+TEST(Frequency, CountsAsTheBoundariesSay) {
+    TestHost host;
+    CountCase cases[] = {
+        {"worked example", HostArray::Column({1, 2, 2, 3, 5}), HostArray::Column({2, 4}), 3, 1, {3, 1, 1}},
+        {"one bound", HostArray::Column({1, 2, 3}), HostArray::Column({2}), 2, 1, {2, 1}},
+        {"values equal to bounds close their interval", HostArray::Column({1, 2, 3, 4}),
+         HostArray::Column({1, 3, 4}), 4, 1, {1, 2, 1, 0}},
+        {"data as a row counts its first value only", HostArray::Row({5, 1, 1}), HostArray::Column({2, 4}), 3, 1,
+         {0, 0, 1}},
+        {"bins as a row use the first bound and shape the result", HostArray::Column({1, 2, 3}),
+         HostArray::Row({2, 10, 20}), 2, 3, {2, 1, 0, 0, 0, 0}},
+        {"no data rows", HostArray(0, 1, {}), HostArray::Column({1, 2}), 3, 1, {0, 0, 0}},
+        {"repeated bounds count nothing between them", HostArray::Column({1, 2, 3}), HostArray::Column({2, 2, 3}),
+         4, 1, {2, 0, 1, 0}},
+        {"descending bounds", HostArray::Column({1, 2, 3, 4, 5}), HostArray::Column({4, 2}), 3, 1, {4, 0, 1}},
+        {"not a number counts as below the first bound", HostArray::Column({kNaN, 1, 9}), HostArray::Column({2, 4}),
+         3, 1, {2, 0, 1}},
+        {"infinities", HostArray::Column({-kInf, kInf}), HostArray::Column({0}), 2, 1, {1, 1}},
+        {"a NaN bound", HostArray::Column({1, 2}), HostArray::Column({kNaN, 5}), 3, 1, {2, 0, 0}},
+        {"a two-column data array counts its first rows values", HostArray(2, 2, {1, 9, 9, 9}),
+         HostArray::Column({5}), 2, 1, {1, 1}},
+        {"data with no columns holds no values", HostArray(3, 0, {}), HostArray::Column({5}), 2, 1, {0, 0}},
+        {"data claiming more rows than it holds", HostArray(5, 0, {}), HostArray::Column({1, 2}), 3, 1, {0, 0, 0}},
+    };
+    for (const CountCase& c : cases) {
+        ValueArray* result = FREQUENCY(c.data.get(), c.bins.get());
+        ASSERT_NE(result, nullptr) << c.label;
+        Result r = ReadResult(result);
+        EXPECT_EQ(r.rows, c.rows) << c.label;
+        EXPECT_EQ(r.columns, c.columns) << c.label;
+        EXPECT_EQ(r.values, c.expected) << c.label;
+    }
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST(Frequency, RefusesBinsWithoutBoundsBeforeAskingForAResult) {
+    TestHost host;
+    host.task = 5;
+    HostArray data = HostArray::Column({1, 2});
+    for (const HostArray& bins : {HostArray(0, 1, {}), HostArray(0, 0, {}), HostArray(3, 0, {})}) {
+        EXPECT_EQ(FREQUENCY(data.get(), bins.get()), nullptr);
+    }
+    EXPECT_EQ(FREQUENCY(nullptr, data.get()), nullptr);
+    EXPECT_EQ(FREQUENCY(data.get(), nullptr), nullptr);
+    EXPECT_EQ(host.allocationsSeen(), 0);
+    EXPECT_EQ(EXITTARNEX(), 0);  // never registered, nothing held
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST(Frequency, RefusesAResultOfMoreThan8191Values) {
+    TestHost host;
+    HostArray data = HostArray::Column({1});
+    std::vector<double> bounds(8190);
+    for (std::size_t i = 0; i < bounds.size(); ++i) bounds[i] = static_cast<double>(i);
+    HostArray largest = HostArray::Column(bounds);
+    ValueArray* result = FREQUENCY(data.get(), largest.get());
+    ASSERT_NE(result, nullptr);
+    Result r = ReadResult(result);
+    EXPECT_EQ(r.rows, 8191);
+    EXPECT_EQ(r.values[1], 1.0);  // 1 lies in (0, 1]
+
+    bounds.push_back(8190);
+    HostArray tooMany = HostArray::Column(bounds);
+    EXPECT_EQ(FREQUENCY(data.get(), tooMany.get()), nullptr);
+    HostArray wide(4096, 2, std::vector<double>(8192, 1.0));
+    EXPECT_EQ(FREQUENCY(data.get(), wide.get()), nullptr);
+    HostArray maxRows(0xFFFF, 1, std::vector<double>(0xFFFF, 1.0));  // 65536 rows would wrap to 0
+    EXPECT_EQ(FREQUENCY(data.get(), maxRows.get()), nullptr);
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST(Frequency, CountsAddUpToTheDataForAscendingBounds) {
+    TestHost host;
+    std::vector<double> values;
+    for (int i = 0; i < 500; ++i) values.push_back(std::sin(i * 0.37) * 10.0);
+    HostArray data = HostArray::Column(values);
+    HostArray bins = HostArray::Column({-8, -3, -3, 0, 0.5, 7});
+    Result r = ReadResult(FREQUENCY(data.get(), bins.get()));
+    double total = 0;
+    for (double v : r.values) total += v;
+    EXPECT_EQ(total, 500.0);
+}
+
+}  // namespace
+}  // namespace tarnex::testing
