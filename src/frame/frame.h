@@ -40,6 +40,9 @@ ValueArray* AllocResultArray(std::uint32_t rows, std::uint32_t columns);
 
 // A ScratchPool block of size bytes; null after message 1 ("Out of memory").
 void* ScratchAlloc(std::uint16_t size);
+// A ScratchPool block of size bytes, or null without a message: for work a
+// caller can do without (a fast path with a fallback that needs no memory).
+void* ScratchAllocSilently(std::uint16_t size);
 // Gives a ScratchPool block back; message 2 ("Memory error") when the pool refuses.
 void ScratchFree(void* block);
 

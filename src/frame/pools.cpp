@@ -52,6 +52,8 @@ void* ScratchAlloc(std::uint16_t size) {
     return block;
 }
 
+void* ScratchAllocSilently(std::uint16_t size) { return PoolAlloc(module.scratchPool, size, 0); }
+
 void ScratchFree(void* block) {
     if (PoolFree(block) == 0) ReportError(kMessageMemoryError);
 }

@@ -18,6 +18,14 @@ extern "C" ValueArray* TARNEX_CALL FREQUENCY(const ValueArray* data, const Value
     if (result == nullptr) return nullptr;
     // The data's row count says how many values to count, but never more than it holds.
     const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(d.rows, d.count()));
-    CountFrequencies(d.values, n, b.values, b.rows, ViewArray(result).values);
+    const Doubles counts = ViewArray(result).values;
+    // The sorted copy is an optimisation only: without its block the passes give the same counts.
+    void* work = PreferSortedCounts(n, b.rows) && n <= 0xFFFF / 8 ? ScratchAllocSilently(static_cast<std::uint16_t>(n * 8u)) : nullptr;
+    if (work != nullptr) {
+        CountFrequenciesSorted(d.values, n, b.values, b.rows, counts, static_cast<double*>(work));
+        ScratchFree(work);
+    } else {
+        CountFrequencies(d.values, n, b.values, b.rows, counts);
+    }
     return result;
 }

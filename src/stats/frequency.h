@@ -18,6 +18,15 @@ std::uint16_t CountInInterval(ConstDoubles values, std::uint16_t n, double lo, d
 void CountFrequencies(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, std::uint16_t m,
                       Doubles counts);
 
+// The same counts as CountFrequencies, bit for bit, from a sorted copy of the
+// data in work (n doubles): each count is a difference of positions in the
+// sorted values, so the cost is n log n + m log n instead of n x m.
+void CountFrequenciesSorted(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, std::uint16_t m,
+                            Doubles counts, double* work);
+
+// Whether the sorted path pays for itself for n values and m bounds.
+bool PreferSortedCounts(std::uint16_t n, std::uint16_t m);
+
 }  // namespace tarnex
 
 #endif

@@ -1,10 +1,13 @@
 // FREQUENCY: boundaries, shapes, unordered bounds, refused inputs.
 #include <cmath>
 #include <limits>
+#include <random>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
 #include "support/arrays.h"
+#include "stats/frequency.h"
 #include "support/test_host.h"
 #include "tarnex.h"
 
@@ -103,6 +106,54 @@ TEST(Frequency, CountsAddUpToTheDataForAscendingBounds) {
     double total = 0;
     for (double v : r.values) total += v;
     EXPECT_EQ(total, 500.0);
+}
+
+}  // namespace
+}  // namespace tarnex::testing
+
+namespace tarnex::testing {
+namespace {
+
+// Values drawn from a small pool so that ties with bounds, repeats, signed
+// zeros, infinities and NaNs all occur often.
+std::vector<double> drawValues(std::mt19937& rng, std::size_t n) {
+    const double pool[] = {-kInf, -3, -1.5, -0.0, 0.0, 0.25, 1, 1, 2, 7.5, 1e300, kInf, kNaN};
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pool) - 1);
+    std::uniform_real_distribution<double> real(-4, 8);
+    std::vector<double> out(n);
+    for (double& v : out) v = pick(rng) % 3 == 0 ? real(rng) : pool[pick(rng)];
+    return out;
+}
+
+TEST(Frequency, TheSortedPathGivesThePassesCountsBitForBit) {
+    std::mt19937 rng(20261222);
+    for (int round = 0; round < 400; ++round) {
+        std::size_t n = rng() % 300, m = 1 + rng() % 40;
+        std::vector<double> data = drawValues(rng, n), bounds = drawValues(rng, m);
+        if (round % 2 == 0) std::sort(bounds.begin(), bounds.end());  // NaNs make this partial
+        std::vector<double> passes(m + 1, -1.0), sorted(m + 1, -2.0), work(n + 1);
+        CountFrequencies(ConstDoubles(data.data()), static_cast<std::uint16_t>(n), ConstDoubles(bounds.data()),
+                         static_cast<std::uint16_t>(m), Doubles(passes.data()));
+        CountFrequenciesSorted(ConstDoubles(data.data()), static_cast<std::uint16_t>(n),
+                               ConstDoubles(bounds.data()), static_cast<std::uint16_t>(m), Doubles(sorted.data()),
+                               work.data());
+        for (std::size_t i = 0; i <= m; ++i) ASSERT_EQ(Bits(passes[i]), Bits(sorted[i])) << "round " << round << " count " << i;
+    }
+}
+
+TEST(Frequency, WithoutMemoryForTheSortedCopyTheExportCountsSilentlyAllTheSame) {
+    TestHost host;
+    std::mt19937 rng(7);
+    std::vector<double> bounds = drawValues(rng, 100);
+    HostArray data = HostArray::Column(drawValues(rng, 5000));
+    HostArray bins = HostArray::Column(bounds);
+    Result fast = ReadResult(FREQUENCY(data.get(), bins.get()));
+    EXPECT_EQ(host.allocationsSeen(), 2);  // the result, then the sorted copy
+    host.refuseWhere([](int pool, std::uint16_t, int) { return pool == 1; });
+    Result slow = ReadResult(FREQUENCY(data.get(), bins.get()));
+    EXPECT_EQ(fast.values, slow.values);
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(tarnex_pool_block_count(1), 0u);
 }
 
 }  // namespace
