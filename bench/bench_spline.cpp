@@ -1,0 +1,45 @@
+#include <cstring>
+
+#include <benchmark/benchmark.h>
+
+#include "bench_arrays.h"
+
+namespace tarnex::bench {
+namespace {
+
+// Increasing knots with uneven gaps, and ordinates to pass through.
+std::vector<double> Knots(std::size_t n) {
+    std::vector<double> x = RandomValues(n, 0.1, 2.0, 3);
+    for (std::size_t i = 1; i < n; ++i) x[i] += x[i - 1];
+    return x;
+}
+
+void BM_CubicSplines(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    Array x = Array::Column(Knots(n));
+    Array y = Array::Column(RandomValues(n, -1.0, 1.0, 9));
+    for (auto _ : state) benchmark::DoNotOptimize(CUBICSPLINES(x.get(), y.get()));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    EXITTARNEX();
+}
+BENCHMARK(BM_CubicSplines)->Arg(12)->Arg(2047)->Unit(benchmark::kMicrosecond);
+
+// The search walks the intervals from the first, so the cost grows with t's position:
+// the abscissa is placed in the middle of the knots' span.
+void BM_CalcSpline(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::vector<double> knots = Knots(n);
+    Array x = Array::Column(knots);
+    Array y = Array::Column(RandomValues(n, -1.0, 1.0, 9));
+    std::vector<double> table(4 * (n - 1));
+    const unsigned char* made = reinterpret_cast<const unsigned char*>(CUBICSPLINES(x.get(), y.get()));
+    std::memcpy(table.data(), made + 4, 8 * table.size());
+    Array coefficients(static_cast<std::uint16_t>(n - 1), 4, table);
+    const double t = (knots.front() + knots.back()) / 2;
+    for (auto _ : state) benchmark::DoNotOptimize(CALCSPLINE(x.get(), coefficients.get(), &t));
+    EXITTARNEX();
+}
+BENCHMARK(BM_CalcSpline)->Arg(12)->Arg(2047);
+
+}  // namespace
+}  // namespace tarnex::bench
