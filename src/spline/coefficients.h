@@ -15,7 +15,7 @@ constexpr std::uint16_t kMaxSplinePoints = 2047;
 // spline through (x[i], y[i]), i = 0..m, into result; 1 <= m < kMaxSplinePoints.
 // Takes its three work blocks from ScratchPool and gives them back before it
 // returns. Returns 1, or 0 when a block can't be had ("Out of memory" shown,
-// result partly unwritten). The data is not checked: equal or decreasing x
+// nothing written). The data is not checked: equal or decreasing x
 // values give what IEEE arithmetic gives.
 std::int16_t SplineCoefficients(ConstDoubles x, ConstDoubles y, std::int16_t m, Doubles result);
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -194,7 +195,7 @@ TEST(CubicSplines, RefusesWhatItCannotDescribeBeforeAskingForAResult) {
     host.task = 3;
     HostArray three = HostArray::Column({0, 1, 2});
     std::vector<double> many(2048);
-    for (std::size_t i = 0; i < many.size(); ++i) many[i] = static_cast<double>(i);
+    std::iota(many.begin(), many.end(), 0.0);
     struct Case {
         const char* label;
         HostArray x;

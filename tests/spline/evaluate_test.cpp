@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST(CalcSpline, RefusesAfterTheResultArrayWhatItCannotRead) {
     host.task = 4;
     std::vector<double> wide(4 * 39999, 0.0);
     std::vector<double> far(40000);
-    for (std::size_t i = 0; i < far.size(); ++i) far[i] = static_cast<double>(i);
+    std::iota(far.begin(), far.end(), 0.0);
     struct Case {
         const char* label;
         HostArray knots;
@@ -127,7 +128,7 @@ TEST(CalcSpline, RefusesNullArgumentsBeforeAnything) {
 TEST(CalcSpline, Handles32768Knots) {
     TestHost host;
     std::vector<double> x(32768);
-    for (std::size_t i = 0; i < x.size(); ++i) x[i] = static_cast<double>(i);
+    std::iota(x.begin(), x.end(), 0.0);
     std::vector<double> rows(4 * 32767, 0.0);
     rows[4 * 32766] = 7;
     HostArray knots = HostArray::Column(x), table(32767, 4, rows);
