@@ -9,6 +9,7 @@
 #include "fit/gauss_jordan.h"
 #include "frame/frame.h"
 #include "support/arrays.h"
+#include "record_sizes.h"
 #include "support/test_host.h"
 
 namespace tarnex::testing {
@@ -139,10 +140,7 @@ TEST(GaussJordanSolve, TakesWorkBlocksOfFourAndOneBytesARow) {
     TestHost host;
     ExportGuard guard;
     std::vector<std::uint16_t> sizes;
-    host.refuseWhere([&](int, std::uint16_t size, int) {
-        sizes.push_back(size);
-        return false;
-    });
+    RecordSizes(host, sizes);
     EXPECT_EQ(Solve({1, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 2, 3}).status, 1);
     EXPECT_EQ(sizes, (std::vector<std::uint16_t>{12, 3}));
     // An order whose pivot log cannot be described in 16 bits is refused before any block.

@@ -8,6 +8,7 @@
 #include "fit/least_squares.h"
 #include "frame/frame.h"
 #include "support/arrays.h"
+#include "record_sizes.h"
 #include "support/test_host.h"
 
 namespace tarnex::testing {
@@ -132,10 +133,7 @@ TEST(FitPolynomial, ARefusedWorkBlockAtAnyPointReturnsZeroAndGivesEveryBlockBack
     TestHost host;
     ExportGuard guard;
     std::vector<std::uint16_t> sizes;
-    host.refuseWhere([&](int, std::uint16_t size, int) {
-        sizes.push_back(size);
-        return false;
-    });
+    RecordSizes(host, sizes);
     const std::vector<double> x{0, 1, 2, 3, 4}, y{1, 3, 3, 5, 4};
     ASSERT_EQ(Fit(x, y, 2).status, 1);
     // P (5 x 2), X (5 x 3), W, N (3 x 3), v, then the solver's pivot log and column flags.

@@ -7,6 +7,7 @@
 #include "fit/least_squares.h"
 #include "frame/frame.h"
 #include "support/arrays.h"
+#include "record_sizes.h"
 #include "support/test_host.h"
 
 namespace tarnex::testing {
@@ -218,18 +219,14 @@ TEST(PolyCurveFit, ARefusedBlockAtEachAllocationGivesNullAndLeaksNothing) {
     TestHost host;
     host.task = 1;
     HostArray x = HostArray::Column(kX8), y = HostArray::Column(kY8);
-    std::vector<std::pair<int, std::uint16_t>> seen;
-    host.refuseWhere([&](int pool, std::uint16_t size, int) {
-        seen.push_back({pool, size});
-        return false;
-    });
+    std::vector<std::uint16_t> sizes;
+    RecordSizes(host, sizes);
     ASSERT_NE(POLYCURVEFIT(x.get(), y.get(), 2), nullptr);
     host.allowAll();
-    // The result, then fitted, residuals, coefficients, errors; the fit's P, X, W, N, v;
-    // the solver's pivot log and column flags.
-    const std::vector<std::pair<int, std::uint16_t>> expected{
-        {0, 244}, {1, 64}, {1, 64}, {1, 24}, {1, 24}, {1, 128}, {1, 192}, {1, 72}, {1, 72}, {1, 24}, {1, 12}, {1, 3}};
-    EXPECT_EQ(seen, expected);
+    // The result (10 x 3), then fitted, residuals, coefficients, errors; the fit's
+    // P, X, W, N, v; the solver's pivot log and column flags.
+    const std::vector<std::uint16_t> expected{244, 64, 64, 24, 24, 128, 192, 72, 72, 24, 12, 3};
+    EXPECT_EQ(sizes, expected);
 
     for (int refused = 1; refused <= static_cast<int>(expected.size()); ++refused) {
         host.clear();
