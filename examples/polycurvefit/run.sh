@@ -1,0 +1,4 @@
+# The height (m) of a ball thrown upwards, read every quarter second: a parabola
+# (degree 2) through eight readings gives 10 rows of fitted values, residuals,
+# coefficients, their errors and the fit statistics.
+run polycurvefit --header examples/polycurvefit/time.csv examples/polycurvefit/height.csv --degree 2
