@@ -1,4 +1,44 @@
-// DIAGONALIZE: not built yet.
+// DIAGONALIZE: eigenvectors and eigenvalues of a symmetric matrix, rotated in place.
+#include "eigen/jacobi.h"
 #include "frame/frame.h"
 
-extern "C" ValueArray* TARNEX_CALL DIAGONALIZE(ValueArray* /*matrix*/) { return nullptr; }
+using namespace tarnex;
+
+extern "C" ValueArray* TARNEX_CALL DIAGONALIZE(ValueArray* matrix) {
+    ExportGuard guard;
+    if (matrix == nullptr) return nullptr;
+    const ArrayView input = ViewArray(matrix);
+    if (input.rows != input.columns) {
+        ReportError(kMessageNotSquare);
+        return nullptr;
+    }
+    const std::uint16_t n = input.rows;
+    // Above 90 x 90 the (n + 1) x n result holds more than a record can: refused here, silently.
+    ValueArray* result = AllocResultArray(std::uint32_t{n} + 1, n);
+    if (result == nullptr) return nullptr;
+    // 0 x 0: the 1 x 0 result is complete; no work blocks, no solver.
+    if (n == 0) return result;
+
+    // Row n of the result is the eigenvalue row, so the table spans n + 1 rows.
+    Doubles* vectorRows = MakeRowTable(ViewArray(result).values, static_cast<std::uint16_t>(n + 1), n);
+    if (vectorRows == nullptr) return nullptr;
+    Doubles* matrixRows = MakeRowTable(input.values, n, n);
+    if (matrixRows == nullptr) {
+        PoolFree(vectorRows);
+        return nullptr;
+    }
+    auto* values = static_cast<double*>(ScratchAlloc(static_cast<std::uint16_t>(std::uint32_t{n} * 8)));
+    if (values == nullptr) {
+        PoolFree(vectorRows);
+        PoolFree(matrixRows);
+        return nullptr;
+    }
+
+    JacobiEigenSolve(matrixRows, vectorRows, values, static_cast<std::int16_t>(n));
+    for (std::uint16_t k = 0; k < n; ++k) vectorRows[n].put(k, values[k]);
+
+    ScratchFree(values);
+    PoolFree(vectorRows);
+    PoolFree(matrixRows);
+    return result;
+}

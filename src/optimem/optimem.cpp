@@ -18,6 +18,8 @@ std::vector<LiveBlock> liveBlocks;
 std::vector<std::uint32_t> poolCounts;  // index = handle - 1
 PoolHook hook = nullptr;
 void* hookContext = nullptr;
+PoolFreeHook freeHook = nullptr;
+void* freeHookContext = nullptr;
 
 std::size_t findLive(const void* block) {
     for (std::size_t i = liveBlocks.size(); i-- > 0;)
@@ -64,6 +66,7 @@ std::int16_t PoolFree(void* block) {
     if (block == nullptr) return 0;
     std::size_t i = findLive(block);
     if (i == liveBlocks.size()) return 0;
+    if (freeHook != nullptr) freeHook(freeHookContext, block);
     --poolCounts[liveBlocks[i].pool - 1];
     liveBlocks.erase(liveBlocks.begin() + static_cast<std::ptrdiff_t>(i));
     std::free(block);
@@ -75,6 +78,11 @@ std::uint32_t PoolBlockCount(std::uint16_t pool) { return validPool(pool) ? pool
 void PoolSetHook(PoolHook newHook, void* context) {
     hook = newHook;
     hookContext = newHook != nullptr ? context : nullptr;
+}
+
+void PoolSetFreeHook(PoolFreeHook newHook, void* context) {
+    freeHook = newHook;
+    freeHookContext = newHook != nullptr ? context : nullptr;
 }
 
 }  // namespace tarnex

@@ -34,6 +34,11 @@ std::uint32_t PoolBlockCount(std::uint16_t pool);
 using PoolHook = int (*)(void* context, std::uint16_t pool, std::uint16_t size, int resize);
 void PoolSetHook(PoolHook hook, void* context);
 
+// Sees every live block PoolFree is about to free, while it can still be read:
+// lets a test tell which blocks are given back and in what order. Null removes it.
+using PoolFreeHook = void (*)(void* context, const void* block);
+void PoolSetFreeHook(PoolFreeHook hook, void* context);
+
 }  // namespace tarnex
 
 #endif

@@ -1,0 +1,29 @@
+// The symmetric eigen-solver: cyclic threshold Jacobi rotations and the
+// ordering of the eigenpairs.
+#ifndef TARNEX_EIGEN_JACOBI_H
+#define TARNEX_EIGEN_JACOBI_H
+
+#include <cstdint>
+
+#include "common/doubles.h"
+
+namespace tarnex {
+
+// Sweeps the solver makes at most; then it takes the diagonal as it stands.
+constexpr int kMaxJacobiSweeps = 100;
+
+// Diagonalises the symmetric matrix whose upper triangle (diagonal included)
+// rows a[0..n-1] hold, rotating it in place; the strict lower triangle is
+// never read or written. Writes the eigenvectors as the columns of v[0..n-1]
+// (n doubles a row) and the eigenvalues into d (n doubles), both sorted by
+// descending eigenvalue. Needs n >= 1. Returns the number of sweeps made: at
+// most kMaxJacobiSweeps, 0 for n = 1.
+int JacobiEigenSolve(const Doubles* a, const Doubles* v, double* d, std::int16_t n);
+
+// Shell-sorts d[0..n-1] into descending order, exchanging the columns of
+// v[0..n-1] with it. Only strictly smaller earlier values are exchanged.
+void SortEigenPairs(const Doubles* v, double* d, std::int16_t n);
+
+}  // namespace tarnex
+
+#endif
