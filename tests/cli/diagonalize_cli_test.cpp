@@ -1,0 +1,45 @@
+// tarnex diagonalize end to end: eigenvectors over eigenvalues, refused shapes, help.
+#include <gtest/gtest.h>
+
+#include "run_tool.h"
+
+namespace tarnex::testing {
+namespace {
+
+TEST(Tool, DiagonalizeOnTheShippedExamplePrintsEigenvectorsOverSortedEigenvalues) {
+    ToolRun run = RunTool("diagonalize '" + Example("diagonalize/matrix.csv") + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "0.7180459594506796,0.20171109662094275,0.6422600067660328,-0.1767051706244765\n"
+              "0.22115298815518064,0.7894499124874393,-0.5441878481946867,-0.1781004699063006\n"
+              "-0.5573513771375095,0.5796341693167877,0.5202218509386151,0.28766803431970095\n"
+              "0.3533564748939929,0.010280998686330369,-0.14398227457619125,0.9242849167461128\n"
+              "6.844621107234966,2.2685314064312414,1.0843644637732166,-2.197516977439425\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Tool, DiagonalizeReadsOnlyTheUpperTriangle) {
+    ToolRun symmetric = RunTool("diagonalize -", "3,1\n1,1\n");
+    ToolRun lower = RunTool("diagonalize -", "3,1\n-7,1\n");
+    EXPECT_EQ(symmetric.status, 0) << symmetric.err;
+    EXPECT_EQ(lower.out, symmetric.out);
+    EXPECT_EQ(RunTool("diagonalize -", "7.5\n").out, "1\n7.5\n");
+}
+
+// A 91 x 91 input, the first the library refuses for its size, is already more than a range holds.
+TEST(Tool, DiagonalizeANonSquareMatrixShowsTheMessageAndExitsWithOne) {
+    ToolRun run = RunTool("diagonalize '" + WriteFile("matrix.csv", "1,2,3\n4,5,6\n") + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "TARNEX.DLL: Symmetric matrix must be square\ntarnex: diagonalize: the library returned no result\n");
+}
+
+TEST(Tool, DiagonalizeHelpSaysWhatTheRowsAreWithAnExample) {
+    ToolRun help = RunTool("diagonalize --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("eigenvalues, largest first"), std::string::npos);
+    EXPECT_NE(help.out.find("Example:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarnex::testing
