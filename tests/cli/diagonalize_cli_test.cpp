@@ -6,7 +6,7 @@
 namespace tarnex::testing {
 namespace {
 
-TEST(Tool, DiagonalizeOnTheShippedExamplePrintsEigenvectorsOverSortedEigenvalues) {
+TEST(ToolDiagonalize, OnTheShippedExamplePrintsEigenvectorsOverSortedEigenvalues) {
     ToolRun run = RunTool("diagonalize '" + Example("diagonalize/matrix.csv") + "'");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
@@ -18,7 +18,7 @@ TEST(Tool, DiagonalizeOnTheShippedExamplePrintsEigenvectorsOverSortedEigenvalues
     EXPECT_EQ(run.err, "");
 }
 
-TEST(Tool, DiagonalizeReadsOnlyTheUpperTriangle) {
+TEST(ToolDiagonalize, ReadsOnlyTheUpperTriangle) {
     ToolRun symmetric = RunTool("diagonalize -", "3,1\n1,1\n");
     ToolRun lower = RunTool("diagonalize -", "3,1\n-7,1\n");
     EXPECT_EQ(symmetric.status, 0) << symmetric.err;
@@ -27,14 +27,14 @@ TEST(Tool, DiagonalizeReadsOnlyTheUpperTriangle) {
 }
 
 // A 91 x 91 input, the first the library refuses for its size, is already more than a range holds.
-TEST(Tool, DiagonalizeANonSquareMatrixShowsTheMessageAndExitsWithOne) {
+TEST(ToolDiagonalize, ANonSquareMatrixShowsTheMessageAndExitsWithOne) {
     ToolRun run = RunTool("diagonalize '" + WriteFile("matrix.csv", "1,2,3\n4,5,6\n") + "'");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "TARNEX.DLL: Symmetric matrix must be square\ntarnex: diagonalize: the library returned no result\n");
 }
 
-TEST(Tool, DiagonalizeHelpSaysWhatTheRowsAreWithAnExample) {
+TEST(ToolDiagonalize, HelpSaysWhatTheRowsAreWithAnExample) {
     ToolRun help = RunTool("diagonalize --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("eigenvalues, largest first"), std::string::npos);
