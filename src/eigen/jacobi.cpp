@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "common/runtime_math.h"
+
 namespace tarnex {
 namespace {
 
@@ -12,9 +14,6 @@ constexpr double kTenthEpsilon = 2.2204460492503132e-17;
 // Nine digits, not 1/sqrt(2) in full: the 45-degree rotation has always used this value, and
 // its results (eigenvalues shrunk by 2c^2) are part of what callers get.
 constexpr double kCos45 = 0.707106781;
-
-// The run time's root: 0.0 for a negative number or a NaN.
-double SquareRootOrZero(double x) { return x > 0.0 ? std::sqrt(x) : 0.0; }
 
 // The sum over r < c of (A(r, c) / scale)^2, row by row; 0 for a zero scale, which
 // only an all-zero upper triangle has.

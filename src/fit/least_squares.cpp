@@ -2,14 +2,13 @@
 
 #include <cmath>
 
+#include "common/runtime_math.h"
+
 #include "fit/gauss_jordan.h"
 #include "frame/frame.h"
 
 namespace tarnex {
 namespace {
-
-// The run time's root: 0.0 for a negative number or a NaN, +0.0 for either zero.
-double SquareRootOrZero(double value) { return value > 0.0 ? std::sqrt(value) : 0.0; }
 
 // A ScratchPool block of count doubles; the caller keeps count * 8 within 16 bits.
 double* AllocDoubles(std::uint32_t count) {
