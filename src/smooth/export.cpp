@@ -1,11 +1,47 @@
-// SMOOTHSG and SMOOTHWEIGHTS: not built yet.
-#include "frame/frame.h"
+// SMOOTHSG and SMOOTHWEIGHTS: centred smoothing of a series given as one row or one column.
+#include <cstdint>
 
-extern "C" ValueArray* TARNEX_CALL SMOOTHSG(const ValueArray* /*data*/, uint16_t /*window*/, uint16_t /*order*/) {
-    return nullptr;
+#include "frame/frame.h"
+#include "smooth/savitzky_golay.h"
+#include "smooth/weighted.h"
+
+using namespace tarnex;
+
+namespace {
+
+// The length of the series a record holds: its longer side, or 0 when it holds
+// fewer values than that (a side of zero), so nothing past it is ever read.
+std::uint16_t SeriesLength(const ArrayView& array) {
+    return array.count() < array.longerSide() ? 0 : array.longerSide();
 }
 
-extern "C" ValueArray* TARNEX_CALL SMOOTHWEIGHTS(const ValueArray* /*data*/, const ValueArray* /*weights*/,
-                                                 const double* /*divisor*/) {
-    return nullptr;
+}  // namespace
+
+extern "C" ValueArray* TARNEX_CALL SMOOTHSG(const ValueArray* data, uint16_t window, uint16_t order) {
+    ExportGuard guard;
+    if (data == nullptr) return nullptr;
+    const ArrayView d = ViewArray(data);
+    ValueArray* result = AllocResultArray(d.rows, d.columns);
+    if (result == nullptr) return nullptr;
+    if (window < 1 || window > 5 || order > 2) return nullptr;
+    // The result holds the data's shape, so a series that got one fits 16 signed bits.
+    SavitzkyGolayFilter(d.values, static_cast<std::int16_t>(SeriesLength(d)), static_cast<std::int16_t>(window),
+                        static_cast<std::int16_t>(order), ViewArray(result).values);
+    return result;
+}
+
+extern "C" ValueArray* TARNEX_CALL SMOOTHWEIGHTS(const ValueArray* data, const ValueArray* weights,
+                                                 const double* divisor) {
+    ExportGuard guard;
+    if (data == nullptr || weights == nullptr || divisor == nullptr) return nullptr;
+    const ArrayView d = ViewArray(data);
+    ValueArray* result = AllocResultArray(d.rows, d.columns);
+    if (result == nullptr) return nullptr;
+    const std::uint16_t L = SeriesLength(ViewArray(weights));
+    // More weights than any series can hold cover no point: the zeros stand, and
+    // the count never wraps into 16 signed bits.
+    if (L > kMaxValues) return result;
+    WeightedFilter(d.values, static_cast<std::int16_t>(SeriesLength(d)), static_cast<std::int16_t>(L),
+                   ViewArray(weights).values, divisor, ViewArray(result).values);
+    return result;
 }

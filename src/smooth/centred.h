@@ -1,0 +1,23 @@
+// The centred convolution both smoothing filters run: a window of odd length
+// slides along the series, and the ends copy the nearest fully covered point.
+#ifndef TARNEX_SMOOTH_CENTRED_H
+#define TARNEX_SMOOTH_CENTRED_H
+
+#include <cstdint>
+
+#include "common/doubles.h"
+
+namespace tarnex {
+
+// Writes result[0..count) from data[0..count), both possibly unaligned, with the
+// L weights (L odd and at least 1, H = L / 2) and the divisor. Each point i from
+// H to count - H - 1 is the sum, from 0.0, of data[i - H + j] * weights[j] for j
+// ascending, divided once by divisor; then the first H elements take the value of
+// result[H] and the last H that of result[count - H - 1]. A series shorter than L
+// has no such point: result is all zeros and neither data nor weights is read.
+void ConvolveCentred(ConstDoubles data, std::int16_t count, ConstDoubles weights, std::int16_t L, double divisor,
+                     Doubles result);
+
+}  // namespace tarnex
+
+#endif

@@ -1,0 +1,19 @@
+#include "smooth/savitzky_golay.h"
+
+#include "smooth/centred.h"
+#include "smooth/sg_tables.h"
+
+namespace tarnex {
+
+void SavitzkyGolayFilter(ConstDoubles data, std::int16_t count, std::int16_t selector, std::int16_t order,
+                         Doubles result) {
+    if (selector < 1 || selector > kSgSelectors || order < 0 || order >= kSgOrders) return;
+    const auto L = static_cast<std::int16_t>(2 * selector + 3);
+    const std::int16_t* row = SgWeights[order][selector - 1];
+    double weights[kSgMaxWindow];
+    for (int j = 0; j < L; ++j) weights[j] = static_cast<double>(row[j]);
+    ConvolveCentred(data, count, ConstDoubles(weights), L, static_cast<double>(SgNormalisers[order][selector - 1]),
+                    result);
+}
+
+}  // namespace tarnex
