@@ -1,4 +1,3 @@
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -6,19 +5,6 @@
 
 namespace tarnex::cli {
 namespace {
-
-// One abscissa given on the command line, read as the CSV reader reads a cell.
-double ParseAbscissa(const std::string& text) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    if (begin != end && *begin == '+') ++begin;
-    double value = 0.0;
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec == std::errc::result_out_of_range)
-        throw InputError("--at \"" + text + "\": out of the range of a double");
-    if (ec != std::errc() || ptr != end || begin == end) throw InputError("--at \"" + text + "\": not a number");
-    return value;
-}
 
 // The abscissas of --at-file: one column, every row a value.
 std::vector<double> ReadAbscissas(const std::string& path, const CsvOptions& options) {
@@ -80,7 +66,7 @@ void AddCalcSplineCommand(CLI::App& app, CommandList& commands) {
         "  tarnex cubicsplines x.csv y.csv | tarnex calcspline x.csv - --at 4.25");
     commands.push_back({command, [args] {
                             std::vector<double> at;
-                            for (const std::string& text : args->at) at.push_back(ParseAbscissa(text));
+                            for (const std::string& text : args->at) at.push_back(ParseNumber(text, "--at"));
                             if (!args->atFile.empty()) at = ReadAbscissas(args->atFile, args->csv);
                             ValueArrayBuffer knots = ReadArray(args->knots, args->csv);
                             ValueArrayBuffer table = ReadArray(args->table, args->csv);

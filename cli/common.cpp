@@ -34,6 +34,18 @@ ValueArrayBuffer ReadArray(const std::string& path, const CsvOptions& options) {
     return ValueArrayBuffer(ReadRange(path, options));
 }
 
+double ParseNumber(const std::string& text, const std::string& option) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+') ++begin;
+    double value = 0.0;
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec == std::errc::result_out_of_range)
+        throw InputError(option + " \"" + text + "\": out of the range of a double");
+    if (ec != std::errc() || ptr != end || begin == end) throw InputError(option + " \"" + text + "\": not a number");
+    return value;
+}
+
 std::string FormatNumber(double value) {
     char text[32];
     auto [end, ec] = std::to_chars(text, text + sizeof text, value);

@@ -43,6 +43,10 @@ private:
 // Reads path as a range and makes a record of it.
 ValueArrayBuffer ReadArray(const std::string& path, const CsvOptions& options);
 
+// A number given on the command line to option, read as the CSV reader reads a
+// cell. Throws InputError naming the option and the text when it is not one.
+double ParseNumber(const std::string& text, const std::string& option);
+
 // Formats a double in the shortest form that reads back to the same bits.
 std::string FormatNumber(double value);
 
