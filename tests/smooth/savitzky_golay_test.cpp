@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "smooth/sg_tables.h"
-#include "smoothing_data.h"
+#include "smooth_support.h"
 #include "support/arrays.h"
 #include "support/test_host.h"
 #include "tarnex.h"
@@ -31,12 +31,6 @@ std::vector<double> ReferenceFilter(const std::vector<double>& data, int w, int 
         result[count - H + k] = result[count - H + k - 1];
     }
     return result;
-}
-
-std::vector<std::uint64_t> AllBits(const std::vector<double>& values) {
-    std::vector<std::uint64_t> bits;
-    for (double v : values) bits.push_back(Bits(v));
-    return bits;
 }
 
 TEST(SmoothSg, IsExactOnQuadraticsAndHoldsTheEndsFlat) {

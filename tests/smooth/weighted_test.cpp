@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "smooth/sg_tables.h"
-#include "smoothing_data.h"
+#include "smooth_support.h"
 #include "support/arrays.h"
 #include "support/test_host.h"
 #include "tarnex.h"
@@ -18,12 +18,6 @@ namespace tarnex::testing {
 namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
-
-std::vector<std::uint64_t> AllBits(const std::vector<double>& values) {
-    std::vector<std::uint64_t> bits;
-    for (double v : values) bits.push_back(Bits(v));
-    return bits;
-}
 
 TEST(SmoothWeights, FiltersTheWorkedCases) {
     TestHost host;

@@ -1,9 +1,11 @@
-// Series shared by the smoothing tests.
-#ifndef TARNEX_TESTS_SMOOTH_SMOOTHING_DATA_H
-#define TARNEX_TESTS_SMOOTH_SMOOTHING_DATA_H
+// Series and comparisons shared by the smoothing tests.
+#ifndef TARNEX_TESTS_SMOOTH_SMOOTH_SUPPORT_H
+#define TARNEX_TESTS_SMOOTH_SMOOTH_SUPPORT_H
 
 #include <cstdint>
 #include <vector>
+
+#include "support/arrays.h"
 
 namespace tarnex::testing {
 
@@ -18,6 +20,13 @@ inline std::vector<double> RoughSeries(std::size_t n, std::uint64_t seed = 7) {
         out[i] = (2 * unit - 1) * scales[i % 4];
     }
     return out;
+}
+
+// The bits of every value, so that a mismatch names the first differing element.
+inline std::vector<std::uint64_t> AllBits(const std::vector<double>& values) {
+    std::vector<std::uint64_t> bits;
+    for (double v : values) bits.push_back(Bits(v));
+    return bits;
 }
 
 }  // namespace tarnex::testing
