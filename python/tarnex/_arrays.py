@@ -1,0 +1,156 @@
+"""ValueArray records from Python values, and results back as NumPy arrays or lists.
+
+A record is little-endian: uint16 rows, uint16 columns, then rows * columns
+doubles row after row. A 1-D input becomes a column; a 2-D input keeps its shape.
+Results are NumPy arrays when NumPy can be imported, else (nested) lists.
+"""
+import ctypes
+import numbers
+import operator
+import struct
+
+try:
+    import numpy as np
+except ImportError:  # plain sequences work without it
+    np = None
+
+MAX_VALUES = 8191  # a record's size, 4 + 8 * values bytes, is a 16-bit count
+MAX_SIDE = 0xFFFF
+
+
+class Record:
+    """A ValueArray record built for one call.
+
+    rows, columns: its shape; count: rows * columns; ndim: 1 or 2, the input's
+    dimensions; buffer: the record's bytes in memory ctypes can pass (exactly
+    4 + 8 * count of them), owned by this object.
+    """
+
+    def __init__(self, rows, columns, ndim, payload):
+        self.rows, self.columns, self.ndim = rows, columns, ndim
+        self.count = rows * columns
+        data = struct.pack("<HH", rows, columns) + payload
+        self.buffer = ctypes.create_string_buffer(data, len(data))
+
+
+def _numeric_array(value, name):
+    """value as a float64 NumPy array; ValueError when it does not hold numbers."""
+    array = np.asarray(value)
+    if array.dtype.kind == "O":
+        try:
+            array = array.astype(np.float64)
+        except (TypeError, ValueError):
+            raise ValueError(f"{name} must hold numbers") from None
+    elif array.dtype.kind not in "biuf":
+        raise ValueError(f"{name} must hold numbers, not {array.dtype}")
+    return array.astype("<f8", copy=False)
+
+
+def _number(item, name):
+    """item as a float; ValueError for anything that is not a real number."""
+    if isinstance(item, numbers.Real):
+        return float(item)
+    if hasattr(item, "__len__") and not isinstance(item, (str, bytes)):
+        raise ValueError(f"{name} must have one or two dimensions")
+    raise ValueError(f"{name} must hold numbers, not {type(item).__name__}")
+
+
+def _plain_matrix(value, name):
+    """(rows, columns, ndim, flat list of floats) of a sequence or a sequence of rows."""
+    if isinstance(value, (str, bytes)) or not hasattr(value, "__len__"):
+        raise ValueError(f"{name} must be a sequence of numbers or of rows of numbers")
+    items = list(value)
+    if not any(hasattr(item, "__len__") and not isinstance(item, (str, bytes)) for item in items):
+        return len(items), 1, 1, [_number(item, name) for item in items]
+    rows = [list(row) if hasattr(row, "__len__") and not isinstance(row, (str, bytes)) else None for row in items]
+    if any(row is None for row in rows) or len({len(row) for row in rows}) > 1:
+        raise ValueError(f"{name} must be rectangular: every row as long as the first")
+    columns = len(rows[0]) if rows else 0
+    return len(rows), columns, 2, [_number(item, name) for row in rows for item in row]
+
+
+def _check_shape(rows, columns, name):
+    if rows > MAX_SIDE or columns > MAX_SIDE:
+        raise ValueError(f"{name} is {rows} x {columns}; an array has at most {MAX_SIDE} rows and columns")
+    if rows * columns > MAX_VALUES:
+        raise ValueError(f"{name} holds {rows * columns} values; an array holds at most {MAX_VALUES}")
+
+
+def to_record(value, name):
+    """The record of value (a 1-D sequence, passed as a column, or a 2-D one).
+
+    Raises ValueError when value is not numeric, has more than two dimensions, or
+    does not fit a record (more than 8191 values or 65535 rows or columns).
+    """
+    if np is not None:
+        array = _numeric_array(value, name)
+        if array.ndim == 1:
+            array = array.reshape(-1, 1)
+            ndim = 1
+        elif array.ndim == 2:
+            ndim = 2
+        else:
+            raise ValueError(f"{name} must have one or two dimensions, not {array.ndim}")
+        rows, columns = array.shape
+        _check_shape(rows, columns, name)
+        return Record(rows, columns, ndim, np.ascontiguousarray(array).tobytes())
+    rows, columns, ndim, values = _plain_matrix(value, name)
+    _check_shape(rows, columns, name)
+    return Record(rows, columns, ndim, struct.pack(f"<{len(values)}d", *values))
+
+
+def check_result_size(rows, columns, function):
+    """ValueError when a result of rows x columns would not fit a record."""
+    if rows * columns > MAX_VALUES:
+        raise ValueError(f"{function} would return {rows} x {columns} = {rows * columns} values; "
+                         f"a result holds at most {MAX_VALUES}")
+
+
+def integer(value, name, low, high):
+    """value as an int within low..high (the C argument's type); TypeError or ValueError otherwise."""
+    try:
+        number = operator.index(value)
+    except TypeError:
+        raise TypeError(f"{name} must be an integer, not {type(value).__name__}") from None
+    if not low <= number <= high:
+        raise ValueError(f"{name} must lie in {low} .. {high}, not {number}")
+    return number
+
+
+def real(value, name):
+    """value as a float; TypeError when it is not a real number."""
+    if isinstance(value, numbers.Real) or (np is not None and isinstance(value, np.generic)
+                                           and value.dtype.kind in "biuf"):
+        return float(value)
+    raise TypeError(f"{name} must be a real number, not {type(value).__name__}")
+
+
+def read_result(address):
+    """(rows, columns, bytes of the values) copied out of the result record at address."""
+    rows, columns = struct.unpack("<HH", ctypes.string_at(address, 4))
+    return rows, columns, ctypes.string_at(address + 4, 8 * rows * columns)
+
+
+def _values(data):
+    return np.frombuffer(data, dtype="<f8").astype(np.float64) if np is not None \
+        else list(struct.unpack(f"<{len(data) // 8}d", data))
+
+
+def as_matrix(result):
+    """A copied result as a 2-D array (a list of rows without NumPy)."""
+    rows, columns, data = result
+    values = _values(data)
+    if np is not None:
+        return values.reshape(rows, columns)
+    return [values[r * columns:(r + 1) * columns] for r in range(rows)]
+
+
+def as_vector(result, count=None):
+    """The first count values (all by default) of a copied result, in storage order, as a 1-D array."""
+    values = _values(result[2])
+    return values if count is None else values[:count]
+
+
+def shaped_like(result, record):
+    """A copied result shaped as the input record was given: 1-D for a 1-D input, else 2-D."""
+    return as_vector(result) if record.ndim == 1 else as_matrix(result)

@@ -1,0 +1,88 @@
+"""Finding libtarnex.so, loading it once, and the prototypes of its exports."""
+import ctypes
+import os
+import pathlib
+import threading
+
+from . import _host
+
+_PACKAGE_DIR = pathlib.Path(__file__).resolve().parent
+# python/tarnex/ in the repository: the presets build into build/<preset>/ at its root.
+_REPOSITORY_DIR = _PACKAGE_DIR.parent.parent
+_BUILD_PRESETS = ("release", "ci")
+
+_lock = threading.Lock()
+_library = None
+
+
+def candidate_paths():
+    """The places looked in, in order, when TARNEX_LIBRARY is not set.
+
+    Returns a list of paths and bare names; a bare name is looked up on the
+    library path by the dynamic loader.
+    """
+    paths = [_PACKAGE_DIR / "libtarnex.so"]
+    paths += [_REPOSITORY_DIR / "build" / preset / "libtarnex.so" for preset in _BUILD_PRESETS]
+    return [str(p) for p in paths] + ["libtarnex.so.0", "libtarnex.so"]
+
+
+def _open():
+    """Loads the library: the file TARNEX_LIBRARY names, else the first candidate that loads.
+
+    Raises OSError naming what was tried when none loads.
+    """
+    explicit = os.environ.get("TARNEX_LIBRARY")
+    if explicit:
+        try:
+            return ctypes.CDLL(explicit)
+        except OSError as e:
+            raise OSError(f"TARNEX_LIBRARY={explicit}: cannot load it: {e}") from None
+    tried = []
+    for path in candidate_paths():
+        if os.sep in path and not os.path.exists(path):
+            tried.append(path)
+            continue
+        try:
+            return ctypes.CDLL(path)
+        except OSError as e:
+            tried.append(f"{path} ({e})")
+    raise OSError("libtarnex.so not found: build it (cmake --preset release && cmake --build --preset release) "
+                  "or set TARNEX_LIBRARY to its path; tried " + ", ".join(tried))
+
+
+def _declare(lib):
+    """Sets the argument and result types of every function the module calls."""
+    array = ctypes.c_void_p
+    double_ref = ctypes.POINTER(ctypes.c_double)
+    prototypes = {
+        "FREQUENCY": (array, [array, array]),
+        "DIAGONALIZE": (array, [array]),
+        "POLYCURVEFIT": (array, [array, array, ctypes.c_int16]),
+        "CUBICSPLINES": (array, [array, array]),
+        "CALCSPLINE": (array, [array, array, double_ref]),
+        "SMOOTHSG": (array, [array, ctypes.c_uint16, ctypes.c_uint16]),
+        "SMOOTHWEIGHTS": (array, [array, array, double_ref]),
+        "INITTARNEX": (ctypes.c_int16, []),
+        "EXITTARNEX": (ctypes.c_int16, []),
+        "tarnex_set_host": (None, [ctypes.c_void_p]),
+        "tarnex_pool_block_count": (ctypes.c_uint32, [ctypes.c_int]),
+    }
+    for name, (restype, argtypes) in prototypes.items():
+        function = getattr(lib, name)
+        function.restype = restype
+        function.argtypes = argtypes
+
+
+def library():
+    """The loaded library, its prototypes declared and the module's message host installed.
+
+    Loads it on the first call (from any thread); raises OSError when it can't be found.
+    """
+    global _library
+    with _lock:
+        if _library is None:
+            lib = _open()
+            _declare(lib)
+            _host.install(lib)
+            _library = lib
+        return _library

@@ -1,0 +1,37 @@
+"""The module as a user meets it: without NumPy, without a library, and its docstring examples."""
+import doctest
+import os
+import subprocess
+import sys
+
+import pytest
+
+import tarnex
+from tarnex import _arrays
+
+from conftest import PYTHON_DIR
+
+
+def run_python(code, **environment):
+    env = dict(os.environ, PYTHONPATH=str(PYTHON_DIR), **environment)
+    return subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True, check=False)
+
+
+def test_plain_lists_work_where_numpy_cannot_be_imported():
+    run = run_python("import sys; sys.modules['numpy'] = None\n"
+                     "import tarnex; print(tarnex.frequency([1, 2, 2, 3, 5], [2, 4]))")
+    assert (run.returncode, run.stdout, run.stderr) == (0, "[3.0, 1.0, 1.0]\n", "")
+
+
+def test_a_library_that_does_not_load_is_named_at_the_first_call():
+    run = run_python("import tarnex\ntry:\n tarnex.frequency([1], [1])\nexcept OSError as e:\n print(e)",
+                     TARNEX_LIBRARY="/nonexistent/libtarnex.so")
+    assert run.returncode == 0, run.stderr
+    assert run.stdout.startswith("TARNEX_LIBRARY=/nonexistent/libtarnex.so: cannot load it")
+
+
+@pytest.mark.skipif(_arrays.np is None, reason="the examples print NumPy arrays")
+@pytest.mark.parametrize("module", ["stats"])
+def test_docstring_examples_hold(module):
+    failures, tried = doctest.testmod(getattr(tarnex, module), raise_on_error=False)
+    assert tried > 0 and failures == 0

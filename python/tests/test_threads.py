@@ -1,0 +1,61 @@
+"""Any number of threads may call: each call releases its task, and messages stay with their thread."""
+import threading
+import time
+
+import tarnex
+from tarnex import _arrays
+
+from conftest import plain
+
+THREADS = 40  # more than the library's 30 task slots
+CALLS = 20
+
+
+def run_threads(work):
+    """Runs work(index) on THREADS threads started together; returns the exceptions they raised."""
+    start = threading.Barrier(THREADS)
+    failures = []
+
+    def body(index):
+        start.wait()
+        try:
+            work(index)
+        except Exception as e:  # noqa: BLE001 - reported by the test
+            failures.append(e)
+
+    threads = [threading.Thread(target=body, args=(i,)) for i in range(THREADS)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    return failures
+
+
+def test_more_threads_than_task_slots_all_get_their_own_results(library, monkeypatch):
+    # A slow copy keeps each thread registered for a while, as a busy interpreter would.
+    copy = _arrays.read_result
+
+    def slow_copy(address):
+        result = copy(address)
+        time.sleep(0.002)
+        return result
+
+    monkeypatch.setattr(_arrays, "read_result", slow_copy)
+
+    def work(index):
+        for call in range(CALLS):
+            data = [float(index), float(call), float(index + call)]
+            expected = [sum(1 for x in data if x <= 10), sum(1 for x in data if x > 10)]
+            assert plain(tarnex.frequency(data, [10])) == expected
+
+    assert run_threads(work) == []
+    # Every call released its task: no slot and no result block is left.
+    assert library.tarnex_pool_block_count(0) == 0
+    assert library.tarnex_pool_block_count(1) == 0
+    assert library.EXITTARNEX() == 0
+
+
+def test_nothing_stays_held_between_calls(library):
+    tarnex.frequency([1, 2, 3], [2])
+    assert library.tarnex_pool_block_count(0) == 0
+    assert library.EXITTARNEX() == 0
