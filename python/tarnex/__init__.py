@@ -12,7 +12,12 @@ The library is found through TARNEX_LIBRARY, next to this package, in the
 repository's build/release/ (or build/ci/), or on the library path.
 """
 from .errors import TarnexError, TarnexWarning
+from .eigen import diagonalize
+from .fit import PolyFit, polycurvefit
+from .smooth import smoothsg, smoothweights
+from .spline import calcspline, cubicsplines
 from .stats import frequency
 
-__all__ = ["TarnexError", "TarnexWarning", "frequency"]
+__all__ = ["TarnexError", "TarnexWarning", "PolyFit", "frequency", "diagonalize", "polycurvefit",
+           "cubicsplines", "calcspline", "smoothsg", "smoothweights"]
 __version__ = "0.1.0"

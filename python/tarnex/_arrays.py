@@ -125,6 +125,25 @@ def real(value, name):
     raise TypeError(f"{name} must be a real number, not {type(value).__name__}")
 
 
+def map_reals(value, function, name):
+    """function(float) applied to a number, or to every number of an array of any shape.
+
+    Returns a float for a number; else a NumPy array of value's shape (nested
+    lists without NumPy). Raises ValueError when value does not hold numbers.
+    """
+    if isinstance(value, numbers.Real) or (np is not None and isinstance(value, np.generic)
+                                           and value.dtype.kind in "biuf"):
+        return function(float(value))
+    if np is not None:
+        array = _numeric_array(value, name)
+        if array.ndim == 0:
+            return function(float(array))
+        return np.array([function(float(v)) for v in array.ravel()], dtype=np.float64).reshape(array.shape)
+    if isinstance(value, (str, bytes)) or not hasattr(value, "__iter__"):
+        raise ValueError(f"{name} must be a number or an array of numbers")
+    return [map_reals(item, function, name) for item in value]
+
+
 def read_result(address):
     """(rows, columns, bytes of the values) copied out of the result record at address."""
     rows, columns = struct.unpack("<HH", ctypes.string_at(address, 4))
