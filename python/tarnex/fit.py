@@ -29,7 +29,7 @@ class PolyFit:
     singular: bool
     fitted: Any
     residuals: Any
-    table: Any
+    table: Any = dataclasses.field(repr=False)
 
 
 def _cells(values, start, stop, step):

@@ -29,9 +29,9 @@ def cubicsplines(x, y):
 
     def explain():
         if n < 2:
-            return f"x gives {n} points (its row count); a spline needs at least 2"
+            return f"x has {n} rows: a spline needs at least 2 points"
         if n > MAX_SPLINE_POINTS:
-            return f"x gives {n} points; a spline takes at most {MAX_SPLINE_POINTS}"
+            return f"x has {n} rows: a spline takes at most {MAX_SPLINE_POINTS} points"
         if x_record.count < n:
             return f"x is {x_record.rows} x {x_record.columns}: no values in its rows"
         return None
@@ -64,7 +64,7 @@ def calcspline(knots, table, t):
 
     def explain():
         if n < 2:
-            return f"knots give {n} knots (their row count); a spline needs at least 2"
+            return f"knots have {n} rows: a spline needs at least 2 knots"
         if knots_record.count < n:
             return f"knots are {knots_record.rows} x {knots_record.columns}: no values in their rows"
         return None
