@@ -24,9 +24,8 @@ def diagonalize(matrix):
            [1., 0., 0.],
            [0., 1., 0.]])
     """
+    # 90 x 90 is the largest matrix a record holds, and its 91 x 90 result still fits one.
     record = _arrays.to_record(matrix, "matrix")
     n = record.rows
-    if record.columns == n:
-        _arrays.check_result_size(n + 1, n, "DIAGONALIZE")
     table = _arrays.as_matrix(call("DIAGONALIZE", (record.buffer,)))
     return table[n], table[:n]

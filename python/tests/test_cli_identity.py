@@ -65,6 +65,11 @@ def run_frequency(files, options):
     return tarnex.frequency(read_csv(files[0], options), read_csv(files[1], options))
 
 
+def run_diagonalize(files, options):
+    values, vectors = tarnex.diagonalize(read_csv(files[0], options))
+    return plain(vectors) + [plain(values)]
+
+
 def run_polycurvefit(files, options):
     degree = int((options.get("--degree") or options["-d"])[-1])
     return tarnex.polycurvefit(read_csv(files[0], options), read_csv(files[1], options), degree).table
@@ -85,6 +90,7 @@ def run_calcspline(files, options):
 # The tool's command -> the same call through the module, returning the rows it prints.
 COMMANDS = {
     "frequency": run_frequency,
+    "diagonalize": run_diagonalize,
     "polycurvefit": run_polycurvefit,
     "cubicsplines": run_cubicsplines,
     "calcspline": run_calcspline,

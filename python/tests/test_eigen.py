@@ -46,7 +46,7 @@ def test_refusals():
         tarnex.diagonalize([[1, 2, 3], [4, 5, 6]])
     assert str(caught.value) == "DIAGONALIZE: Symmetric matrix must be square"
     assert caught.value.messages == ("Symmetric matrix must be square",)
-    with pytest.raises(ValueError, match="DIAGONALIZE would return 92 x 91"):
+    with pytest.raises(ValueError, match="matrix holds 8281 values; an array holds at most 8191"):
         tarnex.diagonalize([[0] * 91] * 91)
 
 

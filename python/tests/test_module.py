@@ -31,7 +31,7 @@ def test_a_library_that_does_not_load_is_named_at_the_first_call():
 
 
 @pytest.mark.skipif(_arrays.np is None, reason="the examples print NumPy arrays")
-@pytest.mark.parametrize("module", ["stats"])
+@pytest.mark.parametrize("module", ["stats", "eigen", "fit", "spline", "smooth"])
 def test_docstring_examples_hold(module):
     failures, tried = doctest.testmod(getattr(tarnex, module), raise_on_error=False)
     assert tried > 0 and failures == 0

@@ -2,6 +2,8 @@
 import threading
 import time
 
+import pytest
+
 import tarnex
 from tarnex import _arrays
 
@@ -59,3 +61,18 @@ def test_nothing_stays_held_between_calls(library):
     tarnex.frequency([1, 2, 3], [2])
     assert library.tarnex_pool_block_count(0) == 0
     assert library.EXITTARNEX() == 0
+
+
+@pytest.mark.filterwarnings("error::tarnex.TarnexWarning")
+def test_each_thread_sees_only_its_own_messages():
+    def work(index):
+        for _ in range(CALLS):
+            if index % 2:
+                with pytest.raises(tarnex.TarnexError) as caught:
+                    tarnex.diagonalize([[1, 2, 3], [4, 5, 6]])
+                assert caught.value.messages == ("Symmetric matrix must be square",)
+            else:
+                # Another thread's message here would come back as a warning, made an error above.
+                assert plain(tarnex.diagonalize([[2, 0], [0, 1]])[0]) == [2, 1]
+
+    assert run_threads(work) == []
