@@ -5,12 +5,6 @@ from . import _arrays
 from ._call import call
 
 
-def _too_short(count, half_width):
-    if count <= half_width:
-        return f"the series of {count} values is too short for a window of {2 * half_width + 1} points"
-    return None
-
-
 def smoothsg(data, window, order):
     """Savitzky-Golay smoothing, or the first or second derivative, of an evenly spaced series.
 
@@ -36,7 +30,7 @@ def smoothsg(data, window, order):
             return f"the window must be 1 to 5 (5 to 13 points), not {selector}"
         if derivative > 2:
             return f"the order must be 0 (value), 1 (slope) or 2 (curvature), not {derivative}"
-        return _too_short(max(record.rows, record.columns), selector + 1)
+        return None
 
     result = call("SMOOTHSG", (record.buffer, selector, derivative), explain)
     return _arrays.shaped_like(result, record)
@@ -59,10 +53,5 @@ def smoothweights(data, weights, divisor):
     record = _arrays.to_record(data, "data")
     weights_record = _arrays.to_record(weights, "weights")
     value = ctypes.c_double(_arrays.real(divisor, "divisor"))
-
-    def explain():
-        length = max(weights_record.rows, weights_record.columns)
-        return _too_short(max(record.rows, record.columns), (length - 1) // 2)
-
-    result = call("SMOOTHWEIGHTS", (record.buffer, weights_record.buffer, ctypes.byref(value)), explain)
+    result = call("SMOOTHWEIGHTS", (record.buffer, weights_record.buffer, ctypes.byref(value)))
     return _arrays.shaped_like(result, record)

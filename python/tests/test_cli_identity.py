@@ -87,6 +87,17 @@ def run_calcspline(files, options):
     return [[v] for v in values]
 
 
+def run_smoothsg(files, options):
+    window = int(options["--window"][-1])
+    order = int(options.get("--order", ["0"])[-1])
+    return tarnex.smoothsg(read_csv(files[0], options), window, order)
+
+
+def run_smoothweights(files, options):
+    divisor = float(options["--divisor"][-1])
+    return tarnex.smoothweights(read_csv(files[0], options), read_csv(files[1], options), divisor)
+
+
 # The tool's command -> the same call through the module, returning the rows it prints.
 COMMANDS = {
     "frequency": run_frequency,
@@ -94,6 +105,8 @@ COMMANDS = {
     "polycurvefit": run_polycurvefit,
     "cubicsplines": run_cubicsplines,
     "calcspline": run_calcspline,
+    "smoothsg": run_smoothsg,
+    "smoothweights": run_smoothweights,
 }
 
 

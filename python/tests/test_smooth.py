@@ -37,7 +37,7 @@ def test_savitzky_golay_ends_repeat_the_nearest_computed_point():
 def test_a_two_row_series_keeps_its_shape_and_zeros(kind):
     data = [[0, 1, 2, 3, 4, 5, 6], [9, 9, 9, 9, 9, 9, 9]]
     got = kind.check(tarnex.smoothsg(kind.array(data), 1, 1))
-    assert got == pytest.approx([[1.0] * 7, [0.0] * 7], abs=1e-12)
+    assert got == [[1.0] * 7, [0.0] * 7]
 
 
 def test_savitzky_golay_refusals():
