@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -77,22 +78,66 @@ TEST(JacobiEigenSolveMirrored, GivesTheInPlaceBitsEverywhere) {
     }
 }
 
-TEST(Diagonalize, WithoutTheWorkingCopyRotatesInPlaceSilentlyToTheSameBits) {
+// The record DIAGONALIZE returns for the n x n matrix m, as the in-place solver gives it:
+// the eigenvectors over the eigenvalues.
+std::vector<double> InPlaceResult(int n, const std::vector<double>& m) {
+    const Solution s = SolveBy(false, n, m);
+    std::vector<double> result = s.v;
+    result.insert(result.end(), s.d.begin(), s.d.end());
+    return result;
+}
+
+// The working copy's two blocks come after the three of the in-place form, and
+// without them the rotations run in place: each allocation refused in turn gives
+// the in-place form's messages and, where it returns, its bits.
+TEST(Diagonalize, EachAllocationRefusedInTurnGivesTheInPlaceMessagesAndBits) {
     TestHost host;
+    host.task = 1;
     std::mt19937 rng(5);
     const int n = 40;
     ASSERT_TRUE(PreferMirroredSolve(n));
     const std::vector<double> m = Matrix(n, 0, rng);
-    HostArray copied(n, n, m), inPlace(n, n, m);
-    const std::vector<double> fast = ReadResult(DIAGONALIZE(copied.get())).values;
-    // The result, the two row tables, the eigenvalues, then the copy's two blocks.
-    EXPECT_EQ(host.allocationsSeen(), 6);
-    host.refuseWhere([](int pool, std::uint16_t size, int) { return pool == 1 && size == n * n * 8; });
-    const std::vector<double> slow = ReadResult(DIAGONALIZE(inPlace.get())).values;
-    EXPECT_EQ(BitsOf(fast), BitsOf(slow));
-    for (int i = 0; i < n * n; ++i) EXPECT_EQ(Bits(copied.at(i)), Bits(inPlace.at(i))) << "record " << i;
+    const std::vector<double> expected = InPlaceResult(n, m);
+    const std::vector<double> rotated = SolveBy(false, n, m).a;
+    struct Case {
+        int refused;  // 0: none
+        bool result;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {0, true, {}},
+        {1, false, {}},                                   // the result record
+        {2, false, {"Out of memory", "Out of memory"}},   // the eigenvector row table
+        {3, false, {"Out of memory", "Out of memory"}},   // the matrix row table
+        {4, false, {"Out of memory"}},                    // the eigenvalues
+        {5, true, {}},                                    // the copy of the matrix: in place, silently
+        {6, true, {}},                                    // the transposed eigenvectors: likewise
+        {7, true, {}},                                    // past the last allocation
+    };
+    for (const Case& c : cases) {
+        host.clear();
+        host.failAllocation(c.refused);
+        HostArray matrix(n, n, m);
+        ValueArray* result = DIAGONALIZE(matrix.get());
+        EXPECT_EQ(result != nullptr, c.result) << c.refused;
+        EXPECT_EQ(host.texts(), c.texts) << c.refused;
+        EXPECT_EQ(tarnex_pool_block_count(1), 0u) << c.refused;
+        // The result, the two row tables, the eigenvalues, then the copy's two blocks.
+        if (c.refused == 0) {
+            EXPECT_EQ(host.allocationsSeen(), 6);
+        }
+        std::vector<double> record;
+        for (int i = 0; i < n * n; ++i) record.push_back(matrix.at(i));
+        if (!c.result) {
+            EXPECT_EQ(BitsOf(record), BitsOf(m)) << c.refused;  // the solver has not run
+            continue;
+        }
+        EXPECT_EQ(BitsOf(ReadResult(result).values), BitsOf(expected)) << c.refused;
+        EXPECT_EQ(BitsOf(record), BitsOf(rotated)) << c.refused;  // upper triangle rotated, NaNs below kept
+    }
+    host.allowAll();
+    host.clear();
+    EXPECT_EQ(EXITTARNEX(), 0);
     EXPECT_TRUE(host.boxes.empty());
-    EXPECT_EQ(tarnex_pool_block_count(1), 0u);
 }
 
 }  // namespace
