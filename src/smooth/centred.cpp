@@ -63,7 +63,10 @@ void ConvolveCentred(ConstDoubles data, std::int16_t count, ConstDoubles weights
         return;
     }
     const int H = L / 2;
-    ConvolveWindowsInLanes(data, count - 2 * H, weights, L, divisor, result + H);
+    if (HaveWideLanes())
+        ConvolveWindowsInWideLanes(data, count - 2 * H, weights, L, divisor, result + H);
+    else
+        ConvolveWindowsInLanes(data, count - 2 * H, weights, L, divisor, result + H);
     FillEdges(result, count, H);
 }
 

@@ -28,6 +28,13 @@ void ConvolveWindows(ConstDoubles starts, int points, ConstDoubles weights, int 
 void ConvolveWindowsInLanes(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
                             Doubles out);
 
+// Whether the processor has 32-byte vectors (AVX) for ConvolveWindowsInWideLanes.
+bool HaveWideLanes();
+
+// ConvolveWindows bit for bit, four windows to a vector; needs HaveWideLanes().
+void ConvolveWindowsInWideLanes(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
+                                Doubles out);
+
 }  // namespace tarnex
 
 #endif

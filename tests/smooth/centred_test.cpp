@@ -1,5 +1,5 @@
-// The convolution's two schedules: several windows at once must give the bits of
-// one window after the other.
+// The convolution's schedules: several windows at once, in 16-byte or 32-byte
+// vectors, must give the bits of one window after the other.
 #include <random>
 #include <vector>
 
@@ -28,7 +28,10 @@ private:
     std::vector<unsigned char> bytes_;
 };
 
-TEST(ConvolveWindows, InLanesGivesTheBitsOfOneWindowAtATime) {
+using Kernel = void (*)(ConstDoubles, int, ConstDoubles, int, double, Doubles);
+
+// Random windows through kernel against ConvolveWindows, bit for bit.
+void ExpectTheBitsOfOneWindowAtATime(Kernel kernel, const char* name) {
     std::mt19937 rng(20261223);
     for (int round = 0; round < 300; ++round) {
         const int points = static_cast<int>(rng() % 40), L = 1 + static_cast<int>(rng() % 15);
@@ -41,10 +44,19 @@ TEST(ConvolveWindows, InLanesGivesTheBitsOfOneWindowAtATime) {
         Unaligned input(data), w(weights), one(std::vector<double>(points, -1.0)),
             lanes(std::vector<double>(points, -2.0));
         ConvolveWindows(input.view(), points, w.view(), L, divisor, one.view());
-        ConvolveWindowsInLanes(input.view(), points, w.view(), L, divisor, lanes.view());
+        kernel(input.view(), points, w.view(), L, divisor, lanes.view());
         ASSERT_EQ(AllBits(lanes.values(points)), AllBits(one.values(points)))
-            << "round " << round << ", " << points << " points, L " << L;
+            << name << ", round " << round << ", " << points << " points, L " << L;
     }
+}
+
+TEST(ConvolveWindows, InLanesGivesTheBitsOfOneWindowAtATime) {
+    ExpectTheBitsOfOneWindowAtATime(ConvolveWindowsInLanes, "16-byte lanes");
+}
+
+TEST(ConvolveWindows, InWideLanesGivesTheBitsOfOneWindowAtATime) {
+    if (!HaveWideLanes()) GTEST_SKIP() << "no 32-byte vectors on this processor";
+    ExpectTheBitsOfOneWindowAtATime(ConvolveWindowsInWideLanes, "32-byte lanes");
 }
 
 }  // namespace
