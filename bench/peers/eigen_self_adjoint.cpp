@@ -4,7 +4,7 @@
 #include <Eigen/Eigenvalues>
 #include <benchmark/benchmark.h>
 
-#include "bench_arrays.h"
+#include "../bench_arrays.h"
 
 namespace tarnex::bench {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench_arrays.h"
+#include "../bench_arrays.h"
 
 namespace tarnex::bench {
 namespace {

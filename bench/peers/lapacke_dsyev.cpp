@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <lapacke.h>
 
-#include "bench_arrays.h"
+#include "../bench_arrays.h"
 
 namespace tarnex::bench {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench_arrays.h"
+#include "../bench_arrays.h"
 
 namespace tarnex::bench {
 namespace {
@@ -39,7 +39,7 @@ void BM_PlainConvolution(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kPoints));
 }
-BENCHMARK(BM_PlainConvolution)->DenseRange(5, 13, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainConvolution)->Arg(1)->DenseRange(5, 13, 2)->Arg(101)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tarnex::bench
