@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "tarnex.h"
 
 namespace tarnex::bench {
@@ -55,6 +57,12 @@ inline FitPoints NoisyParabola(std::size_t n) {
     std::vector<double> noise = RandomValues(n, -0.1, 0.1, 7);
     for (std::size_t i = 0; i < n; ++i) p.y[i] = 1.0 + p.x[i] * (0.5 - p.x[i] * 0.25) + noise[i];
     return p;
+}
+
+// The fits ours and the peer time: degree 2 and 5 on 100 points and on many. Degree 5
+// stops at 1365 points, the most whose design matrix fits a work block (n (D + 1) <= 8191).
+inline void FitSizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"degree", "n"})->Args({2, 100})->Args({2, 2000})->Args({5, 100})->Args({5, 1365});
 }
 
 // Increasing knots with uneven gaps, and ordinates to pass through.

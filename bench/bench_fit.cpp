@@ -5,8 +5,7 @@
 namespace tarnex::bench {
 namespace {
 
-// POLYCURVEFIT on n noisy points of a polynomial: args are degree and n. Degree 5
-// stops at 1365 points, the most whose design matrix fits a work block (n (D + 1) <= 8191).
+// POLYCURVEFIT on n noisy points of a polynomial: args are degree and n (FitSizes).
 void BM_PolyCurveFit(benchmark::State& state) {
     const auto degree = static_cast<std::int16_t>(state.range(0));
     const auto n = static_cast<std::size_t>(state.range(1));
@@ -16,13 +15,7 @@ void BM_PolyCurveFit(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(POLYCURVEFIT(x.get(), y.get(), degree));
     EXITTARNEX();
 }
-BENCHMARK(BM_PolyCurveFit)
-    ->ArgNames({"degree", "n"})
-    ->Args({2, 100})
-    ->Args({2, 2000})
-    ->Args({5, 100})
-    ->Args({5, 1365})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PolyCurveFit)->Apply(FitSizes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tarnex::bench

@@ -40,13 +40,7 @@ void BM_GslMultifitLinear(benchmark::State& state) {
     gsl_vector_free(y);
     gsl_matrix_free(X);
 }
-BENCHMARK(BM_GslMultifitLinear)
-    ->ArgNames({"degree", "n"})
-    ->Args({2, 100})
-    ->Args({2, 2000})
-    ->Args({5, 100})
-    ->Args({5, 1365})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GslMultifitLinear)->Apply(FitSizes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tarnex::bench
