@@ -12,9 +12,7 @@ namespace {
 // than the solve, and less than pausing the timer would.
 void BM_Diagonalize(benchmark::State& state) {
     const auto n = static_cast<std::uint16_t>(state.range(0));
-    std::vector<double> values = RandomValues(std::size_t{n} * n, -1.0, 1.0);
-    for (std::size_t r = 0; r < n; ++r)
-        for (std::size_t c = 0; c < r; ++c) values[r * n + c] = values[c * n + r];
+    std::vector<double> values = SymmetricMatrix(n);
     Array original(n, n, values);
     Array matrix = original;
     for (auto _ : state) {

@@ -5,27 +5,17 @@
 namespace tarnex::bench {
 namespace {
 
-// POLYCURVEFIT on n noisy points of a polynomial: args are degree and n. Degree 5
-// stops at 1365 points, the most whose design matrix fits a work block (n (D + 1) <= 8191).
+// POLYCURVEFIT on n noisy points of a polynomial: args are degree and n (FitSizes).
 void BM_PolyCurveFit(benchmark::State& state) {
     const auto degree = static_cast<std::int16_t>(state.range(0));
     const auto n = static_cast<std::size_t>(state.range(1));
-    std::vector<double> xs = RandomValues(n, -2.0, 2.0);
-    std::vector<double> noise = RandomValues(n, -0.1, 0.1, 7);
-    std::vector<double> ys(n);
-    for (std::size_t i = 0; i < n; ++i) ys[i] = 1.0 + xs[i] * (0.5 - xs[i] * 0.25) + noise[i];
-    Array x = Array::Column(xs), y = Array::Column(ys);
+    const FitPoints points = NoisyParabola(n);
+    Array x = Array::Column(points.x), y = Array::Column(points.y);
     if (POLYCURVEFIT(x.get(), y.get(), degree) == nullptr) state.SkipWithError("POLYCURVEFIT returned no result");
     for (auto _ : state) benchmark::DoNotOptimize(POLYCURVEFIT(x.get(), y.get(), degree));
     EXITTARNEX();
 }
-BENCHMARK(BM_PolyCurveFit)
-    ->ArgNames({"degree", "n"})
-    ->Args({2, 100})
-    ->Args({2, 2000})
-    ->Args({5, 100})
-    ->Args({5, 1365})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PolyCurveFit)->Apply(FitSizes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tarnex::bench

@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include <benchmark/benchmark.h>
 
 #include "bench_arrays.h"
@@ -8,10 +6,8 @@ namespace tarnex::bench {
 namespace {
 
 void BM_Frequency(benchmark::State& state) {
-    Array data = Array::Column(RandomValues(8191, 0.0, 1.0));
-    std::vector<double> bounds = RandomValues(static_cast<std::size_t>(state.range(0)), 0.0, 1.0, 7);
-    std::sort(bounds.begin(), bounds.end());
-    Array bins = Array::Column(bounds);
+    Array data = Array::Column(FrequencyData());
+    Array bins = Array::Column(FrequencyBounds(static_cast<std::size_t>(state.range(0))));
     for (auto _ : state) benchmark::DoNotOptimize(FREQUENCY(data.get(), bins.get()));
     EXITTARNEX();
 }

@@ -28,7 +28,7 @@ void BM_SmoothWeights(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kPoints));
     EXITTARNEX();
 }
-BENCHMARK(BM_SmoothWeights)->Arg(5)->Arg(13)->Arg(101)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SmoothWeights)->Arg(1)->DenseRange(5, 13, 2)->Arg(101)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tarnex::bench

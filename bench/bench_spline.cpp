@@ -7,17 +7,10 @@
 namespace tarnex::bench {
 namespace {
 
-// Increasing knots with uneven gaps, and ordinates to pass through.
-std::vector<double> Knots(std::size_t n) {
-    std::vector<double> x = RandomValues(n, 0.1, 2.0, 3);
-    for (std::size_t i = 1; i < n; ++i) x[i] += x[i - 1];
-    return x;
-}
-
 void BM_CubicSplines(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
-    Array x = Array::Column(Knots(n));
-    Array y = Array::Column(RandomValues(n, -1.0, 1.0, 9));
+    Array x = Array::Column(SplineKnots(n));
+    Array y = Array::Column(SplineOrdinates(n));
     for (auto _ : state) benchmark::DoNotOptimize(CUBICSPLINES(x.get(), y.get()));
     state.SetItemsProcessed(state.iterations() * state.range(0));
     EXITTARNEX();
@@ -28,9 +21,9 @@ BENCHMARK(BM_CubicSplines)->Arg(12)->Arg(2047)->Unit(benchmark::kMicrosecond);
 // the abscissa is placed in the middle of the knots' span.
 void BM_CalcSpline(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
-    std::vector<double> knots = Knots(n);
+    std::vector<double> knots = SplineKnots(n);
     Array x = Array::Column(knots);
-    Array y = Array::Column(RandomValues(n, -1.0, 1.0, 9));
+    Array y = Array::Column(SplineOrdinates(n));
     std::vector<double> table(4 * (n - 1));
     const unsigned char* made = reinterpret_cast<const unsigned char*>(CUBICSPLINES(x.get(), y.get()));
     std::memcpy(table.data(), made + 4, 8 * table.size());

@@ -34,7 +34,19 @@ extern "C" ValueArray* TARNEX_CALL DIAGONALIZE(ValueArray* matrix) {
         return nullptr;
     }
 
-    JacobiEigenSolve(matrixRows, vectorRows, values, static_cast<std::int16_t>(n));
+    // The working copy is an optimisation only: without its blocks the rotations run in place.
+    const auto order = static_cast<std::int16_t>(n);
+    const auto copySize = static_cast<std::uint16_t>(std::uint32_t{n} * n * 8);
+    void* full = PreferMirroredSolve(order) ? ScratchAllocSilently(copySize) : nullptr;
+    void* transposed = full != nullptr ? ScratchAllocSilently(copySize) : nullptr;
+    if (transposed != nullptr) {
+        JacobiEigenSolveMirrored(matrixRows, vectorRows, values, order, static_cast<double*>(full),
+                                 static_cast<double*>(transposed));
+    } else {
+        JacobiEigenSolve(matrixRows, vectorRows, values, order);
+    }
+    if (transposed != nullptr) ScratchFree(transposed);
+    if (full != nullptr) ScratchFree(full);
     for (std::uint16_t k = 0; k < n; ++k) vectorRows[n].put(k, values[k]);
 
     ScratchFree(values);

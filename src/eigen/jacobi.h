@@ -20,6 +20,17 @@ constexpr int kMaxJacobiSweeps = 100;
 // most kMaxJacobiSweeps, 0 for n = 1.
 int JacobiEigenSolve(const Doubles* a, const Doubles* v, double* d, std::int16_t n);
 
+// JacobiEigenSolve's results bit for bit, and the same rotations left in a's
+// upper triangle, computed on a working copy laid out for the rotations: full
+// (n x n doubles) holds the matrix with both triangles, transposed (n x n
+// doubles) the eigenvectors by column. a's lower triangle is neither read nor
+// written. The caller owns both blocks.
+int JacobiEigenSolveMirrored(const Doubles* a, const Doubles* v, double* d, std::int16_t n, double* full,
+                             double* transposed);
+
+// Whether the working copy pays for itself at order n.
+bool PreferMirroredSolve(std::int16_t n);
+
 // Shell-sorts d[0..n-1] into descending order, exchanging the columns of
 // v[0..n-1] with it. Only strictly smaller earlier values are exchanged.
 void SortEigenPairs(const Doubles* v, double* d, std::int16_t n);

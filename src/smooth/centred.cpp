@@ -1,5 +1,7 @@
 #include "smooth/centred.h"
 
+#include "common/lanes.h"
+
 namespace tarnex {
 namespace {
 
@@ -12,22 +14,59 @@ void FillEdges(Doubles result, int count, int H) {
     }
 }
 
+// Windows a block of ConvolveWindowsInLanes computes: four vectors of sums keep
+// the adder busy while each waits for its last addition.
+constexpr int kBlock = 4 * kLanes;
+
 }  // namespace
 
-void ConvolveCentred(ConstDoubles data, std::int16_t count, ConstDoubles weights, std::int16_t L, double divisor,
-                     Doubles result) {
-    for (int i = 0; i < count; ++i) result.put(i, 0.0);
-    // Too short for one window: the edge fill would only copy zeros, and with
-    // count <= H it would reach outside the arrays.
-    if (count < L) return;
-    const int H = L / 2;
-    for (int i = H; i < count - H; ++i) {
+void ConvolveWindows(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor, Doubles out) {
+    for (int k = 0; k < points; ++k) {
         // One sum per point, in window order and divided once, so every point has
         // the same bits however the points are scheduled.
         double sum = 0.0;
-        for (int j = 0; j < L; ++j) sum = sum + data.get(i - H + j) * weights.get(j);
-        result.put(i, sum / divisor);
+        for (int j = 0; j < L; ++j) sum = sum + starts.get(k + j) * weights.get(j);
+        out.put(k, sum / divisor);
     }
+}
+
+void ConvolveWindowsInLanes(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
+                            Doubles out) {
+    const Lanes by = BroadcastLanes(divisor);
+    int k = 0;
+    for (; k + kBlock <= points; k += kBlock) {
+        const unsigned char* window = starts.bytes() + 8 * k;
+        Lanes s0 = BroadcastLanes(0.0), s1 = s0, s2 = s0, s3 = s0;
+        for (int j = 0; j < L; ++j, window += 8) {
+            const Lanes w = BroadcastLanes(weights.get(j));
+            s0 = s0 + LoadLanes(window) * w;
+            s1 = s1 + LoadLanes(window + 16) * w;
+            s2 = s2 + LoadLanes(window + 32) * w;
+            s3 = s3 + LoadLanes(window + 48) * w;
+        }
+        unsigned char* to = out.bytes() + 8 * k;
+        StoreLanes(to, s0 / by);
+        StoreLanes(to + 16, s1 / by);
+        StoreLanes(to + 32, s2 / by);
+        StoreLanes(to + 48, s3 / by);
+    }
+    ConvolveWindows(starts + k, points - k, weights, L, divisor, out + k);
+}
+
+void ConvolveCentred(ConstDoubles data, std::int16_t count, ConstDoubles weights, std::int16_t L, double divisor,
+                     Doubles result) {
+    // Too short for one window: the edge fill would only copy zeros, and with
+    // count <= H it would reach outside the arrays. Otherwise every element is
+    // written below, so zeros first would change nothing.
+    if (count < L) {
+        for (int i = 0; i < count; ++i) result.put(i, 0.0);
+        return;
+    }
+    const int H = L / 2;
+    if (HaveWideLanes())
+        ConvolveWindowsInWideLanes(data, count - 2 * H, weights, L, divisor, result + H);
+    else
+        ConvolveWindowsInLanes(data, count - 2 * H, weights, L, divisor, result + H);
     FillEdges(result, count, H);
 }
 

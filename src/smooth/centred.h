@@ -18,6 +18,23 @@ namespace tarnex {
 void ConvolveCentred(ConstDoubles data, std::int16_t count, ConstDoubles weights, std::int16_t L, double divisor,
                      Doubles result);
 
+// The weighted sums of the windows starting at starts[0..points): out[k] is the
+// sum, from 0.0, of starts[k + j] * weights[j] for j = 0..L-1 ascending, divided
+// by divisor. Reads starts[0 .. points + L - 1). One window after the other.
+void ConvolveWindows(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor, Doubles out);
+
+// ConvolveWindows bit for bit, several windows at once: each lane keeps one
+// window's sum in the same order, so only the schedule differs.
+void ConvolveWindowsInLanes(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
+                            Doubles out);
+
+// Whether the processor has 32-byte vectors (AVX) for ConvolveWindowsInWideLanes.
+bool HaveWideLanes();
+
+// ConvolveWindows bit for bit, four windows to a vector; needs HaveWideLanes().
+void ConvolveWindowsInWideLanes(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
+                                Doubles out);
+
 }  // namespace tarnex
 
 #endif

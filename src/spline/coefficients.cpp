@@ -1,7 +1,6 @@
 #include "spline/coefficients.h"
 
 #include "frame/frame.h"
-#include "spline/tridiagonal.h"
 
 namespace tarnex {
 
@@ -21,6 +20,16 @@ std::int16_t SplineCoefficients(ConstDoubles x, ConstDoubles y, std::int16_t m, 
         return 0;
     }
 
+    FillSplineTableInterleaved(x, y, m, result, rows, h, c);
+
+    ScratchFree(c);
+    ScratchFree(h);
+    ScratchFree(rows);
+    return 1;
+}
+
+void FillSplineTable(ConstDoubles x, ConstDoubles y, std::int16_t m, Doubles result, TridiagonalRow* rows, double* h,
+                     double* c) {
     for (int i = 0; i < m; ++i) h[i] = x.get(i + 1) - x.get(i);
     // One equation per interior knot; the end curvatures are 0, so their terms vanish.
     for (int i = 1; i < m; ++i) {
@@ -50,11 +59,6 @@ std::int16_t SplineCoefficients(ConstDoubles x, ConstDoubles y, std::int16_t m, 
     }
     // The natural end: 0 - cp, kept as -cp so that cp = +0 gives -0.0.
     result.put(4 * (m - 1) + 3, -cp / (hp * 3.0));
-
-    ScratchFree(c);
-    ScratchFree(h);
-    ScratchFree(rows);
-    return 1;
 }
 
 }  // namespace tarnex

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/doubles.h"
+#include "spline/tridiagonal.h"
 
 namespace tarnex {
 
@@ -18,6 +19,19 @@ constexpr std::uint16_t kMaxSplinePoints = 2047;
 // nothing written). The data is not checked: equal or decreasing x
 // values give what IEEE arithmetic gives.
 std::int16_t SplineCoefficients(ConstDoubles x, ConstDoubles y, std::int16_t m, Doubles result);
+
+// The table of SplineCoefficients from its work blocks (m + 1 rows, widths and
+// curvatures), step after step: the widths, the equations, SolveTridiagonal,
+// then the coefficients row by row: the straightforward form, which the tests
+// hold the next to.
+void FillSplineTable(ConstDoubles x, ConstDoubles y, std::int16_t m, Doubles result, TridiagonalRow* rows, double* h,
+                     double* c);
+
+// FillSplineTable's table bit for bit, with the equations set up inside the
+// elimination and the coefficients formed inside the back substitution. What
+// it leaves in the work blocks may differ.
+void FillSplineTableInterleaved(ConstDoubles x, ConstDoubles y, std::int16_t m, Doubles result, TridiagonalRow* rows,
+                                double* h, double* c);
 
 }  // namespace tarnex
 

@@ -76,7 +76,7 @@ void CountFrequenciesSorted(ConstDoubles data, std::uint16_t n, ConstDoubles bou
         else
             work[numbers++] = x;
     }
-    std::sort(work, work + numbers);
+    SortNumbers(work, numbers);
     SortedValues sorted(work, numbers);
 
     // The passes' tests, restated on the sorted numbers. A NaN value passes

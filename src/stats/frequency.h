@@ -24,6 +24,10 @@ void CountFrequencies(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, s
 void CountFrequenciesSorted(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, std::uint16_t m,
                             Doubles counts, double* work);
 
+// Sorts the n values, none of them NaN, into ascending order in place. Equal
+// values may come in any order (-0.0 and +0.0 among them).
+void SortNumbers(double* values, std::uint16_t n);
+
 // Whether the sorted path pays for itself for n values and m bounds.
 bool PreferSortedCounts(std::uint16_t n, std::uint16_t m);
 
