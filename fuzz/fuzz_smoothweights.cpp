@@ -1,0 +1,43 @@
+// SMOOTHWEIGHTS on series and weights of any shape and content, with any divisor.
+#include "fuzz_harness.h"
+
+using namespace tarnex::fuzz;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    FuzzInput in(bytes, size);
+    HostRecord data = in.array();
+    HostRecord weights = in.array();
+    const double divisor = in.value();
+    const int refusal = in.refusal();
+    const std::uint32_t count = data.longerSide();
+    const std::uint32_t L = weights.longerSide();
+
+    Target target;
+    target.inputs = {&data, &weights};
+    target.call = [divisor](const std::vector<ValueArray*>& a) {
+        const double copy = divisor;
+        return SMOOTHWEIGHTS(a[0], a[1], &copy);
+    };
+    target.shape = {data.rows(), data.columns()};
+    if (data.count() > 8191) target.succeeds = false;
+    else if (data.count() >= count && weights.count() >= L) target.succeeds = true;
+    target.check = [&](const Outcome& out) {
+        for (std::uint32_t i = count; i < data.count(); ++i)
+            Require(out.bits(i) == BitsOf(0.0), "a value after the series is not 0.0");
+        if (L % 2 == 0) {
+            for (std::uint32_t i = 0; i < count; ++i) Require(out.bits(i) == BitsOf(0.0), "an even count of weights did not leave zeros");
+            return;
+        }
+        const std::uint32_t H = L / 2;
+        if (count >= L) {
+            for (std::uint32_t k = 0; k < H; ++k) {
+                Require(out.bits(k) == out.bits(H), "the first points do not repeat the first computed one");
+                Require(out.bits(count - 1 - k) == out.bits(count - H - 1), "the last points do not repeat the last computed one");
+            }
+        } else if (count > H) {
+            for (std::uint32_t i = 0; i < count; ++i) Require(out.bits(i) == BitsOf(0.0), "a series shorter than the weights is not all zeros");
+        }
+    };
+    RunTarget(target, refusal);
+    return 0;
+}
