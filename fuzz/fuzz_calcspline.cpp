@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     for (std::uint32_t i = 0; ascending && i < n; ++i)
         ascending = !std::isnan(knots.at(i)) && (i == 0 || knots.at(i - 1) < knots.at(i));
     std::int64_t onKnot = -1;
-    for (std::uint32_t i = 0; ascending && i + 1 < n && onKnot < 0; ++i)
+    // An infinite knot makes u = t - x[i] not a number even on the knot.
+    for (std::uint32_t i = 0; ascending && std::isfinite(t) && i + 1 < n && onKnot < 0; ++i)
         if (knots.at(i) == t) onKnot = i;
     bool finiteRow = onKnot >= 0;
     for (int j = 0; finiteRow && j < 4; ++j) finiteRow = std::isfinite(table.at(4 * onKnot + j));

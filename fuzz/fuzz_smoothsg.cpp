@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::uint16_t window = in.selector(7);
     const std::uint16_t order = in.selector(4);
     const int refusal = in.refusal();
-    const std::uint32_t count = data.longerSide();
+    // A record with a side of zero holds no series, however long its other side.
+    const std::uint32_t count = data.count() < data.longerSide() ? 0 : data.longerSide();
 
     Target target;
     target.inputs = {&data};
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     target.shape = {data.rows(), data.columns()};
     const bool inRange = window >= 1 && window <= 5 && order <= 2;
     if (!inRange || data.count() > 8191) target.succeeds = false;
-    else if (data.count() >= count) target.succeeds = true;
+    else target.succeeds = true;
     target.check = [&](const Outcome& out) {
         const std::uint32_t L = 2u * window + 3, H = window + 1u;
         for (std::uint32_t i = count; i < data.count(); ++i)

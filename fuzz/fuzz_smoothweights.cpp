@@ -9,8 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     HostRecord weights = in.array();
     const double divisor = in.value();
     const int refusal = in.refusal();
-    const std::uint32_t count = data.longerSide();
-    const std::uint32_t L = weights.longerSide();
+    // A record with a side of zero holds no series, however long its other side.
+    const std::uint32_t count = data.count() < data.longerSide() ? 0 : data.longerSide();
+    const std::uint32_t L = weights.count() < weights.longerSide() ? 0 : weights.longerSide();
 
     Target target;
     target.inputs = {&data, &weights};
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     };
     target.shape = {data.rows(), data.columns()};
     if (data.count() > 8191) target.succeeds = false;
-    else if (data.count() >= count && weights.count() >= L) target.succeeds = true;
+    else target.succeeds = true;
     target.check = [&](const Outcome& out) {
         for (std::uint32_t i = count; i < data.count(); ++i)
             Require(out.bits(i) == BitsOf(0.0), "a value after the series is not 0.0");
