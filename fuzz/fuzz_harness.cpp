@@ -152,6 +152,19 @@ std::uint64_t BitsOf(double v) {
     return b;
 }
 
+void CheckCentredFilter(const Outcome& out, std::uint32_t count, std::uint32_t values, std::uint32_t L) {
+    for (std::uint32_t i = count; i < values; ++i) Require(out.bits(i) == BitsOf(0.0), "a value after the series is not 0.0");
+    const std::uint32_t H = L / 2;
+    if (count >= L) {
+        for (std::uint32_t k = 0; k < H; ++k) {
+            Require(out.bits(k) == out.bits(H), "the first points do not repeat the first computed one");
+            Require(out.bits(count - 1 - k) == out.bits(count - H - 1), "the last points do not repeat the last computed one");
+        }
+    } else if (count > H) {
+        for (std::uint32_t i = 0; i < count; ++i) Require(out.bits(i) == BitsOf(0.0), "a series shorter than the window is not all zeros");
+    }
+}
+
 void RunTarget(const Target& target, int refusal) {
     installHostOnce();
     shown.clear();

@@ -65,6 +65,12 @@ struct Target {
 // Runs the calls and checks above; refusal is FuzzInput::refusal().
 void RunTarget(const Target& target, int refusal);
 
+// What every centred filter's result shows, whatever the values: the values
+// after the count-point series are 0.0; with an odd window of L points and a
+// series at least as long, the first and last L / 2 points repeat their computed
+// neighbours; a shorter series (but longer than L / 2) gives all zeros.
+void CheckCentredFilter(const Outcome& out, std::uint32_t count, std::uint32_t values, std::uint32_t L);
+
 // Prints "fuzz check failed: what" and aborts when ok is false.
 void Require(bool ok, const std::string& what);
 

@@ -17,21 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     target.call = [window, order](const std::vector<ValueArray*>& a) { return SMOOTHSG(a[0], window, order); };
     target.shape = {data.rows(), data.columns()};
     const bool inRange = window >= 1 && window <= 5 && order <= 2;
-    if (!inRange || data.count() > 8191) target.succeeds = false;
-    else target.succeeds = true;
-    target.check = [&](const Outcome& out) {
-        const std::uint32_t L = 2u * window + 3, H = window + 1u;
-        for (std::uint32_t i = count; i < data.count(); ++i)
-            Require(out.bits(i) == BitsOf(0.0), "a value after the series is not 0.0");
-        if (count >= L) {
-            for (std::uint32_t k = 0; k < H; ++k) {
-                Require(out.bits(k) == out.bits(H), "the first points do not repeat the first computed one");
-                Require(out.bits(count - 1 - k) == out.bits(count - H - 1), "the last points do not repeat the last computed one");
-            }
-        } else if (count > H) {
-            for (std::uint32_t i = 0; i < count; ++i) Require(out.bits(i) == BitsOf(0.0), "a series shorter than the window is not all zeros");
-        }
-    };
+    target.succeeds = inRange && data.count() <= 8191;
+    target.check = [&](const Outcome& out) { CheckCentredFilter(out, count, data.count(), 2u * window + 3); };
     RunTarget(target, refusal);
     return 0;
 }

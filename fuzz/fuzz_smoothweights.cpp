@@ -20,24 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         return SMOOTHWEIGHTS(a[0], a[1], &copy);
     };
     target.shape = {data.rows(), data.columns()};
-    if (data.count() > 8191) target.succeeds = false;
-    else target.succeeds = true;
+    target.succeeds = data.count() <= 8191;
     target.check = [&](const Outcome& out) {
-        for (std::uint32_t i = count; i < data.count(); ++i)
-            Require(out.bits(i) == BitsOf(0.0), "a value after the series is not 0.0");
-        if (L % 2 == 0) {
-            for (std::uint32_t i = 0; i < count; ++i) Require(out.bits(i) == BitsOf(0.0), "an even count of weights did not leave zeros");
+        if (L % 2 == 1) {
+            CheckCentredFilter(out, count, data.count(), L);
             return;
         }
-        const std::uint32_t H = L / 2;
-        if (count >= L) {
-            for (std::uint32_t k = 0; k < H; ++k) {
-                Require(out.bits(k) == out.bits(H), "the first points do not repeat the first computed one");
-                Require(out.bits(count - 1 - k) == out.bits(count - H - 1), "the last points do not repeat the last computed one");
-            }
-        } else if (count > H) {
-            for (std::uint32_t i = 0; i < count; ++i) Require(out.bits(i) == BitsOf(0.0), "a series shorter than the weights is not all zeros");
-        }
+        for (std::uint32_t i = 0; i < data.count(); ++i)
+            Require(out.bits(i) == BitsOf(0.0), "an even count of weights did not leave zeros");
     };
     RunTarget(target, refusal);
     return 0;
