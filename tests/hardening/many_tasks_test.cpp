@@ -101,7 +101,8 @@ std::vector<ExportCall> CallsOf(int seed) {
     std::vector<double> manyBounds;
     for (int i = 0; i < 16 + seed % 3; ++i) manyBounds.push_back(-8.0 + i);
 
-    const int n = 3 + seed % 5;
+    // Orders 3 to 13: below and above the one where DIAGONALIZE rotates a working copy.
+    const int n = 3 + seed % 11;
     std::vector<double> matrix(n * n);
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c) matrix[r * n + c] = std::cos((r + 1) * (c + 1) + seed) * (r == c ? 4 : 1);

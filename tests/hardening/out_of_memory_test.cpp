@@ -12,6 +12,7 @@
 
 #include "calls.h"
 #include "common/doubles.h"
+#include "eigen/jacobi.h"
 #include "frame/state.h"
 #include "support/arrays.h"
 #include "support/test_host.h"
@@ -60,8 +61,12 @@ std::vector<Allocation> FitAllocations(std::uint32_t n, std::uint32_t D) {
     return a;
 }
 
+// From the order where it pays, the working copy's two blocks follow, taken
+// silently: without either the rotations run in place, to the same bits.
 std::vector<Allocation> DiagonalizeAllocations(std::uint32_t n) {
-    return {ResultArray(n + 1, n), RowTable(n + 1), RowTable(n), WorkBlock(8 * n)};
+    std::vector<Allocation> a = {ResultArray(n + 1, n), RowTable(n + 1), RowTable(n), WorkBlock(8 * n)};
+    if (PreferMirroredSolve(static_cast<std::int16_t>(n))) a.insert(a.end(), 2, SilentBlock(8 * n * n));
+    return a;
 }
 
 std::vector<Allocation> SplineAllocations(std::uint32_t n) {
@@ -82,11 +87,15 @@ std::vector<OomCase> Cases(const std::string& name) {
     if (name == "DIAGONALIZE") {
         std::vector<double> diagonal(90 * 90, 0.0);
         for (int i = 0; i < 90; ++i) diagonal[i * 91] = i % 7;
+        std::vector<double> dense(12 * 12);
+        for (int r = 0; r < 12; ++r)
+            for (int c = 0; c < 12; ++c) dense[r * 12 + c] = std::cos((r + 1) * (c + 2)) * (r == c ? 6 : 1);
         return {
             {DiagonalizeCall("1 x 1", {1, 1, {4}}), DiagonalizeAllocations(1), {}},
             {DiagonalizeCall("2 x 2", {2, 2, {3, 1, 1, 1}}), DiagonalizeAllocations(2), {}},
             {DiagonalizeCall("4 x 4", {4, 4, {4, 1, -2, 2, 1, 2, 0, 1, -2, 0, 3, -2, 2, 1, -2, -1}}),
              DiagonalizeAllocations(4), {}},
+            {DiagonalizeCall("12 x 12, rotated on the working copy", {12, 12, dense}), DiagonalizeAllocations(12), {}},
             {DiagonalizeCall("90 x 90", {90, 90, diagonal}), DiagonalizeAllocations(90), {}},
             {DiagonalizeCall("not square", {2, 3, {1, 2, 3, 4, 5, 6}}), {}, {"Symmetric matrix must be square"}},
         };
