@@ -72,13 +72,16 @@ uint32_t tarnex_pool_block_count(int pool) {
 
 #if defined(_WIN32)
 // Windows loads the DLL once for the process and runs the load sequence here,
-// before any thread can call an export. A thread's end gives its task handle back.
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
+// before any thread can call an export. A thread's end gives its task handle
+// back. At unload, as WEP, the library frees nothing of its own.
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH) {
         AttachPlatformProcess(instance);
         EnsureLoaded();
     } else if (reason == DLL_THREAD_DETACH) {
         DetachPlatformThread();
+    } else if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
+        DetachPlatformProcess();  // FreeLibrary, not the end of the process
     }
     return TRUE;
 }

@@ -50,6 +50,11 @@ void AttachPlatformProcess(void* instance) {
     taskIndex = TlsAlloc();
 }
 
+void DetachPlatformProcess() {
+    if (taskIndex != TLS_OUT_OF_INDEXES) TlsFree(taskIndex);
+    taskIndex = TLS_OUT_OF_INDEXES;
+}
+
 void DetachPlatformThread() {
     if (taskIndex == TLS_OUT_OF_INDEXES) return;
     auto handle = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(TlsGetValue(taskIndex)));

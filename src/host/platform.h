@@ -19,9 +19,11 @@ std::int16_t PlatformMessageBox(const char* text, const char* caption, std::uint
 
 #if defined(_WIN32)
 // From DllMain: the DLL's own instance at process attach, whose string table
-// the messages come from; a thread's end, which gives its handle back.
+// the messages come from; a thread's end, which gives its handle back; the
+// DLL's unload by FreeLibrary, which gives back the thread slot of the handles.
 void AttachPlatformProcess(void* instance);
 void DetachPlatformThread();
+void DetachPlatformProcess();
 #endif
 
 }  // namespace tarnex
