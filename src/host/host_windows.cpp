@@ -41,7 +41,13 @@ void giveBackHandle(std::uint16_t handle) {
     ReleaseSRWLockExclusive(&handleLock);
 }
 
-void* asSlotValue(std::uint16_t handle) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(handle)); }
+// The calling thread's handle; 0 when it has none yet. Assumes a TLS slot.
+std::uint16_t threadHandle() {
+    return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(TlsGetValue(taskIndex)));
+}
+void setThreadHandle(std::uint16_t handle) {
+    TlsSetValue(taskIndex, reinterpret_cast<void*>(static_cast<std::uintptr_t>(handle)));
+}
 
 }  // namespace
 
@@ -57,19 +63,19 @@ void DetachPlatformProcess() {
 
 void DetachPlatformThread() {
     if (taskIndex == TLS_OUT_OF_INDEXES) return;
-    auto handle = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(TlsGetValue(taskIndex)));
+    std::uint16_t handle = threadHandle();
     if (handle == 0) return;
-    TlsSetValue(taskIndex, nullptr);
+    setThreadHandle(0);
     giveBackHandle(handle);
 }
 
 std::uint16_t PlatformCurrentTask() {
     // Without a TLS slot no thread can keep a handle: every call is refused as an invalid task.
     if (taskIndex == TLS_OUT_OF_INDEXES) return 0;
-    auto handle = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(TlsGetValue(taskIndex)));
+    std::uint16_t handle = threadHandle();
     if (handle != 0) return handle;
     handle = takeHandle();
-    if (handle != 0) TlsSetValue(taskIndex, asSlotValue(handle));
+    if (handle != 0) setThreadHandle(handle);
     return handle;
 }
 
