@@ -1,5 +1,7 @@
 #include "box_watcher.h"
 
+#include "check.h"
+
 namespace tarnex::windows_test {
 namespace {
 
@@ -15,6 +17,20 @@ BOOL CALLBACK collectBox(HWND window, LPARAM found) {
     if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
         GetWindowTextA(window, caption, sizeof caption) > 0 && std::string(caption) == "TARNEX.DLL")
         reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    return TRUE;
+}
+
+struct ThreadWindows {
+    HWND box;
+    int others = 0;
+    int disabled = 0;
+};
+
+BOOL CALLBACK countThreadWindow(HWND window, LPARAM windows) {
+    auto* seen = reinterpret_cast<ThreadWindows*>(windows);
+    if (window == seen->box) return TRUE;
+    ++seen->others;
+    if (!IsWindowEnabled(window)) ++seen->disabled;
     return TRUE;
 }
 
@@ -34,6 +50,9 @@ SeenBox readBox(HWND box) {
     }
     seen.systemModal = (GetWindowLongA(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     seen.thread = GetWindowThreadProcessId(box, nullptr);
+    ThreadWindows windows{box};
+    EnumThreadWindows(seen.thread, countThreadWindow, reinterpret_cast<LPARAM>(&windows));
+    seen.taskModal = windows.others > 0 && windows.disabled == windows.others;
     return seen;
 }
 
@@ -86,10 +105,32 @@ void BoxWatcher::answerBoxes() {
     }
 }
 
-std::string Texts(const std::vector<SeenBox>& boxes) {
-    std::string texts = "[";
-    for (const SeenBox& box : boxes) texts += (texts.size() > 1 ? ", \"" : "\"") + box.text + "\"";
-    return texts + "]";
+HWND MakeTaskWindow() {
+    return CreateWindowExA(0, "STATIC", "task window", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+}
+
+std::string Describe(const std::vector<SeenBox>& boxes) {
+    std::string described = "[";
+    for (const SeenBox& box : boxes) {
+        if (described.size() > 1) described += ", ";
+        described += "\"" + box.text + "\"";
+        if (!box.stopIcon) described += " no-stop-icon";
+        if (!box.okOnly) described += " not-OK-alone";
+        if (!box.taskModal) described += " not-task-modal";
+        if (box.systemModal) described += " system-modal";
+        described += " thread " + std::to_string(box.thread);
+    }
+    return described + "]";
+}
+
+void CheckBoxes(const std::string& label, const std::vector<SeenBox>& boxes, const std::vector<std::string>& texts,
+                DWORD thread) {
+    bool same = boxes.size() == texts.size();
+    for (std::size_t i = 0; same && i < boxes.size(); ++i)
+        same = boxes[i].text == texts[i] && boxes[i].stopIcon && boxes[i].okOnly && boxes[i].taskModal &&
+               !boxes[i].systemModal && boxes[i].thread == thread;
+    Check(same, label + ": boxes " + Describe(boxes) + ", expected on thread " + std::to_string(thread));
 }
 
 }  // namespace tarnex::windows_test

@@ -17,6 +17,9 @@ struct SeenBox {
     bool stopIcon = false;     // the icon is the system's stop sign (MB_ICONHAND)
     bool okOnly = false;       // an OK button and no other (MB_OK)
     bool systemModal = false;  // topmost, as MB_SYSTEMMODAL makes it; MB_TASKMODAL does not
+    // Its thread had other top-level windows and every one was disabled while it
+    // showed, as MB_TASKMODAL does to a box without an owner.
+    bool taskModal = false;
     DWORD thread = 0;          // the thread that showed it
 };
 
@@ -41,8 +44,18 @@ private:
     std::vector<SeenBox> seen_;
 };
 
-// The texts of boxes, for messages in failed checks.
-std::string Texts(const std::vector<SeenBox>& boxes);
+// A hidden top-level window on the calling thread, standing in for the
+// spreadsheet's own: a task-modal box disables it while it shows. The window
+// goes when its thread ends.
+HWND MakeTaskWindow();
+
+// The boxes' texts and what is off in their styles, for failed checks.
+std::string Describe(const std::vector<SeenBox>& boxes);
+
+// Checks that the boxes are the library's: the given texts in order, each a
+// task-modal stop box with OK alone, shown on the given thread.
+void CheckBoxes(const std::string& label, const std::vector<SeenBox>& boxes, const std::vector<std::string>& texts,
+                DWORD thread);
 
 }  // namespace tarnex::windows_test
 

@@ -82,13 +82,11 @@ std::int16_t printBox(void*, const char* text, const char*, std::uint16_t style)
 }
 void noBeep(void*, std::uint16_t) {}
 
-// A copy of a result, as a host keeps it for a later call; none for null.
-std::vector<HostArray> keep(const ValueArray* result) {
-    std::vector<HostArray> kept;
-    if (result == nullptr) return kept;
+// A copy of a result, as a host keeps it for a later call; 0 x 0 for null.
+HostArray keep(const ValueArray* result) {
+    if (result == nullptr) return HostArray(0, 0, {});
     Result r = ReadResult(result);
-    kept.emplace_back(r.rows, r.columns, r.values);
-    return kept;
+    return HostArray(r.rows, r.columns, r.values);
 }
 
 void frequencyCases() {
@@ -155,11 +153,9 @@ void splineCases() {
 
     const HostArray rx = HostArray::Column(ascending(15, 0, 10)), ry = HostArray::Column(uniforms(15, -4, 4));
     run("CUBICSPLINES random, 15 points", [&] { return CUBICSPLINES(rx.get(), ry.get()); });
-    const std::vector<HostArray> randomTable = keep(CUBICSPLINES(rx.get(), ry.get()));
-    for (double t : uniforms(6, -1, 11)) {
-        if (randomTable.empty()) continue;  // both builds skip alike while CUBICSPLINES gives none
-        run("CALCSPLINE random table", [&] { return CALCSPLINE(rx.get(), randomTable[0].get(), &t); });
-    }
+    const HostArray randomTable = keep(CUBICSPLINES(rx.get(), ry.get()));
+    for (double t : uniforms(6, -1, 11))
+        run("CALCSPLINE random table", [&] { return CALCSPLINE(rx.get(), randomTable.get(), &t); });
 }
 
 void smoothCases() {

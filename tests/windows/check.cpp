@@ -8,7 +8,6 @@ namespace {
 
 int passed = 0;
 int failed = 0;
-int skipped = 0;
 
 }  // namespace
 
@@ -23,13 +22,8 @@ bool Check(bool ok, const std::string& what) {
     return ok;
 }
 
-void Skip(const std::string& what) {
-    ++skipped;
-    std::printf("skipped: %s\n", what.c_str());
-}
-
 int Finish() {
-    std::printf("%d passed, %d failed, %d skipped\n", passed, failed, skipped);
+    std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
 }
 

@@ -10,9 +10,7 @@ namespace tarnex::windows_test {
 
 // Counts a check; prints "FAILED: what" when ok is false. Returns ok.
 bool Check(bool ok, const std::string& what);
-// Counts a check that could not run, with the reason.
-void Skip(const std::string& what);
-// Prints "N passed, N failed, N skipped"; 0 when nothing failed, else 1.
+// Prints "N passed, N failed"; 0 when nothing failed, else 1.
 int Finish();
 
 // Compares doubles within a tolerance (0: the same value; NaN equals NaN).

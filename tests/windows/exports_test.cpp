@@ -135,10 +135,7 @@ void checkFunctions(const Library& lib) {
 
 void CheckResult(const std::string& label, const ValueArray* result, std::uint16_t rows, std::uint16_t columns,
                  const std::vector<double>& expected, double tolerance) {
-    if (result == nullptr) {
-        Skip(label + ": the export returned null (not built yet?)");
-        return;
-    }
+    if (!Check(result != nullptr, label + ": the export returned null")) return;
     testing::Result r = testing::ReadResult(result);
     bool same = r.rows == rows && r.columns == columns && r.values.size() == expected.size();
     for (std::size_t i = 0; same && i < expected.size(); ++i) same = Near(r.values[i], expected[i], tolerance);

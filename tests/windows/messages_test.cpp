@@ -30,6 +30,27 @@ struct RecordingHost {
     }
 };
 
+// The watcher tells the styles apart: boxes shown here directly, without the library.
+void checkWatcher(BoxWatcher& watcher) {
+    struct Probe {
+        UINT style;
+        bool taskModal, systemModal;
+    } probes[] = {{MB_OK | MB_ICONHAND, false, false},
+                  {MB_TASKMODAL | MB_OK | MB_ICONHAND, true, false},
+                  {MB_SYSTEMMODAL | MB_OK | MB_ICONHAND, false, true}};
+    for (const Probe& p : probes) {
+        int answer = MessageBoxA(nullptr, "probe", "TARNEX.DLL", p.style);
+        std::vector<SeenBox> boxes = watcher.take();
+        Check(answer == IDOK && boxes.size() == 1 && boxes[0].text == "probe" && boxes[0].stopIcon &&
+                  boxes[0].okOnly && boxes[0].taskModal == p.taskModal && boxes[0].systemModal == p.systemModal,
+              "the watcher reads and answers a box of style " + std::to_string(p.style));
+    }
+    int answer = MessageBoxA(nullptr, "probe", "TARNEX.DLL", MB_OKCANCEL | MB_ICONINFORMATION | MB_TASKMODAL);
+    std::vector<SeenBox> boxes = watcher.take();
+    Check(answer == IDOK && boxes.size() == 1 && !boxes[0].stopIcon && !boxes[0].okOnly,
+          "the watcher tells another icon and a second button apart");
+}
+
 void checkInstalledHost(const Library& lib, BoxWatcher& watcher) {
     RecordingHost recorder;
     TarnexHost host{};
@@ -50,16 +71,9 @@ void checkInstalledHost(const Library& lib, BoxWatcher& watcher) {
 }
 
 void checkNotSquare(const Library& lib, BoxWatcher& watcher) {
-    HostArray one(1, 1, {7}), wide(2, 3, {1, 2, 3, 4, 5, 6});
-    if (lib.DIAGONALIZE(one.get()) == nullptr) {
-        Skip("\"Symmetric matrix must be square\": DIAGONALIZE returns null (not built yet?)");
-        return;
-    }
+    HostArray wide(2, 3, {1, 2, 3, 4, 5, 6});
     Check(lib.DIAGONALIZE(wide.get()) == nullptr, "DIAGONALIZE of a 2x3 returns null");
-    std::vector<SeenBox> boxes = watcher.take();
-    Check(boxes.size() == 1 && boxes[0].text == "Symmetric matrix must be square" && boxes[0].stopIcon &&
-              boxes[0].okOnly && !boxes[0].systemModal && boxes[0].thread == GetCurrentThreadId(),
-          "a 2x3 matrix shows \"Symmetric matrix must be square\": " + Texts(boxes));
+    CheckBoxes("a 2x3 matrix", watcher.take(), {"Symmetric matrix must be square"}, GetCurrentThreadId());
 }
 
 int refuseScratch(void*, int pool, std::uint16_t, int) { return pool == 1 ? 0 : 1; }
@@ -68,6 +82,7 @@ int refuseReturn(void*, int pool, std::uint16_t, int) { return pool == 0 ? 0 : 1
 struct WorkBlockCall {
     const char* name;
     std::function<ValueArray*()> call;
+    int boxes;  // "Out of memory" boxes when no work block can be had
 };
 
 void checkOutOfMemory(const Library& lib, BoxWatcher& watcher) {
@@ -75,26 +90,23 @@ void checkOutOfMemory(const Library& lib, BoxWatcher& watcher) {
     const HostArray x = HostArray::Column({0, 1, 2, 3}), y = HostArray::Column({1, 3, 3, 5});
     const HostArray knots = HostArray::Column({0, 1, 2}), table(2, 4, {0, 1.5, 0, -0.5, 1, 0, -1.5, 0.5});
     const double t = 0.5;
-    // The exports that take work blocks from ScratchPool.
+    // The exports that take work blocks from ScratchPool. DIAGONALIZE's first
+    // is a row table, whose failure tells twice.
     const WorkBlockCall calls[] = {
-        {"DIAGONALIZE", [&] { return lib.DIAGONALIZE(matrix.get()); }},
-        {"POLYCURVEFIT", [&] { return lib.POLYCURVEFIT(x.get(), y.get(), 1); }},
-        {"CUBICSPLINES", [&] { return lib.CUBICSPLINES(x.get(), y.get()); }},
-        {"CALCSPLINE", [&] { return lib.CALCSPLINE(knots.get(), table.get(), &t); }},
+        {"DIAGONALIZE", [&] { return lib.DIAGONALIZE(matrix.get()); }, 2},
+        {"POLYCURVEFIT", [&] { return lib.POLYCURVEFIT(x.get(), y.get(), 1); }, 1},
+        {"CUBICSPLINES", [&] { return lib.CUBICSPLINES(x.get(), y.get()); }, 1},
+        {"CALCSPLINE", [&] { return lib.CALCSPLINE(knots.get(), table.get(), &t); }, 1},
     };
     for (const WorkBlockCall& c : calls) {
-        if (c.call() == nullptr) {
-            Skip(std::string("\"Out of memory\" from ") + c.name + ": it returns null (not built yet?)");
-            continue;
-        }
+        Check(c.call() != nullptr && watcher.take().empty(), std::string(c.name) + " with work blocks succeeds");
         lib.tarnex_set_alloc_hook(refuseScratch, nullptr);
         ValueArray* result = c.call();
         lib.tarnex_set_alloc_hook(nullptr, nullptr);
-        std::vector<SeenBox> boxes = watcher.take();
-        bool allOutOfMemory = !boxes.empty();
-        for (const SeenBox& box : boxes) allOutOfMemory = allOutOfMemory && box.text == "Out of memory" && box.stopIcon;
-        Check(result == nullptr && allOutOfMemory && lib.tarnex_pool_block_count(1) == 0,
-              std::string(c.name) + " without work blocks shows \"Out of memory\" and returns null: " + Texts(boxes));
+        Check(result == nullptr && lib.tarnex_pool_block_count(1) == 0,
+              std::string(c.name) + " without work blocks returns null and holds none");
+        CheckBoxes(std::string(c.name) + " without work blocks", watcher.take(),
+                   std::vector<std::string>(c.boxes, "Out of memory"), GetCurrentThreadId());
     }
 
     // FREQUENCY's sorted copy is optional: refused, the passes give the same counts, silently.
@@ -119,6 +131,8 @@ void checkOutOfMemory(const Library& lib, BoxWatcher& watcher) {
 void RunMessageTests() {
     const Library& lib = Tarnex();
     BoxWatcher watcher;
+    MakeTaskWindow();
+    checkWatcher(watcher);
     checkInstalledHost(lib, watcher);
     checkNotSquare(lib, watcher);
     checkOutOfMemory(lib, watcher);

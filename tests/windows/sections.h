@@ -18,8 +18,7 @@ void RunTaskTests();
 // The message boxes: an installed host, a matrix that is not square, out of memory.
 void RunMessageTests();
 
-// Checks a returned record against a shape and values (within tolerance);
-// a null record is skipped as an export that is not built yet.
+// Checks a returned record against a shape and values (within tolerance).
 void CheckResult(const std::string& label, const ValueArray* result, std::uint16_t rows, std::uint16_t columns,
                  const std::vector<double>& expected, double tolerance);
 

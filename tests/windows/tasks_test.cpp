@@ -21,17 +21,6 @@ constexpr int kTaskSlots = 30;
 const char kInvalidTask[] = "Invalid task. Cannot initiate TARNEX";
 const char kNoActiveTask[] = "Unable to find active task. Call InitTarnex!";
 
-// The boxes are the given texts, in order, each a task-modal stop box with
-// OK alone, shown on the given thread.
-void checkBoxes(const std::string& label, const std::vector<SeenBox>& boxes, const std::vector<std::string>& texts,
-                DWORD thread) {
-    bool same = boxes.size() == texts.size();
-    for (std::size_t i = 0; same && i < boxes.size(); ++i)
-        same = boxes[i].text == texts[i] && boxes[i].stopIcon && boxes[i].okOnly && !boxes[i].systemModal &&
-               boxes[i].thread == thread;
-    Check(same, label + ": boxes " + Texts(boxes));
-}
-
 void checkResultPerThread(const Library& lib, BoxWatcher& watcher) {
     const HostArray bins = HostArray::Column({2, 4});
     const HostArray low = HostArray::Column({1, 1, 1}), high = HostArray::Column({5, 5});
@@ -59,11 +48,12 @@ void checkFullTable(const Library& lib, BoxWatcher& watcher) {
     const HostArray data = HostArray::Column({1, 2, 3}), bins = HostArray::Column({2});
     {
         TaskThread refused;
+        refused.call([] { return MakeTaskWindow(); });
         Check(refused.call([&] { return lib.INITTARNEX(); }) == 0, "INITTARNEX of the 31st task returns 0");
-        checkBoxes("the 31st task", watcher.take(), {kInvalidTask}, refused.id());
+        CheckBoxes("the 31st task", watcher.take(), {kInvalidTask}, refused.id());
         Check(refused.call([&] { return lib.FREQUENCY(data.get(), bins.get()); }) == nullptr,
               "FREQUENCY of the 31st task returns null");
-        checkBoxes("FREQUENCY of the 31st task", watcher.take(), {kInvalidTask, kNoActiveTask}, refused.id());
+        CheckBoxes("FREQUENCY of the 31st task", watcher.take(), {kInvalidTask, kNoActiveTask}, refused.id());
     }
 
     // Handles go back most recent first: the next thread gets the handle of
