@@ -6,6 +6,7 @@
 // DIAGONALIZE's input, which it rotates in place, is printed after it too.
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -114,6 +115,8 @@ void diagonalizeCases() {
     matrices.emplace_back("DIAGONALIZE 2x3", HostArray(2, 3, {1, 2, 3, 4, 5, 6}));
     matrices.emplace_back("DIAGONALIZE random 6x6", symmetric(6));
     matrices.emplace_back("DIAGONALIZE random 12x12", symmetric(12));
+    matrices.emplace_back("DIAGONALIZE random 90x90, the largest", symmetric(90));
+    matrices.emplace_back("DIAGONALIZE random 91x91, too large", symmetric(91));
     for (const auto& [label, matrix] : matrices) run(label, [&] { return DIAGONALIZE(matrix.get()); }, &matrix);
 }
 
@@ -135,6 +138,8 @@ void polycurvefitCases() {
     const HostArray rx = HostArray::Column(ascending(25, -3, 3)), ry = HostArray::Column(uniforms(25, -20, 20));
     run("POLYCURVEFIT random, degree 3", [&] { return POLYCURVEFIT(rx.get(), ry.get(), 3); });
     run("POLYCURVEFIT random, degree 6", [&] { return POLYCURVEFIT(rx.get(), ry.get(), 6); });
+    // Ill-conditioned: any change in the order of operations shows in the last bits.
+    run("POLYCURVEFIT random, degree 12", [&] { return POLYCURVEFIT(rx.get(), ry.get(), 12); });
 }
 
 void splineCases() {
@@ -150,6 +155,11 @@ void splineCases() {
     run("CUBICSPLINES a straight line", [&] { return CUBICSPLINES(line.get(), lineY.get()); });
     const HostArray one = HostArray::Column({1});
     run("CUBICSPLINES one point", [&] { return CUBICSPLINES(one.get(), one.get()); });
+    const HostArray repeated = HostArray::Column({0, 1, 1, 2}), repeatedY = HostArray::Column({0, 1, 2, 0});
+    run("CUBICSPLINES a repeated abscissa (infinities and NaNs)",
+        [&] { return CUBICSPLINES(repeated.get(), repeatedY.get()); });
+    const double nan = std::nan("");
+    run("CALCSPLINE worked table at NaN", [&] { return CALCSPLINE(knots.get(), table.get(), &nan); });
 
     const HostArray rx = HostArray::Column(ascending(15, 0, 10)), ry = HostArray::Column(uniforms(15, -4, 4));
     run("CUBICSPLINES random, 15 points", [&] { return CUBICSPLINES(rx.get(), ry.get()); });
@@ -173,6 +183,8 @@ void smoothCases() {
     run("SMOOTHSG order 3", [&] { return SMOOTHSG(ramp.get(), 1, 3); });
     const HostArray wide(2, 7, series(14, [](int i) { return i * 0.5; }));
     run("SMOOTHSG 2x7, window 1", [&] { return SMOOTHSG(wide.get(), 1, 0); });
+    const HostArray longest = HostArray::Column(uniforms(8191, -100, 100));
+    run("SMOOTHSG 8191 values, window 5, order 2", [&] { return SMOOTHSG(longest.get(), 5, 2); });
 
     const HostArray spike = HostArray::Column({0, 0, 6, 0, 0});
     const HostArray ones = HostArray::Row({1, 1, 1}), tilt = HostArray::Column({1, 2, 3});
@@ -185,6 +197,8 @@ void smoothCases() {
     const HostArray seven = HostArray::Column(uniforms(7, -2, 2));
     const double divisor = uniform(1, 9);
     run("SMOOTHWEIGHTS random seven weights", [&] { return SMOOTHWEIGHTS(random.get(), seven.get(), &divisor); });
+    const double zero = 0;
+    run("SMOOTHWEIGHTS divisor 0 (infinities and NaNs)", [&] { return SMOOTHWEIGHTS(spike.get(), tilt.get(), &zero); });
 }
 
 }  // namespace
