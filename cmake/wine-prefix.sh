@@ -37,7 +37,12 @@ create)
     echo "Wine prefix ready: $dir"
     ;;
 remove)
-    [ -d "$dir" ] && wineserver -k 2>/dev/null
+    # Stop the server (and with it every Wine process left in the prefix, such
+    # as a test that timed out on a box) and wait until it has gone.
+    if [ -d "$dir" ]; then
+        wineserver -k 2>/dev/null
+        wineserver -w 2>/dev/null
+    fi
     rm -rf "$dir" "$log"
     ;;
 *)
