@@ -1,6 +1,7 @@
 // Task handles on Windows: each thread is a task with its own result array;
 // the 31st task is refused with message 0 in a real box; a thread's handle goes
-// back when the thread ends, and the next thread takes over its slot.
+// back when the thread ends, and the next thread takes over its slot; threads
+// that call at the same time each keep their own result.
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,51 @@ void checkResultPerThread(const Library& lib, BoxWatcher& watcher) {
     Check(a.call([&] { return lib.EXITTARNEX(); }) == 1, "EXITTARNEX of one thread leaves the other registered");
     Check(b.call([&] { return lib.EXITTARNEX(); }) == 0, "EXITTARNEX of the last thread returns 0");
     Check(watcher.take().empty(), "no box for calls that succeed");
+}
+
+// Threads that call at the same time, as a spreadsheet recalculating on
+// several threads: each reads its own result after every call.
+struct Recalculation {
+    const Library* lib;
+    int index;
+    int wrong = 0;
+};
+
+DWORD WINAPI recalculate(void* parameter) {
+    auto* r = static_cast<Recalculation*>(parameter);
+    const HostArray bins = HostArray::Column({0.5, 1.5});
+    for (int call = 0; call < 300; ++call) {
+        // index + 1 ones and call % 5 twos: counts 0, index + 1, call % 5.
+        std::vector<double> data(static_cast<std::size_t>(r->index + 1), 1.0);
+        data.insert(data.end(), static_cast<std::size_t>(call % 5), 2.0);
+        const HostArray column = HostArray::Column(data);
+        ValueArray* result = r->lib->FREQUENCY(column.get(), bins.get());
+        std::vector<double> expected{0, double(r->index + 1), double(call % 5)};
+        if (result == nullptr || ReadResult(result).values != expected) ++r->wrong;
+    }
+    if (r->lib->EXITTARNEX() < 0) ++r->wrong;
+    return 0;
+}
+
+void checkThreadsAtOnce(const Library& lib, BoxWatcher& watcher) {
+    constexpr int kThreads = 6;
+    Recalculation work[kThreads];
+    HANDLE threads[kThreads];
+    for (int i = 0; i < kThreads; ++i) {
+        work[i].lib = &lib;
+        work[i].index = i;
+        threads[i] = CreateThread(nullptr, 0, recalculate, &work[i], 0, nullptr);
+    }
+    WaitForMultipleObjects(kThreads, threads, TRUE, INFINITE);
+    int wrong = 0;
+    for (int i = 0; i < kThreads; ++i) {
+        CloseHandle(threads[i]);
+        wrong += work[i].wrong;
+    }
+    Check(wrong == 0, std::to_string(kThreads) + " threads calling at once each get their own counts: " +
+                          std::to_string(wrong) + " wrong");
+    Check(lib.tarnex_pool_block_count(0) == 0 && lib.tarnex_pool_block_count(1) == 0 && watcher.take().empty(),
+          "and leave no block and no box");
 }
 
 void checkFullTable(const Library& lib, BoxWatcher& watcher) {
@@ -83,6 +129,7 @@ void RunTaskTests() {
     const Library& lib = Tarnex();
     BoxWatcher watcher;
     checkResultPerThread(lib, watcher);
+    checkThreadsAtOnce(lib, watcher);
     checkFullTable(lib, watcher);
 }
 
