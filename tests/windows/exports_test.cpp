@@ -140,7 +140,11 @@ void CheckResult(const std::string& label, const ValueArray* result, std::uint16
     bool same = r.rows == rows && r.columns == columns && r.values.size() == expected.size();
     for (std::size_t i = 0; same && i < expected.size(); ++i) same = Near(r.values[i], expected[i], tolerance);
     std::string got;
-    for (double v : r.values) got += " " + std::to_string(v);
+    for (double v : r.values) {
+        // Appended in two steps: " " + std::to_string trips GCC 12's -Wrestrict at -O3.
+        got += ' ';
+        got += std::to_string(v);
+    }
     Check(same, label + ": got " + std::to_string(r.rows) + "x" + std::to_string(r.columns) + got);
 }
 
