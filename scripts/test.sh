@@ -2,12 +2,28 @@
 # Builds and runs every test: the fuzz targets for a bounded time, the many-tasks
 # suite under ThreadSanitizer, the optimised build (warnings as errors, benchmarks
 # compiled) and the address + undefined-behaviour sanitizer build, then the
-# Python module's tests against the optimised build's library and tool.
+# Python module's tests against the optimised build's library and tool, then
+# TARNEX.DLL for 64-bit and 32-bit Windows, tested under Wine.
+# TARNEX_SKIP_WINDOWS=1 leaves the Windows builds out (and installs neither
+# mingw-w64 nor Wine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+windows=()
 scripts/deps.sh
+if [ "${TARNEX_SKIP_WINDOWS:-0}" != 1 ]; then
+  scripts/deps-windows.sh
+  windows=(windows-x86_64 windows-i686)
+fi
 jobs=$(nproc)
+
+build_and_test() {
+  echo "=== $1 build"
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+  echo "=== $1 tests"
+  ctest --preset "$1" -j "$jobs"
+}
 
 # The hardening runs first, so that the full suites close the output: every
 # fuzz target for a bounded time, then the many-tasks suite under ThreadSanitizer.
@@ -19,14 +35,14 @@ echo "=== tsan tests"
 ctest --preset tsan
 
 for preset in ci asan; do
-  echo "=== $preset build"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  echo "=== $preset tests"
-  ctest --preset "$preset" -j "$jobs"
+  build_and_test "$preset"
 done
 
 echo "=== python tests (ci build)"
 # Debian's interpreter, which has python3-numpy and python3-pytest.
 TARNEX_LIBRARY="$PWD/build/ci/libtarnex.so" TARNEX_TOOL="$PWD/build/ci/cli/tarnex" \
   /usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests
+
+for preset in "${windows[@]}"; do
+  build_and_test "$preset"
+done

@@ -1,15 +1,25 @@
 // The load sequence, the library lock and the host-facing set-up calls.
-#include <mutex>
-
 #include "frame/frame.h"
 #include "frame/state.h"
 #include "host/host.h"
+#include "host/lock.h"
+
+#if defined(_WIN32)
+#include "host/platform.h"
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 namespace tarnex {
 namespace {
 
-std::once_flag loadOnce;
-std::recursive_mutex libraryLock;
+// For the set-up calls, which must not load the library.
+struct LibraryLockHold {
+    LibraryLockHold() { LockLibrary(); }
+    ~LibraryLockHold() { UnlockLibrary(); }
+    LibraryLockHold(const LibraryLockHold&) = delete;
+    LibraryLockHold& operator=(const LibraryLockHold&) = delete;
+};
 
 TarnexAllocHook userHook = nullptr;
 void* userHookContext = nullptr;
@@ -22,9 +32,9 @@ int poolHookTrampoline(void* /*context*/, std::uint16_t pool, std::uint16_t size
 
 }  // namespace
 
-void EnsureLoaded() { std::call_once(loadOnce, RunLoadSequence); }
-void LockLibrary() { libraryLock.lock(); }
-void UnlockLibrary() { libraryLock.unlock(); }
+void EnsureLoaded() { RunLoadOnce(RunLoadSequence); }
+void LockLibrary() { AcquireLibraryLock(); }
+void UnlockLibrary() { ReleaseLibraryLock(); }
 
 ExportGuard::ExportGuard() {
     EnsureLoaded();
@@ -40,13 +50,14 @@ using namespace tarnex;
 extern "C" {
 
 void tarnex_set_host(const TarnexHost* host) {
-    // No load here: a host installed before the first call sees the load itself.
-    std::lock_guard<std::recursive_mutex> lock(libraryLock);
+    // No load here: a host installed before the first call sees the load itself
+    // (on Linux; Windows has run it when it loaded the DLL).
+    LibraryLockHold hold;
     SetHost(host);
 }
 
 void tarnex_set_alloc_hook(TarnexAllocHook hook, void* context) {
-    std::lock_guard<std::recursive_mutex> lock(libraryLock);
+    LibraryLockHold hold;
     userHook = hook;
     userHookContext = hook != nullptr ? context : nullptr;
     PoolSetHook(hook != nullptr ? poolHookTrampoline : nullptr, nullptr);
@@ -58,5 +69,22 @@ uint32_t tarnex_pool_block_count(int pool) {
     if (pool == 1) return PoolBlockCount(module.scratchPool);
     return 0;
 }
+
+#if defined(_WIN32)
+// Windows loads the DLL once for the process and runs the load sequence here,
+// before any thread can call an export. A thread's end gives its task handle
+// back. At unload, as WEP, the library frees nothing of its own.
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        AttachPlatformProcess(instance);
+        EnsureLoaded();
+    } else if (reason == DLL_THREAD_DETACH) {
+        DetachPlatformThread();
+    } else if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
+        DetachPlatformProcess();  // FreeLibrary, not the end of the process
+    }
+    return TRUE;
+}
+#endif
 
 }  // extern "C"

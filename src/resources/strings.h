@@ -1,10 +1,9 @@
 // The string table: strings 0 to 15, of which 0 to 6 hold the messages and 7
 // to 15 are empty. This list is the single source of the texts; the Windows
-// resource script is generated from it too.
+// resource script includes it too (windres defines RC_INVOKED and reads
+// only the macros).
 #ifndef TARNEX_RESOURCES_STRINGS_H
 #define TARNEX_RESOURCES_STRINGS_H
-
-#include <cstdint>
 
 #define TARNEX_STRING_TABLE(X)                                   \
     X(0, "Invalid task. Cannot initiate TARNEX")                 \
@@ -20,6 +19,9 @@
 #define TARNEX_MODULE_NAME "TARNEX"
 #define TARNEX_MODULE_DESCRIPTION "Excel frequency, diagonalization & curve fitting DLL"
 #define TARNEX_MESSAGE_CAPTION "TARNEX.DLL"
+
+#ifndef RC_INVOKED
+#include <cstdint>
 
 namespace tarnex {
 
@@ -39,4 +41,5 @@ const char* FindString(std::uint16_t id);
 
 }  // namespace tarnex
 
+#endif  // RC_INVOKED
 #endif
