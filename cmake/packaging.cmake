@@ -87,6 +87,12 @@ set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3, ${deb_runtime_name} (>= ${deb_version})")
 set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS python3-numpy)
+foreach(script postinst prerm)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/${deb_python_name}.${script}
+                 ${PROJECT_BINARY_DIR}/debian/python-control/${script} COPYONLY)
+  list(APPEND CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/python-control/${script})
+endforeach()
+set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PYTHON_DESCRIPTION "numerical worksheet functions - Python 3 module
 ${common_text}
 This package holds the Python 3 module tarnex, which calls the shared
