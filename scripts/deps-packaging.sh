@@ -4,4 +4,4 @@
 # installed packages' test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exec scripts/deps.sh dpkg-dev fakeroot lintian man-db pkg-config gzip
+exec scripts/deps.sh dpkg-dev lintian man-db pkg-config
