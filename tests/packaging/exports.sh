@@ -9,8 +9,10 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/tarnex-exports.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 
 nm -D --defined-only "$library" | awk '{print $NF}' | sed 's/@.*//' | sort -u >"$tmp/exported"
-# The name before the parameter list of every TARNEX_API declaration.
-grep -v '^ *#' "$header" | tr '\n' ' ' | grep -o 'TARNEX_API[^;(]*(' | sed 's/ *($//; s/.*[ *]//' | sort -u >"$tmp/declared"
+# The name before the parameter list of every TARNEX_API declaration, outside
+# comments and preprocessor lines.
+grep -v '^ *#' "$header" | sed 's%//.*%%' | tr '\n' ' ' | sed -E 's%/\*([^*]|\*+[^*/])*\*+/%%g' |
+    grep -o 'TARNEX_API[^;(]*(' | sed 's/ *($//; s/.*[ *]//' | sort -u >"$tmp/declared"
 [ -s "$tmp/declared" ] || { echo "no TARNEX_API declarations found in $header"; exit 1; }
 
 status=0
