@@ -23,7 +23,7 @@ def candidate_paths():
     """
     paths = [_PACKAGE_DIR / "libtarnex.so"]
     paths += [_REPOSITORY_DIR / "build" / preset / "libtarnex.so" for preset in _BUILD_PRESETS]
-    return [str(p) for p in paths] + ["libtarnex.so.0", "libtarnex.so"]
+    return [str(p) for p in paths] + ["libtarnex.so.1", "libtarnex.so"]
 
 
 def _open():
