@@ -552,8 +552,8 @@ void PlotFrequency(PlotFile& file, const ValueArray* data, const ValueArray* bin
         plptex(0.5 * (lefts[k] + rights[k]), last + yw.hi * 0.085, 1.0, 0.0, 0.5,
                ("> " + Number(bounds[k - 1])).c_str());
     }
-    Legend({{Entry::kBox, "counts in (bound, next bound]", kPale},
-            {Entry::kBox, "open-ended: ≤ first, > last", kPaleGrey, kSolid, "", 3}},
+    Legend({{Entry::kBox, "counts in (bound, next]", kPale},
+            {Entry::kBox, "open-ended (≤ first, > last)", kPaleGrey, kSolid, "", 3}},
            kBeside);
     FinishPage(file);
 }
