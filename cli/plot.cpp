@@ -229,13 +229,13 @@ void Legend(const std::vector<Entry>& entries, PLINT position) {
     }
     const bool beside = position == kBeside;
     if (beside) {
-        plvpor(kPanelRight + 0.015, 0.995, g_panel[2], g_panel[3]);
+        plvpor(kPanelRight + 0.015, 0.985, g_panel[2], g_panel[3]);
         plwind(0.0, 1.0, 0.0, 1.0);
-        position = PL_POSITION_TOP | PL_POSITION_LEFT;
+        position = PL_POSITION_TOP | PL_POSITION_RIGHT;
     }
     PLFLT width = 0, height = 0;
     pllegend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX, position | PL_POSITION_INSIDE,
-             beside ? 0.0 : 0.02, beside ? 0.0 : 0.03, beside ? 0.1 : 0.07, kWhite, kBlack, kSolid, 0, 0, static_cast<PLINT>(n), options.data(), 1.0, 0.8, 1.8, 0.0,
+             beside ? 0.0 : 0.02, beside ? 0.0 : 0.03, beside ? 0.06 : 0.07, kWhite, kBlack, kSolid, 0, 0, static_cast<PLINT>(n), options.data(), 1.0, 0.8, 1.8, 0.0,
              textColours.data(), texts.data(), colours.data(), patterns.data(), boxScales.data(), boxWidths.data(),
              colours.data(), styles.data(), widths.data(), colours.data(), glyphScales.data(), counts.data(),
              glyphs.data());
@@ -449,7 +449,8 @@ void PlotSpline(PlotFile& file, const ValueArray* knots, const ValueArray* table
     ys.add(midY);
     ys.add(rightY);
     ys.add(values);
-    Panel(kPanelLeft, kPanelRight, 0.1, 0.88, all.padded(0.02), ys.padded(0.06), "x", "y");
+    const Span yw = ys.padded(0.06);
+    Panel(kPanelLeft, kPanelRight, 0.1, 0.88, all.padded(0.02), yw, "x", "y");
     Line(midX, midY, kBlue, kSolid, 2.0);
     Line(leftX, leftY, kBlue, kDashed, 2.0);
     Line(rightX, rightY, kBlue, kDashed, 2.0);
@@ -459,6 +460,8 @@ void PlotSpline(PlotFile& file, const ValueArray* knots, const ValueArray* table
         Marks(at, values, kRed, "×");
         legend.push_back({Entry::kGlyph, "values asked for (" + std::to_string(at.size()) + ")", kRed, kSolid, "×"});
     }
+    if (std::any_of(leftY.begin(), leftY.end(), [&yw](double v) { return !(v >= yw.lo && v <= yw.hi); }))
+        legend.push_back({Entry::kText, "(left of the knots: off scale)"});
     Marks(kx, ky, kBlack, "•");
     legend.insert(legend.begin(), {Entry::kGlyph, "knots (" + std::to_string(kx.size()) + ")", kBlack, kSolid, "•"});
     Legend(legend, kBeside);
