@@ -145,8 +145,9 @@ constexpr PLINT kBeside = PL_POSITION_OUTSIDE | PL_POSITION_RIGHT | PL_POSITION_
 double g_panel[4];  // the last panel's viewport
 
 // A framed panel in the viewport (x0, x1, y0, y1) of the page showing the window x by y.
+// numberedX: whether the x axis has numbers under its ticks.
 void Panel(double x0, double x1, double y0, double y1, const Span& x, const Span& y, const std::string& xLabel,
-           const std::string& yLabel) {
+           const std::string& yLabel, bool numberedX = true) {
     plvpor(x0, x1, y0, y1);
     plwind(x.lo, x.hi, y.lo, y.hi);
     g_panel[0] = x0;
@@ -158,7 +159,7 @@ void Panel(double x0, double x1, double y0, double y1, const Span& x, const Span
     plbox("g", 0.0, 0, "g", 0.0, 0);
     plcol0(kBlack);
     plwidth(1.0);
-    plbox("bcnst", 0.0, 0, "bcnstv", 0.0, 0);
+    plbox(numberedX ? "bcnst" : "bc", 0.0, 0, "bcnstv", 0.0, 0);
     plmtex("b", 2.8, 0.5, 0.5, xLabel.c_str());
     plmtex("l", 4.2, 0.5, 0.5, yLabel.c_str());
 }
@@ -480,10 +481,17 @@ void PlotFrequency(PlotFile& file, const ValueArray* data, const ValueArray* bin
     bool ascending = true;
     for (std::size_t i = 0; i < k; ++i)
         if (!std::isfinite(bounds[i]) || (i > 0 && !(bounds[i] > bounds[i - 1]))) ascending = false;
-    std::vector<double> edges(k);
-    for (std::size_t i = 0; i < k; ++i) edges[i] = ascending ? bounds[i] : static_cast<double>(i);
-    const double open = k >= 2 ? (edges[k - 1] - edges[0]) / static_cast<double>(k - 1)
-                               : std::max(1.0, std::abs(edges[0]) * 0.5);
+    // The open-ended bars are as wide as the mean interval, when that is a finite width.
+    auto openWidth = [k](const std::vector<double>& e) {
+        return k >= 2 ? (e[k - 1] - e[0]) / static_cast<double>(k - 1) : std::max(1.0, std::abs(e[0]) * 0.5);
+    };
+    std::vector<double> edges(bounds);
+    double open = ascending ? openWidth(edges) : 0.0;
+    if (!ascending || !std::isfinite(edges[0] - open) || !std::isfinite(edges[k - 1] + open)) {
+        ascending = false;
+        for (std::size_t i = 0; i < k; ++i) edges[i] = static_cast<double>(i);
+        open = 1.0;
+    }
     std::vector<double> lefts(k + 1), rights(k + 1);
     lefts[0] = edges[0] - open;
     rights[0] = edges[0];
@@ -506,8 +514,10 @@ void PlotFrequency(PlotFile& file, const ValueArray* data, const ValueArray* bin
     Span yw = ys;
     yw.hi = std::max(1.0, ys.hi) * 1.15;
     yw.lo = 0.0;
-    const std::string xLabel = ascending ? "value" : "interval (the bounds do not increase: one unit each)";
-    Panel(kPanelLeft, kPanelRight, 0.1, 0.88, xs.padded(0.02), yw, xLabel, "count");
+    const std::string xLabel = ascending ? "value (a bar: bound < value ≤ next bound)"
+                                         : "the bounds (they do not increase: one unit per interval)";
+    const Span xw = xs.padded(0.02);
+    Panel(kPanelLeft, kPanelRight, 0.1, 0.88, xw, yw, xLabel, "count", ascending);
     for (std::size_t i = 0; i <= k; ++i) {
         const double c = i < counts.size() && std::isfinite(counts[i]) ? counts[i] : 0.0;
         const double bx[5] = {lefts[i], rights[i], rights[i], lefts[i], lefts[i]};
@@ -546,7 +556,7 @@ void PlotFrequency(PlotFile& file, const ValueArray* data, const ValueArray* bin
         if (!ascending) {
             plcol0(kBlack);
             for (std::size_t i = 0; i < k; ++i)
-                plptex(edges[i], -yw.hi * 0.05, 1.0, 0.0, 0.5, Number(bounds[i]).c_str());
+                plmtex("b", 1.3, (edges[i] - xw.lo) / (xw.hi - xw.lo), 0.5, Number(bounds[i]).c_str());
         }
         plcol0(kBlack);
         const double first = counts.empty() ? 0.0 : counts[0], last = counts.size() > k ? counts[k] : 0.0;
@@ -555,8 +565,7 @@ void PlotFrequency(PlotFile& file, const ValueArray* data, const ValueArray* bin
         plptex(0.5 * (lefts[k] + rights[k]), last + yw.hi * 0.085, 1.0, 0.0, 0.5,
                ("> " + Number(bounds[k - 1])).c_str());
     }
-    Legend({{Entry::kBox, "counts in (bound, next]", kPale},
-            {Entry::kBox, "open-ended (≤ first, > last)", kPaleGrey, kSolid, "", 3}},
+    Legend({{Entry::kBox, "counts", kPale}, {Entry::kBox, "open-ended", kPaleGrey, kSolid, "", 3}},
            kBeside);
     FinishPage(file);
 }

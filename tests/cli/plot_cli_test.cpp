@@ -116,7 +116,7 @@ TEST(PlotTool, EveryCommandDrawsItsPictureBesideTheSameOutput) {
         std::string args;
         std::vector<std::string> texts;  // what the picture must say
     } cases[] = {
-        {"frequency", "frequency " + freq, {"frequency: 20 values", "counts in", "open-ended", "≤ 2.5", "> 10", "count"}},
+        {"frequency", "frequency " + freq, {"frequency: 20 values", "counts", "open-ended", "≤ 2.5", "> 10", "bound < value ≤ next bound"}},
         {"diagonalize", "diagonalize " + Quoted(Example("diagonalize/matrix.csv")),
          {"4 x 4 matrix", "eigenvalues (scree)", "eigenvectors, one per column", "0.72"}},
         {"polycurvefit", "polycurvefit " + fit,
@@ -234,6 +234,8 @@ TEST(PlotTool, TheLargestSeriesAndNonFiniteValuesStillDraw) {
     const std::string data = WriteFile("large.csv", series), fitted = WriteFile("points.csv", points);
     const std::string holes = WriteFile("holes.csv", "1\n2\ninf\n4\nnan\n6\n7\n8\n");
     const std::string weights = WriteFile("w3.csv", "1\n1\n1\n");
+    const std::string extremes = WriteFile("extremes.csv", "-1.7e308\n0\n1.7e308\n");
+    const std::string falling = WriteFile("falling.csv", "5\n2\n2\n-1\n");
     struct Case {
         const char* label;
         std::string args;
@@ -242,6 +244,8 @@ TEST(PlotTool, TheLargestSeriesAndNonFiniteValuesStillDraw) {
         {"2730 points", "polycurvefit " + Quoted(fitted) + " " + Quoted(fitted) + " --degree 1"},
         {"infinities and nans", "smoothweights " + Quoted(holes) + " " + Quoted(weights) + " --divisor 3"},
         {"a divisor of zero", "smoothweights " + Quoted(holes) + " " + Quoted(weights) + " --divisor 0"},
+        {"bounds at the ends of the doubles", "frequency " + Quoted(holes) + " " + Quoted(extremes)},
+        {"bounds that fall", "frequency " + Quoted(holes) + " " + Quoted(falling)},
     };
     for (const Case& c : cases) {
         const std::string svg = folder / "out.svg", png = folder / "out.png";
