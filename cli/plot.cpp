@@ -190,7 +190,12 @@ void Marks(const std::vector<double>& x, const std::vector<double>& y, Colour co
         px.push_back(x[i]);
         py.push_back(y[i]);
     }
-    if (!px.empty()) plstring(static_cast<PLINT>(px.size()), px.data(), py.data(), glyph);
+    // A glyph is text to the PNG device, laid out one by one: many marks are dots instead.
+    constexpr std::size_t kGlyphs = 1000;
+    if (px.size() > kGlyphs)
+        plpoin(static_cast<PLINT>(px.size()), px.data(), py.data(), 1);
+    else if (!px.empty())
+        plstring(static_cast<PLINT>(px.size()), px.data(), py.data(), glyph);
 }
 
 void HorizontalLine(const Span& x, double y, Colour colour) {
