@@ -1,10 +1,11 @@
 #include "common.h"
+#include "plot.h"
 
 namespace tarnex::cli {
 
 void AddDiagonalizeCommand(CLI::App& app, CommandList& commands) {
     struct Args {
-        std::string matrix;
+        std::string matrix, plot;
         CsvOptions csv;
     };
     auto args = std::make_shared<Args>();
@@ -13,6 +14,7 @@ void AddDiagonalizeCommand(CLI::App& app, CommandList& commands) {
     command->add_option("MATRIX", args->matrix, "CSV of a square matrix, at most 90 x 90 ('-' for standard input)")
         ->required();
     AddInputOptions(*command, args->csv);
+    AddPlotOption(*command, args->plot, "the eigenvalues in order (scree) and the eigenvectors as a heat map");
     command->footer(
         "Prints n + 1 rows of n values for an n x n MATRIX: the first n rows hold the\n"
         "eigenvectors, one per column, and the last row the eigenvalues, largest first; each\n"
@@ -23,8 +25,12 @@ void AddDiagonalizeCommand(CLI::App& app, CommandList& commands) {
         "Example:\n"
         "  tarnex diagonalize examples/diagonalize/matrix.csv");
     commands.push_back({command, [args] {
+                            PlotFile plot(args->plot);
                             ValueArrayBuffer matrix = ReadArray(args->matrix, args->csv);
-                            return PrintResult(DIAGONALIZE(matrix.get()), "diagonalize");
+                            const ValueArray* result = DIAGONALIZE(matrix.get());
+                            const int status = PrintResult(result, "diagonalize");
+                            if (status == kExitResult && plot) PlotDiagonalize(plot, result);
+                            return status;
                         }});
 }
 

@@ -1,10 +1,11 @@
 #include "common.h"
+#include "plot.h"
 
 namespace tarnex::cli {
 
 void AddFrequencyCommand(CLI::App& app, CommandList& commands) {
     struct Args {
-        std::string data, bins;
+        std::string data, bins, plot;
         CsvOptions csv;
     };
     auto args = std::make_shared<Args>();
@@ -12,6 +13,7 @@ void AddFrequencyCommand(CLI::App& app, CommandList& commands) {
     command->add_option("DATA", args->data, "CSV column of data values ('-' for standard input)")->required();
     command->add_option("BINS", args->bins, "CSV column of ascending bin bounds")->required();
     AddInputOptions(*command, args->csv);
+    AddPlotOption(*command, args->plot, "bars of the counts over their intervals");
     command->footer(
         "Prints one more count than there are bounds: the values up to and including the first\n"
         "bound, those above each bound up to and including the next, and those above the last.\n"
@@ -20,9 +22,13 @@ void AddFrequencyCommand(CLI::App& app, CommandList& commands) {
         "Example:\n"
         "  tarnex frequency examples/frequency/data.csv examples/frequency/bins.csv");
     commands.push_back({command, [args] {
+                            PlotFile plot(args->plot);
                             ValueArrayBuffer data = ReadArray(args->data, args->csv);
                             ValueArrayBuffer bins = ReadArray(args->bins, args->csv);
-                            return PrintResult(FREQUENCY(data.get(), bins.get()), "frequency");
+                            const ValueArray* result = FREQUENCY(data.get(), bins.get());
+                            const int status = PrintResult(result, "frequency");
+                            if (status == kExitResult && plot) PlotFrequency(plot, data.get(), bins.get(), result);
+                            return status;
                         }});
 }
 

@@ -1,12 +1,13 @@
 #include <cstdint>
 
 #include "common.h"
+#include "plot.h"
 
 namespace tarnex::cli {
 
 void AddPolyCurveFitCommand(CLI::App& app, CommandList& commands) {
     struct Args {
-        std::string x, y;
+        std::string x, y, plot;
         std::int16_t degree = 0;
         CsvOptions csv;
     };
@@ -20,6 +21,9 @@ void AddPolyCurveFitCommand(CLI::App& app, CommandList& commands) {
         ->required()
         ->check(CLI::Range(1, 32767));
     AddInputOptions(*command, args->csv);
+    AddPlotOption(*command, args->plot,
+                  "the points, the fitted polynomial, the residuals; coefficients, R squared and the "
+                  "singularity flag in the legend");
     command->footer(
         "Fits y = c0 + c1 x + ... + cD x^D to the n points through the normal equations and\n"
         "prints max(2D + 6, n) rows of three columns:\n"
@@ -40,9 +44,14 @@ void AddPolyCurveFitCommand(CLI::App& app, CommandList& commands) {
         "Example (eight readings, degree 2: ten rows):\n"
         "  tarnex polycurvefit --header examples/polycurvefit/time.csv examples/polycurvefit/height.csv -d 2");
     commands.push_back({command, [args] {
+                            PlotFile plot(args->plot);
                             ValueArrayBuffer x = ReadArray(args->x, args->csv);
                             ValueArrayBuffer y = ReadArray(args->y, args->csv);
-                            return PrintResult(POLYCURVEFIT(x.get(), y.get(), args->degree), "polycurvefit");
+                            const ValueArray* result = POLYCURVEFIT(x.get(), y.get(), args->degree);
+                            const int status = PrintResult(result, "polycurvefit");
+                            if (status == kExitResult && plot)
+                                PlotPolyCurveFit(plot, x.get(), y.get(), result, args->degree);
+                            return status;
                         }});
 }
 

@@ -1,11 +1,12 @@
 #include "common.h"
+#include "plot.h"
 
 namespace tarnex::cli {
 namespace {
 
 void AddSmoothSgCommand(CLI::App& app, CommandList& commands) {
     struct Args {
-        std::string data;
+        std::string data, plot;
         std::uint16_t window = 0;
         std::uint16_t order = 0;
         CsvOptions csv;
@@ -23,6 +24,8 @@ void AddSmoothSgCommand(CLI::App& app, CommandList& commands) {
         ->type_name("O")
         ->check(CLI::Range(0, 2));
     AddInputOptions(*command, args->csv);
+    AddPlotOption(*command, args->plot,
+                  "the raw and the smoothed series; a derivative on its own axis below them");
     command->footer(
         "  --window W     1    2    3    4    5\n"
         "  points         5    7    9   11   13\n\n"
@@ -35,14 +38,19 @@ void AddSmoothSgCommand(CLI::App& app, CommandList& commands) {
         "  tarnex smoothsg examples/smooth/noisy.csv --window 2\n"
         "  tarnex smoothsg examples/smooth/noisy.csv --window 3 --order 1");
     commands.push_back({command, [args] {
+                            PlotFile plot(args->plot);
                             ValueArrayBuffer data = ReadArray(args->data, args->csv);
-                            return PrintResult(SMOOTHSG(data.get(), args->window, args->order), "smoothsg");
+                            const ValueArray* result = SMOOTHSG(data.get(), args->window, args->order);
+                            const int status = PrintResult(result, "smoothsg");
+                            if (status == kExitResult && plot)
+                                PlotSmoothSg(plot, data.get(), result, args->window, args->order);
+                            return status;
                         }});
 }
 
 void AddSmoothWeightsCommand(CLI::App& app, CommandList& commands) {
     struct Args {
-        std::string data, weights, divisor;
+        std::string data, weights, divisor, plot;
         CsvOptions csv;
     };
     auto args = std::make_shared<Args>();
@@ -53,6 +61,7 @@ void AddSmoothWeightsCommand(CLI::App& app, CommandList& commands) {
         ->type_name("V")
         ->required();
     AddInputOptions(*command, args->csv);
+    AddPlotOption(*command, args->plot, "the raw and the smoothed series");
     command->footer(
         "With L weights and H = (L - 1) / 2, point i becomes the sum of weight(j) * value(i - H + j)\n"
         "over j = 0..L-1, divided by V: the first weight meets the earliest value. The weights are\n"
@@ -62,11 +71,14 @@ void AddSmoothWeightsCommand(CLI::App& app, CommandList& commands) {
         "Example (a triangular window, 1 2 3 2 1, which sums to 9):\n"
         "  tarnex smoothweights examples/smooth/noisy.csv examples/smooth/weights.csv --divisor 9");
     commands.push_back({command, [args] {
+                            PlotFile plot(args->plot);
                             const double divisor = ParseNumber(args->divisor, "--divisor");
                             ValueArrayBuffer data = ReadArray(args->data, args->csv);
                             ValueArrayBuffer weights = ReadArray(args->weights, args->csv);
-                            return PrintResult(SMOOTHWEIGHTS(data.get(), weights.get(), &divisor),
-                                               "smoothweights");
+                            const ValueArray* result = SMOOTHWEIGHTS(data.get(), weights.get(), &divisor);
+                            const int status = PrintResult(result, "smoothweights");
+                            if (status == kExitResult && plot) PlotSmoothWeights(plot, data.get(), result, divisor);
+                            return status;
                         }});
 }
 

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "common.h"
+#include "plot.h"
 
 namespace tarnex::cli {
 namespace {
@@ -17,7 +18,7 @@ std::vector<double> ReadAbscissas(const std::string& path, const CsvOptions& opt
 
 void AddCubicSplinesCommand(CLI::App& app, CommandList& commands) {
     struct Args {
-        std::string x, y;
+        std::string x, y, plot;
         CsvOptions csv;
     };
     auto args = std::make_shared<Args>();
@@ -27,6 +28,7 @@ void AddCubicSplinesCommand(CLI::App& app, CommandList& commands) {
         ->required();
     command->add_option("Y", args->y, "CSV column (or row) of the ordinates, one per knot")->required();
     AddInputOptions(*command, args->csv);
+    AddPlotOption(*command, args->plot, "the knots and the spline, dashed beyond the knots");
     command->footer(
         "Prints one row a,b,c,d per interval [x(i), x(i+1)]: the cubic there is\n"
         "a + b*u + c*u^2 + d*u^3 with u = x - x(i). The curvature is 0 at both ends.\n"
@@ -34,15 +36,20 @@ void AddCubicSplinesCommand(CLI::App& app, CommandList& commands) {
         "Example:\n"
         "  tarnex cubicsplines examples/spline/x.csv examples/spline/y.csv > table.csv");
     commands.push_back({command, [args] {
+                            PlotFile plot(args->plot);
                             ValueArrayBuffer x = ReadArray(args->x, args->csv);
                             ValueArrayBuffer y = ReadArray(args->y, args->csv);
-                            return PrintResult(CUBICSPLINES(x.get(), y.get()), "cubicsplines");
+                            const ValueArray* result = CUBICSPLINES(x.get(), y.get());
+                            const int status = PrintResult(result, "cubicsplines");
+                            if (status == kExitResult && plot)
+                                PlotSpline(plot, x.get(), result, {}, {}, "cubicsplines: natural cubic spline");
+                            return status;
                         }});
 }
 
 void AddCalcSplineCommand(CLI::App& app, CommandList& commands) {
     struct Args {
-        std::string knots, table, atFile;
+        std::string knots, table, atFile, plot;
         std::vector<std::string> at;
         CsvOptions csv;
     };
@@ -56,6 +63,7 @@ void AddCalcSplineCommand(CLI::App& app, CommandList& commands) {
     where->add_option("--at-file", args->atFile, "CSV column of abscissas")->type_name("FILE");
     where->require_option(1);
     AddInputOptions(*command, args->csv);
+    AddPlotOption(*command, args->plot, "the knots, the spline dashed beyond them, and the values asked for");
     command->footer(
         "Prints the spline's value at each abscissa, one per line, in the order given.\n"
         "A knot belongs to the interval on its right; an abscissa below the first knot, at or\n"
@@ -65,6 +73,7 @@ void AddCalcSplineCommand(CLI::App& app, CommandList& commands) {
         "  tarnex calcspline examples/spline/x.csv examples/spline/table.csv --at-file examples/spline/grid.csv\n"
         "  tarnex cubicsplines x.csv y.csv | tarnex calcspline x.csv - --at 4.25");
     commands.push_back({command, [args] {
+                            PlotFile plot(args->plot);
                             std::vector<double> at;
                             for (const std::string& text : args->at) at.push_back(ParseNumber(text, "--at"));
                             if (!args->atFile.empty()) at = ReadAbscissas(args->atFile, args->csv);
@@ -72,14 +81,20 @@ void AddCalcSplineCommand(CLI::App& app, CommandList& commands) {
                             ValueArrayBuffer table = ReadArray(args->table, args->csv);
                             // Each call returns a fresh 1 x 1 record, valid until the next call.
                             std::string out;
+                            std::vector<double> values;
                             for (double t : at) {
                                 const ValueArray* result = CALCSPLINE(knots.get(), table.get(), &t);
                                 if (result == nullptr) return PrintResult(nullptr, "calcspline");
                                 double value;
                                 std::memcpy(&value, reinterpret_cast<const unsigned char*>(result) + 4, sizeof value);
                                 out += FormatNumber(value) + '\n';
+                                values.push_back(value);
                             }
                             std::fwrite(out.data(), 1, out.size(), stdout);
+                            if (plot)
+                                PlotSpline(plot, knots.get(), table.get(), at, values,
+                                           "calcspline: the spline at " + std::to_string(at.size()) +
+                                               (at.size() == 1 ? " abscissa" : " abscissas"));
                             return kExitResult;
                         }});
 }

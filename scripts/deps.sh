@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev python3 python3-numpy python3-pytest clang
-          libclang-rt-14-dev "$@")
+          libclang-rt-14-dev libplplot-dev plplot-driver-cairo librsvg2-bin libpng-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the tarnex tool and runs every function on the shipped examples.
+# Builds the tarnex tool, runs every function on the shipped examples and draws
+# one picture per function of them into docs/pictures/ (shown in the README).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,3 +19,20 @@ run() {
 for f in examples/*/run.sh; do
   . "$f"
 done
+
+# The README's pictures: --plot beside the same commands (their output is shown above).
+pictures=docs/pictures
+mkdir -p "$pictures"
+picture() {
+  local name=$1
+  shift
+  "$tool" "$@" --plot "$pictures/$name.svg" >/dev/null
+  echo "wrote $pictures/$name.svg"
+}
+picture frequency frequency examples/frequency/data.csv examples/frequency/bins.csv
+picture diagonalize diagonalize examples/diagonalize/matrix.csv
+picture polycurvefit polycurvefit --header examples/polycurvefit/time.csv examples/polycurvefit/height.csv --degree 2
+picture cubicsplines cubicsplines examples/spline/x.csv examples/spline/y.csv
+picture calcspline calcspline examples/spline/x.csv examples/spline/table.csv --at-file examples/spline/grid.csv
+picture smoothsg smoothsg examples/smooth/noisy.csv --window 3 --order 1
+picture smoothweights smoothweights examples/smooth/noisy.csv examples/smooth/weights.csv --divisor 9

@@ -1,0 +1,65 @@
+// --plot FILE: a picture of a command's result beside its printed output.
+// Drawing uses PLplot (the svg device for .svg, pngcairo for .png), which needs no display.
+#ifndef TARNEX_CLI_PLOT_H
+#define TARNEX_CLI_PLOT_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "tarnex.h"
+
+namespace tarnex::cli {
+
+// Adds --plot FILE to command; shows says what the picture holds (for --help).
+// A name that does not end in .svg or .png is a usage error.
+void AddPlotOption(CLI::App& command, std::string& path, const std::string& shows);
+
+// The file a picture goes to. Made before any computation: a temporary file beside
+// path, renamed to path once the picture is complete, removed otherwise, so a failed
+// run never leaves a partial picture.
+class PlotFile {
+public:
+    // Nothing to do when path is empty. Throws InputError when path can't be written.
+    explicit PlotFile(const std::string& path);
+    ~PlotFile();
+    PlotFile(const PlotFile&) = delete;
+    PlotFile& operator=(const PlotFile&) = delete;
+
+    explicit operator bool() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }
+    const std::string& temporary() const { return temporary_; }
+    bool isPng() const;
+    // Moves the finished picture into place; throws InputError when that fails.
+    void commit();
+
+private:
+    std::string path_, temporary_;
+};
+
+// The pictures. Each takes the inputs as the command read them and the library's
+// result (copied out before any further library call), and commits file.
+
+// The raw series and the filtered one; for a derivative (order 1 or 2) the raw series
+// with its SMOOTHSG smoothing of the same window above, the derivative on its own axis below.
+void PlotSmoothSg(PlotFile& file, const ValueArray* data, const ValueArray* result, std::uint16_t window,
+                  std::uint16_t order);
+void PlotSmoothWeights(PlotFile& file, const ValueArray* data, const ValueArray* result, double divisor);
+// The points, the fitted polynomial over the x range, the residuals in a panel below;
+// coefficients, R² and the singularity flag in the legend.
+void PlotPolyCurveFit(PlotFile& file, const ValueArray* x, const ValueArray* y, const ValueArray* result,
+                      std::int16_t degree);
+// The knots and the spline of table (evaluated by CALCSPLINE on a fine grid), dashed
+// beyond the knots; at and values, when given, the abscissas asked for and their values.
+void PlotSpline(PlotFile& file, const ValueArray* knots, const ValueArray* table, const std::vector<double>& at,
+                const std::vector<double>& values, const std::string& title);
+// Bars of the counts over their intervals; the open-ended first and last marked as such.
+void PlotFrequency(PlotFile& file, const ValueArray* data, const ValueArray* bins, const ValueArray* result);
+// The eigenvalues in order (a scree plot) and the eigenvectors as a heat map.
+void PlotDiagonalize(PlotFile& file, const ValueArray* result);
+
+}  // namespace tarnex::cli
+
+#endif
