@@ -1,0 +1,45 @@
+// Every call of the case table through the page's WebAssembly build, in Node,
+// against the native library: the same bits in every cell, the same messages,
+// the same refusals, and the records left as the native call leaves them.
+"use strict";
+const test = require("node:test");
+const assert = require("node:assert/strict");
+const { execFileSync } = require("node:child_process");
+const path = require("node:path");
+const { load, bits, SIGNATURES } = require("../src/library.js");
+const { cases } = require("./cases.js");
+
+const root = path.join(__dirname, "..", "..");
+const web = process.env.TARNEX_WEB_DIR || path.join(root, "build", "web");
+const native = process.env.TARNEX_NATIVE_CASES || path.join(root, "build", "web-test", "native_cases");
+
+function encode({ fn, args }) {
+  const tokens = args.map((a, j) => {
+    const kind = SIGNATURES[fn][j];
+    if (kind === "array") return `a:${a.rows}:${a.columns}:${a.values.map(bits).join(",")}`;
+    return kind === "double" ? `d:${bits(a)}` : `i:${a}`;
+  });
+  return [fn, ...tokens].join(" ");
+}
+
+const shape = (r) => r && { rows: r.rows, columns: r.columns, bits: r.bits };
+
+test("the web build gives the native library's bits", async () => {
+  const input = cases.map(encode).join("\n") + "\n";
+  const expected = execFileSync(native, { input, maxBuffer: 1 << 28 }).toString().trim().split("\n").map(JSON.parse);
+  assert.equal(expected.length, cases.length);
+  const library = await load(require(path.join(web, "tarnex-wasm.js")));
+  let cells = 0;
+  cases.forEach((c, i) => {
+    const got = library.call(c.fn, c.args);
+    const want = expected[i];
+    assert.deepEqual(got.messages, want.messages, `${c.label}: messages`);
+    assert.deepEqual(shape(got.result), want.result, `${c.label}: result`);
+    assert.deepEqual(got.inputs.map(shape), want.inputs, `${c.label}: records after the call`);
+    cells += want.result ? want.result.bits.length : 0;
+  });
+  // The table must reach its paths: results, refusals and messages.
+  assert.ok(cells > 5000, `only ${cells} cells compared`);
+  assert.ok(expected.some((e) => e.result === null));
+  assert.ok(expected.some((e) => e.messages.length > 0));
+});
