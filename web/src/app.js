@@ -94,6 +94,7 @@
   }
 
   function say(lines, kind) {
+    if (kind === "error") $("result-section").hidden = true;
     const box = $("messages");
     box.textContent = "";
     for (const line of lines) {
@@ -170,7 +171,6 @@
     if (!out.result) {
       const why = out.reason ? `: ${out.reason}` : out.messages.length ? "" : ": the library gave no reason";
       say([`${name} returned no result${why}.`, ...notes], "error");
-      $("result-section").hidden = true;
       return;
     }
     say(notes, "warning");

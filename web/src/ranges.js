@@ -22,8 +22,12 @@
     const text = lines.join("\n");
     if (text.includes("\t")) return "\t";
     if (text.includes(";")) return ";";
-    if (text.includes(",") && decimal !== "comma") return ",";
-    return " ";
+    if (!text.includes(",") || decimal === "comma") return " ";
+    if (decimal === "point") return ",";
+    // Rows of different comma counts and no decimal point: a column of decimal commas.
+    const commas = lines.map((line) => line.split(",").length);
+    const ragged = commas.some((n) => n !== commas[0]);
+    return ragged && !text.includes(".") ? " " : ",";
   }
 
   // Splits a line at sep outside double quotes; "" inside quotes is a quote.

@@ -4,30 +4,17 @@
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const { execFileSync } = require("node:child_process");
 const path = require("node:path");
-const { load, bits, SIGNATURES } = require("../src/library.js");
+const { load } = require("../src/library.js");
 const { cases } = require("./cases.js");
+const { runNative, root } = require("./native.js");
 
-const root = path.join(__dirname, "..", "..");
 const web = process.env.TARNEX_WEB_DIR || path.join(root, "build", "web");
-const native = process.env.TARNEX_NATIVE_CASES || path.join(root, "build", "web-test", "native_cases");
-
-function encode({ fn, args }) {
-  const tokens = args.map((a, j) => {
-    const kind = SIGNATURES[fn][j];
-    if (kind === "array") return `a:${a.rows}:${a.columns}:${a.values.map(bits).join(",")}`;
-    return kind === "double" ? `d:${bits(a)}` : `i:${a}`;
-  });
-  return [fn, ...tokens].join(" ");
-}
 
 const shape = (r) => r && { rows: r.rows, columns: r.columns, bits: r.bits };
 
 test("the web build gives the native library's bits", async () => {
-  const input = cases.map(encode).join("\n") + "\n";
-  const expected = execFileSync(native, { input, maxBuffer: 1 << 28 }).toString().trim().split("\n").map(JSON.parse);
-  assert.equal(expected.length, cases.length);
+  const expected = runNative(cases);
   const library = await load(require(path.join(web, "tarnex-wasm.js")));
   let cells = 0;
   cases.forEach((c, i) => {
