@@ -39,7 +39,7 @@ ValueArray* AllocResultArray(std::uint32_t rows, std::uint32_t columns) {
     void* block = slot->result != nullptr ? PoolRealloc(slot->result, size, 1)
                                           : PoolAlloc(module.returnPool, size, 1);
     if (block == nullptr)
-        return Refuse(TARNEX_REASON_OUT_OF_MEMORY, "the result array of %u x %u values could not be allocated",
+        return Refuse(TARNEX_REASON_OUT_OF_MEMORY, "the result array could not be allocated: %u x %u values",
                       static_cast<unsigned>(rows), static_cast<unsigned>(columns));
     slot->result = static_cast<ValueArray*>(block);
 

@@ -131,7 +131,7 @@ TEST(LastReason, MessagesShownGiveTheFirstText) {
     const HostArray column = HostArray::Column({1, 2, 3});
     EXPECT_EQ(SMOOTHSG(column.get(), 1, 0), nullptr);
     EXPECT_EQ(ReadReason().code, TARNEX_REASON_OUT_OF_MEMORY);
-    EXPECT_EQ(ReadReason().text, "the result array of 3 x 1 values could not be allocated");
+    EXPECT_EQ(ReadReason().text, "the result array could not be allocated: 3 x 1 values");
     host.allowAll();
 
     // Every slot taken by other tasks: the two messages of a task without a slot.
