@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <cstring>
 
 #include "common.h"
 
@@ -75,9 +74,7 @@ void AddCalcSplineCommand(CLI::App& app, CommandList& commands) {
                             for (double t : at) {
                                 const ValueArray* result = CALCSPLINE(knots.get(), table.get(), &t);
                                 if (result == nullptr) return PrintResult(nullptr, "calcspline");
-                                double value;
-                                std::memcpy(&value, reinterpret_cast<const unsigned char*>(result) + 4, sizeof value);
-                                out += FormatNumber(value) + '\n';
+                                out += FormatNumber(tarnex_record_value(result, 0, 0)) + '\n';
                             }
                             std::fwrite(out.data(), 1, out.size(), stdout);
                             return kExitResult;
