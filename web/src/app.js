@@ -141,7 +141,7 @@
     for (const t of args[2]) {
       const one = library.call(name, [args[0], args[1], t]);
       messages.push(...one.messages);
-      if (!one.result) return { result: null, messages, reason: one.reason };
+      if (!one.result) return { result: null, messages, reason: one.reason, t };
       values.push(one.result.values[0]);
       bits.push(one.result.bits[0]);
     }
@@ -169,8 +169,10 @@
     }
     const notes = out.messages.map((m) => `TARNEX.DLL: ${m}`);
     if (!out.result) {
-      const why = out.reason ? `: ${out.reason}` : out.messages.length ? "" : ": the library gave no reason";
-      say([`${name} returned no result${why}.`, ...notes], "error");
+      // The reason repeats the first message, when there was one: it is said once.
+      const why = out.reason && out.reason.text ? out.reason.text : "the library gave no reason";
+      const others = notes.filter((n) => n !== `TARNEX.DLL: ${why}`);
+      say([`${name} returned no result: ${why.replace(/\.$/, "")}.`, ...others], "error");
       return;
     }
     say(notes, "warning");

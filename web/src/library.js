@@ -106,7 +106,8 @@
     // Calls export name with args (records as {rows, columns, values}, numbers
     // for the rest). Returns {result, messages, reason, inputs}: result is a
     // record or null; messages the library's message boxes during the call;
-    // reason, for a null result, the library's reason when it gives one;
+    // reason the library's {code, text} for the call (code 0 after a result),
+    // null from a library without tarnex_last_reason;
     // inputs the records as the call left them (DIAGONALIZE rotates its own).
     call(name, args) {
       const signature = SIGNATURES[name];
@@ -147,11 +148,12 @@
         const text = this.readText(m._web_messages());
         const messages = text ? text.replace(/\n$/, "").split("\n") : [];
         let reason = null;
-        if (!address && this.hasReason) {
+        if (this.hasReason) {
           const buffer = m._malloc(REASON_SIZE);
+          if (!buffer) throw new Error("the page is out of memory");
           blocks.push(buffer);
-          m._tarnex_last_reason(buffer, REASON_SIZE);
-          reason = this.readText(buffer) || null;
+          const code = m._tarnex_last_reason(buffer, REASON_SIZE);
+          reason = { code, text: this.readText(buffer) };
         }
         const inputs = signature.map((kind, i) =>
           kind === "array" ? this.readArray(passed[i]) : null);

@@ -1,6 +1,6 @@
 // Every call of the case table through the page's WebAssembly build, in Node,
 // against the native library: the same bits in every cell, the same messages,
-// the same refusals, and the records left as the native call leaves them.
+// the same refusals and reasons, and the records left as the native call leaves them.
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert/strict");
@@ -21,12 +21,13 @@ test("the web build gives the native library's bits", async () => {
     const got = library.call(c.fn, c.args);
     const want = expected[i];
     assert.deepEqual(got.messages, want.messages, `${c.label}: messages`);
+    assert.deepEqual(got.reason, want.reason, `${c.label}: reason`);
     assert.deepEqual(shape(got.result), want.result, `${c.label}: result`);
     assert.deepEqual(got.inputs.map(shape), want.inputs, `${c.label}: records after the call`);
     cells += want.result ? want.result.bits.length : 0;
   });
   // The table must reach its paths: results, refusals and messages.
   assert.ok(cells > 5000, `only ${cells} cells compared`);
-  assert.ok(expected.some((e) => e.result === null));
+  assert.ok(expected.some((e) => e.result === null && e.reason.code !== 0));
   assert.ok(expected.some((e) => e.messages.length > 0));
 });

@@ -55,11 +55,16 @@ const CASES = [
     args: () => [record(noisy), record("1,2,3,2,1"), 9] },
 ];
 
-// What a person gets wrong, and the words the page must show for it.
+// What a person gets wrong, and the words the page must show for it: the
+// library's own reason for a refusal (args: the call it refuses), or the page's
+// line naming the field at fault.
 const REFUSALS = [
-  { fn: "DIAGONALIZE", a: "1\t2\t3\n4\t5\t6\n",
-    says: ["DIAGONALIZE returned no result.", "TARNEX.DLL: Symmetric matrix must be square"] },
-  { fn: "POLYCURVEFIT", a: "1\n2\n3\n4\n", b: "2\n4\n", scalars: { degree: "1" }, says: [/^POLYCURVEFIT returned no result: .+\.$/] },
+  { fn: "DIAGONALIZE", a: "1\t2\t3\n4\t5\t6\n", args: [record("1,2,3\n4,5,6")] },
+  { fn: "POLYCURVEFIT", a: "1\n2\n3\n4\n", b: "2\n4\n", scalars: { degree: "1" },
+    args: [record("1\n2\n3\n4"), record("2\n4"), 1] },
+  { fn: "POLYCURVEFIT", a: "1\n2\n3\n", b: "1\n2\n3\n", scalars: { degree: "0" }, args: [record("1\n2\n3"), record("1\n2\n3"), 0] },
+  { fn: "CALCSPLINE", a: "1\n2\n3\n", b: "1\t2\t3\t4\n", scalars: { t: "1" },
+    args: [record("1\n2\n3"), record("1,2,3,4"), 1] },
   { fn: "FREQUENCY", a: "1\n2\nabc\n", b: "2\n", says: ['Data, row 3, column 1: "abc" is not a number'] },
   { fn: "SMOOTHWEIGHTS", a: "1\n2\n3\n", b: "", scalars: { divisor: "1" }, says: ["Weights (an odd number) is empty: paste or type its numbers"] },
   { fn: "POLYCURVEFIT", a: "1\n2\n3\n", b: "1\n2\n3\n", scalars: { degree: "1.5" }, says: ['Degree: "1.5" is not a whole number'] },
@@ -159,6 +164,12 @@ for (const c of CASES) {
 }
 
 test("refusals and unreadable input are said in words, with no table", async () => {
+  const refused = runNative(REFUSALS.filter((r) => r.args).map((r) => ({ fn: r.fn, args: r.args })));
+  for (const r of REFUSALS.filter((r) => r.args)) {
+    const native = refused.shift();
+    assert.equal(native.result, null);
+    r.says = [`${r.fn} returned no result: ${native.reason.text}.`];
+  }
   for (const r of REFUSALS) {
     await fill(CASES.find((c) => c.fn === r.fn));
     await run();

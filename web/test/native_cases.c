@@ -5,7 +5,8 @@
      a:ROWS:COLUMNS:HEX,HEX,...   a record (HEX: a double's 16 hex digits)
      i:N                          an integer (degree, window, order)
      d:HEX                        a double, passed by address (t, divisor)
-   One JSON object a line back: {"messages": [...], "result": null or
+   One JSON object a line back: {"messages": [...], "reason": {"code", "text"}
+   (tarnex_last_reason after the call), "result": null or
    {"rows", "columns", "bits"}, "inputs": [the records after the call]}. */
 #include <inttypes.h>
 #include <stdio.h>
@@ -123,7 +124,9 @@ int main(void) {
             printf("%s\"%.*s\"", first ? "" : ",", (int)(end - m), m);
             m = end + 1;
         }
-        printf("],\"result\":");
+        char reason[512];
+        int32_t code = tarnex_last_reason(reason, sizeof reason);
+        printf("],\"reason\":{\"code\":%d,\"text\":\"%s\"},\"result\":", (int)code, reason);
         if (result) printRecord((const unsigned char*)result);
         else printf("null");
         printf(",\"inputs\":[");
