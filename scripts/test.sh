@@ -46,3 +46,4 @@ TARNEX_LIBRARY="$PWD/build/ci/libtarnex.so" TARNEX_TOOL="$PWD/build/ci/cli/tarne
 for preset in "${windows[@]}"; do
   build_and_test "$preset"
 done
+scripts/test-web.sh

@@ -6,10 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-need=()
-command -v emcc >/dev/null || need+=(emscripten)
-command -v node >/dev/null || need+=(nodejs)
-[ ${#need[@]} -eq 0 ] || scripts/deps.sh "${need[@]}"
+scripts/deps-web.sh
 
 # emscripten's JavaScript optimiser needs Debian's node-acorn, which a Node.js
 # from elsewhere does not look for.

@@ -258,7 +258,7 @@
         { title: "Points and fitted curve", series: [
           { name: "points", kind: "points", x, y },
           { name: "fitted", kind: "line", x: order.map((i) => x[i]), y: order.map((i) => fitted[i]) }] },
-        { title: "Residuals (fitted − observed)", series: [{ name: "residual", kind: "stems", x, y: residuals }] },
+        { title: "Residuals (fitted − observed)", series: [{ name: "residual", kind: "stems", x, y: residuals, tone: 1 }] },
       ];
       caption = "The points with the fitted values joined, and the residuals below.";
     } else if (name === "CUBICSPLINES" || name === "CALCSPLINE") {
@@ -286,7 +286,7 @@
       } else {
         panels = [
           { title: "Series", series: [{ name: "series", kind: "line", x, y: data }] },
-          { title: order === 1 ? "First derivative (per step)" : "Second derivative (per step²)", series: [{ name: "derivative", kind: "line", x, y: out }] },
+          { title: order === 1 ? "First derivative (per step)" : "Second derivative (per step²)", series: [{ name: "derivative", kind: "line", x, y: out, tone: 1 }] },
         ];
       }
       caption = "The series by its index, and the result.";

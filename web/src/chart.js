@@ -1,7 +1,7 @@
 // Small SVG charts of a function's input and result: lines, points, stems and
 // bars on linear axes. A panel is {title, series: [{name, kind, x, y}], labels}
 // where kind is "line", "points", "stems" or "bars" (bars take labels for their
-// categories and no x). Values that are not finite are left out of the picture.
+// categories and no x); tone, when given, picks the colour. Values that are not finite are left out of the picture.
 (function (root, factory) {
   if (typeof module === "object" && module.exports) module.exports = factory();
   else root.TarnexChart = factory();
@@ -82,7 +82,7 @@
 
     let legendX = W - M.right;
     panel.series.slice().reverse().forEach((s) => {
-      const k = panel.series.indexOf(s);
+      const k = s.tone ?? panel.series.indexOf(s);
       const text = el("text", { x: legendX, y: 16, class: "legend", "text-anchor": "end" }, g);
       text.textContent = s.name;
       const width = 6.2 * s.name.length;
@@ -91,7 +91,7 @@
     });
 
     panel.series.forEach((s, k) => {
-      const cls = `s${k}`;
+      const cls = `s${s.tone ?? k}`;
       const series = el("g", { class: `series ${s.kind} ${cls}`, "data-name": s.name }, g);
       if (s.kind === "bars") {
         const band = (W - M.left - M.right) / categories;

@@ -25,7 +25,7 @@
     if (!text.includes(",") || decimal === "comma") return " ";
     if (decimal === "point") return ",";
     // Rows of different comma counts and no decimal point: a column of decimal commas.
-    const commas = lines.map((line) => line.split(",").length);
+    const commas = lines.map((line) => splitCells(line, ",").length);
     const ragged = commas.some((n) => n !== commas[0]);
     return ragged && !text.includes(".") ? " " : ",";
   }

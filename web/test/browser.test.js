@@ -3,7 +3,7 @@
 // the result table read back and checked to the bit against the native
 // library, refusals read in words, and no request ever leaving the disk.
 "use strict";
-const test = require("node:test");
+const { test, before, after } = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const os = require("node:os");
@@ -73,7 +73,7 @@ const REFUSALS = [
 let browser, page, profile;
 const requests = [];
 
-test.before(async () => {
+before(async () => {
   profile = fs.mkdtempSync(path.join(process.env.TMPDIR || os.tmpdir(), "tarnex-chromium-"));
   const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync"];
@@ -95,7 +95,7 @@ test.before(async () => {
   fs.mkdirSync(shots, { recursive: true });
 });
 
-test.after(async () => {
+after(async () => {
   if (browser) await browser.close();
   if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
@@ -180,8 +180,8 @@ test("refusals and unreadable input are said in words, with no table", async () 
     assert.equal(said.length, r.says.length, `${r.fn}: ${said.join(" / ")}`);
     r.says.forEach((s, i) => (s instanceof RegExp ? assert.match(said[i], s) : assert.equal(said[i], s)));
     assert.equal(await page.$eval("#result-section", (el) => el.hidden), true, `${r.fn}: an old result still shows`);
+    if (r === REFUSALS[0]) await page.screenshot({ path: path.join(shots, "refusal.png") });
   }
-  await page.screenshot({ path: path.join(shots, "refusal.png") });
 });
 
 test("the copy button puts the tab-separated result on the clipboard", async () => {
