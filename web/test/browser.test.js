@@ -72,6 +72,7 @@ const REFUSALS = [
 
 let browser, page, profile;
 const requests = [];
+const errors = []; // uncaught exceptions and console errors (a refused script, a CSP violation)
 
 before(async () => {
   profile = fs.mkdtempSync(path.join(process.env.TMPDIR || os.tmpdir(), "tarnex-chromium-"));
@@ -86,8 +87,8 @@ before(async () => {
     if (request.url().startsWith("file://")) request.continue();
     else request.abort();
   });
-  const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
+  page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
   await page.setViewport({ width: 1100, height: 900 });
   await page.goto(pathToFileURL(path.join(web, "index.html")).href);
   await page.waitForSelector("body[data-ready=true]", { timeout: 10000 });
@@ -206,8 +207,47 @@ test("on a phone's width nothing overflows sideways", async () => {
   await page.setViewport({ width: 1100, height: 900 });
 });
 
-test("the page asked for nothing but its own files", () => {
+test("served by a static file server, the page works the same and asks only that server", async () => {
+  const http = require("node:http");
+  const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
+  const server = http.createServer((req, res) => {
+    const file = path.join(web, path.normalize(decodeURIComponent(new URL(req.url, "http://x").pathname)));
+    if (!file.startsWith(web) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+    fs.createReadStream(file).pipe(res);
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const served = await browser.newPage();
+  const asked = [];
+  try {
+    await served.setRequestInterception(true);
+    served.on("request", (request) => {
+      asked.push(request.url());
+      if (request.url().startsWith(origin + "/")) request.continue();
+      else request.abort();
+    });
+    await served.goto(`${origin}/index.html`);
+    await served.waitForSelector("body[data-ready=true]", { timeout: 10000 });
+    await served.select("#function", "CUBICSPLINES");
+    await served.click("#example");
+    await served.click("#run");
+    const cells = await served.$$eval("#result td", (tds) => tds.map((td) => td.dataset.bits));
+    const c = CASES.find((k) => k.fn === "CUBICSPLINES");
+    assert.deepEqual(cells, runNative([{ fn: c.fn, args: c.args() }])[0].result.bits);
+    assert.deepEqual(asked.filter((url) => !url.startsWith(origin + "/")), []);
+  } finally {
+    await served.close();
+    await new Promise((resolve) => server.close(resolve));
+  }
+});
+
+test("the page asked for nothing but its own files, and nothing failed in it", () => {
   const foreign = requests.filter((url) => !url.startsWith("file://"));
   assert.deepEqual(foreign, []);
+  assert.deepEqual(errors, []);
   assert.ok(requests.some((url) => url.endsWith("/tarnex-wasm.js")));
 });
