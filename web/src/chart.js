@@ -19,16 +19,26 @@
     return node;
   }
 
-  // About n round steps (1, 2 or 5 times a power of ten) covering [lo, hi].
+  // About n round steps (1, 2 or 5 times a power of ten) covering [lo, hi]; at
+  // most 2n + 3 of them, whatever the extent (a step may be lost in rounding
+  // next to a large value, or the extent overflow).
   function ticks(lo, hi, n) {
-    if (lo === hi) { lo -= 1; hi += 1; }
+    if (!(hi > lo)) {
+      const pad = Math.abs(lo) * 0.1 || 1;
+      lo = Math.max(lo - pad, -Number.MAX_VALUE);
+      hi = Math.min(hi + pad, Number.MAX_VALUE);
+    }
     const raw = (hi - lo) / n;
     const power = Math.pow(10, Math.floor(Math.log10(raw)));
     const step = [1, 2, 5, 10].map((f) => f * power).find((s) => s >= raw);
+    if (!(step > 0) || !Number.isFinite(step)) return { values: [lo, hi], step: Number.isFinite(hi - lo) ? hi - lo : Number.MAX_VALUE };
     const first = Math.floor(lo / step) * step;
     const out = [];
-    for (let v = first; v <= hi + step * 1e-9; v += step) out.push(Math.abs(v) < step * 1e-9 ? 0 : v);
-    if (out[out.length - 1] < hi) out.push(out[out.length - 1] + step);
+    for (let i = 0; i <= 2 * n + 2; ++i) {
+      const v = Math.min(Math.max(first + i * step, -Number.MAX_VALUE), Number.MAX_VALUE);
+      out.push(Math.abs(v) < step * 1e-9 ? 0 : v);
+      if (v >= hi) break;
+    }
     return { values: out, step };
   }
 
