@@ -241,6 +241,7 @@ test("served by a static file server, the page works the same and asks only that
     assert.deepEqual(asked.filter((url) => !url.startsWith(origin + "/")), []);
   } finally {
     await served.close();
+    server.closeAllConnections(); // a kept-alive connection would hold close() for seconds
     await new Promise((resolve) => server.close(resolve));
   }
 });
