@@ -10,7 +10,8 @@ const os = require("node:os");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
 const puppeteer = require("puppeteer-core");
-const { parseRange, formatNumber } = require("../src/ranges.js");
+const { parseRange } = require("../src/ranges.js");
+const { bits } = require("../src/library.js");
 const { runNative, root } = require("./native.js");
 
 const web = process.env.TARNEX_WEB_DIR || path.join(root, "build", "web");
@@ -32,6 +33,8 @@ const record = (text, decimal = "auto") => {
   const r = parseRange(text, "range", decimal);
   return { rows: r.rows, columns: r.columns, values: r.values };
 };
+
+const isNaNBits = (hex) => (parseInt(hex.slice(0, 3), 16) & 0x7ff) === 0x7ff && /[^0]/.test(hex.slice(3));
 
 const noisy = example("smooth/noisy.csv");
 const knots = example("spline/x.csv");
@@ -155,8 +158,12 @@ for (const c of CASES) {
     const copy = await page.$eval("#result-text", (el) => el.value);
     const comma = c.scalars?.decimal === "comma";
     const copied = parseRange(copy, "copy", comma ? "comma" : "point");
+    const shown = parseRange(rows.map((r) => r.map((cell) => cell.value).join("\t")).join("\n"), "data-value", "point");
     assert.equal(copied.rows, want.rows);
-    assert.deepEqual(copied.values.map((v) => formatNumber(v)), rows.flat().map((cell) => cell.value));
+    // Each text reads back to the native double (a NaN to a NaN: text carries no payload).
+    const same = (values) => values.map((v, i) => (Number.isNaN(v) && isNaNBits(want.bits[i]) ? want.bits[i] : bits(v)));
+    assert.deepEqual(same(copied.values), want.bits, "the copy");
+    assert.deepEqual(same(shown.values), want.bits, "data-value");
 
     const series = await page.$$eval("#chart .series", (g) => g.map((s) => s.children.length));
     assert.ok(series.length >= 1 && series.every((n) => n > 0), `chart series: ${series}`);
