@@ -95,9 +95,10 @@
       const k = s.tone ?? panel.series.indexOf(s);
       const text = el("text", { x: legendX, y: 16, class: "legend", "text-anchor": "end" }, g);
       text.textContent = s.name;
-      const width = 6.2 * s.name.length;
-      el("rect", { x: legendX - width - 14, y: 8, width: 10, height: 10, class: `swatch s${k}` }, g);
-      legendX -= width + 30;
+      // Measured where the page lays the text out; estimated where it doesn't (no layout yet).
+      const width = text.getComputedTextLength() || 7 * s.name.length;
+      el("rect", { x: legendX - width - 15, y: 8, width: 10, height: 10, class: `swatch s${k}` }, g);
+      legendX -= width + 32;
     });
 
     panel.series.forEach((s, k) => {
@@ -140,8 +141,8 @@
   function render(container, panels, description) {
     container.textContent = "";
     const svg = el("svg", { viewBox: `0 0 ${W} ${H * panels.length}`, role: "img", "aria-label": description });
-    panels.forEach((panel, i) => drawPanel(svg, panel, i * H));
     container.appendChild(svg);
+    panels.forEach((panel, i) => drawPanel(svg, panel, i * H));
   }
 
   return { render, ticks };
