@@ -10,7 +10,7 @@
 })(typeof self !== "undefined" ? self : this, function () {
   "use strict";
 
-  const MAX_VALUES = 8191; // the most a record's 16-bit byte count allows
+  const MAX_VALUES = 8191; // the most a result holds: its record's size is a 16-bit count
   const REASON_SIZE = 512;
 
   // What each export takes, in order: "array", "int16", "uint16" or "double"
@@ -56,8 +56,6 @@
     }
     if (values.length !== rows * columns)
       throw new ArgumentError(`argument ${index + 1}: ${rows} x ${columns} needs ${rows * columns} values, not ${values.length}`);
-    if (values.length > MAX_VALUES)
-      throw new ArgumentError(`a range holds at most ${MAX_VALUES} values, not ${values.length}`);
   }
 
   class Library {
