@@ -204,6 +204,21 @@ test("the copy button puts the tab-separated result on the clipboard", async () 
   assert.equal(clip, "4\n6\n5\n3\n2\n");
 });
 
+test("Tab walks the form in reading order, skipping the fields a function doesn't take", async () => {
+  const walk = async (fn, steps) => {
+    await page.select("#function", fn);
+    await page.focus("#function");
+    const order = [];
+    for (let i = 0; i < steps; ++i) {
+      await page.keyboard.press("Tab");
+      order.push(await page.evaluate(() => document.activeElement.id));
+    }
+    return order;
+  };
+  assert.deepEqual(await walk("POLYCURVEFIT", 6), ["range-a", "range-b", "degree", "decimal", "run", "example"]);
+  assert.deepEqual(await walk("SMOOTHSG", 5), ["range-a", "window", "order", "decimal", "run"]);
+});
+
 test("on a phone's width nothing overflows sideways", async () => {
   await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2 });
   await fill(CASES.find((c) => c.fn === "SMOOTHSG"));
