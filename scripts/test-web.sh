@@ -24,7 +24,7 @@ if [ -z "$library" ]; then
   library=$PWD/build/release/libtarnex.so
 fi
 mkdir -p build/web-test
-cc -O1 -Wall -Wextra -Werror -Iinclude web/test/native_cases.c "$library" -Wl,-rpath,"$(dirname "$library")" \
+cc -O1 -Wall -Wextra -Werror -Iinclude web/test/native_cases.c web/src/host.c "$library" -Wl,-rpath,"$(dirname "$library")" \
   -o build/web-test/native_cases
 
 # The lock file pins every package; a copy already in place is kept.

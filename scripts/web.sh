@@ -35,7 +35,7 @@ em++ -O2 "$wasm/host.o" "$wasm/libtarnex_static.a" \
 rm -rf "$out"
 mkdir -p "$out"
 cp web/src/index.html web/src/style.css web/src/ranges.js web/src/library.js web/src/chart.js web/src/app.js "$out/"
-node web/make-examples.js "$out/examples.js"
+node web/examples.js "$out/examples.js"
 # The wasm travels inside a script, because browsers refuse to fetch a file
 # beside a page opened from disk; the page hands the bytes to the module itself.
 {

@@ -1,8 +1,15 @@
 /* The page's host for the library: message boxes become text that the page
-   shows beside the result, instead of lines on a console nobody reads. */
-#include <emscripten.h>
+   shows beside the result, instead of lines on a console nobody reads. The
+   native runner of the web tests is built with it too, so both sides of the
+   comparison see the messages through the same host. */
 #include <string.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
+#define EMSCRIPTEN_KEEPALIVE
+#endif
 
+#include "host.h"
 #include "tarnex.h"
 
 static char messages[4096];
@@ -29,7 +36,6 @@ EMSCRIPTEN_KEEPALIVE void web_install_host(void) {
     tarnex_set_host(&host);
 }
 
-/* The messages since the last web_clear_messages, each ended by a newline. */
 EMSCRIPTEN_KEEPALIVE const char* web_messages(void) { return messages; }
 
 EMSCRIPTEN_KEEPALIVE void web_clear_messages(void) {

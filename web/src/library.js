@@ -173,6 +173,11 @@
     return word(view.getUint32(0)) + word(view.getUint32(4));
   }
 
+  // Whether 16 hex digits are a NaN's: every exponent bit set, and a fraction.
+  function isNaNBits(hex) {
+    return (parseInt(hex.slice(0, 3), 16) & 0x7ff) === 0x7ff && /[^0]/.test(hex.slice(3));
+  }
+
   function fromBits(hex) {
     const view = new DataView(new ArrayBuffer(8));
     view.setUint32(0, parseInt(hex.slice(0, 8), 16));
@@ -180,5 +185,5 @@
     return view.getFloat64(0);
   }
 
-  return { load, Library, ArgumentError, SIGNATURES, MAX_VALUES, bits, fromBits };
+  return { load, Library, ArgumentError, SIGNATURES, MAX_VALUES, bits, fromBits, isNaNBits };
 });

@@ -6,7 +6,7 @@ const test = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const path = require("node:path");
-const { load, SIGNATURES } = require("../src/library.js");
+const { load, SIGNATURES, isNaNBits } = require("../src/library.js");
 const { cases } = require("./cases.js");
 const { runNative, root } = require("./native.js");
 const { readGolden } = require("./golden.js");
@@ -14,7 +14,6 @@ const { readGolden } = require("./golden.js");
 const web = process.env.TARNEX_WEB_DIR || path.join(root, "build", "web");
 
 // A NaN's sign and payload are the processor's, not part of the promise: every NaN reads as one.
-const isNaNBits = (hex) => (parseInt(hex.slice(0, 3), 16) & 0x7ff) === 0x7ff && /[^0]/.test(hex.slice(3));
 const cell = (hex) => (isNaNBits(hex) ? "nan" : hex);
 const shape = (r) => r && { rows: r.rows, columns: r.columns, bits: r.bits.map(cell) };
 

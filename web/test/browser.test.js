@@ -11,18 +11,14 @@ const path = require("node:path");
 const { pathToFileURL } = require("node:url");
 const puppeteer = require("puppeteer-core");
 const { parseRange } = require("../src/ranges.js");
-const { bits } = require("../src/library.js");
+const { bits, isNaNBits } = require("../src/library.js");
 const { runNative, root } = require("./native.js");
 
 const web = process.env.TARNEX_WEB_DIR || path.join(root, "build", "web");
 const shots = process.env.TARNEX_WEB_SCREENSHOTS || path.join(root, "build", "web-test", "screenshots");
 const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 
-const example = (file) => {
-  let text = fs.readFileSync(path.join(root, "examples", file), "utf8");
-  if (/^[a-z]/i.test(text)) text = text.slice(text.indexOf("\n") + 1);
-  return text;
-};
+const { exampleText: example } = require("../examples.js");
 // A range as a spreadsheet's copy gives it: tab-separated rows, CRLF line ends.
 const asCopied = (csv) => csv.trim().split("\n").map((l) => l.split(",").join("\t")).join("\r\n") + "\r\n";
 // The same, from a spreadsheet that writes decimal commas and separates CSV cells by semicolons.
@@ -33,8 +29,6 @@ const record = (text, decimal = "auto") => {
   const r = parseRange(text, "range", decimal);
   return { rows: r.rows, columns: r.columns, values: r.values };
 };
-
-const isNaNBits = (hex) => (parseInt(hex.slice(0, 3), 16) & 0x7ff) === 0x7ff && /[^0]/.test(hex.slice(3));
 
 const noisy = example("smooth/noisy.csv");
 const knots = example("spline/x.csv");

@@ -2,19 +2,7 @@
 // bits: the examples, random inputs large enough to take every fast path, and
 // the inputs the library refuses or answers with a message.
 "use strict";
-const fs = require("node:fs");
-const path = require("node:path");
-const { parseRange } = require("../src/ranges.js");
-
-const root = path.join(__dirname, "..", "..");
-
-// A range from examples/, its header line dropped where it has one.
-function example(file) {
-  let text = fs.readFileSync(path.join(root, "examples", file), "utf8");
-  if (/^[a-z]/i.test(text)) text = text.slice(text.indexOf("\n") + 1);
-  const { rows, columns, values } = parseRange(text, file, "point");
-  return { rows, columns, values };
-}
+const { exampleRange: example } = require("../examples.js");
 
 // A fixed sequence of doubles in [lo, hi) (mulberry32: 32-bit integer steps).
 let state = 0x7a12e3;

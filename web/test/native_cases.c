@@ -17,23 +17,7 @@
 
 enum { kMaxArgs = 3 };
 
-static char messages[4096];
-static size_t used;
-
-static int16_t KeepMessage(void* context, const char* text, const char* caption, uint16_t style) {
-    (void)context;
-    (void)caption;
-    (void)style;
-    size_t length = strlen(text);
-    if (used + length + 2 <= sizeof messages) {
-        memcpy(messages + used, text, length);
-        used += length;
-        messages[used++] = '\n';
-        messages[used] = '\0';
-    }
-    return 1;
-}
-
+#include "../src/host.h" /* the page's own host, linked in */
 static void fail(const char* what, const char* token) {
     fprintf(stderr, "native_cases: %s: %s\n", what, token);
     exit(2);
@@ -95,8 +79,7 @@ static ValueArray* call(const char* name, unsigned char** a, long* n, double* d)
 }
 
 int main(void) {
-    static const TarnexHost host = {0, 0, 0, 0, KeepMessage};
-    tarnex_set_host(&host);
+    web_install_host();
     char* line = NULL;
     size_t capacity = 0;
     while (getline(&line, &capacity, stdin) > 0) {
@@ -114,13 +97,12 @@ int main(void) {
             else if (strncmp(token, "d:", 2) == 0) doubles[count] = fromHex(token + 2);
             else fail("bad argument", token);
         }
-        used = 0;
-        messages[0] = '\0';
+        web_clear_messages();
         ValueArray* result = call(name, arrays, integers, doubles);
         printf("{\"messages\":[");
         int first = 1;
-        for (char* m = messages; *m; first = 0) {
-            char* end = strchr(m, '\n');
+        for (const char* m = web_messages(); *m; first = 0) {
+            const char* end = strchr(m, '\n');
             printf("%s\"%.*s\"", first ? "" : ",", (int)(end - m), m);
             m = end + 1;
         }
