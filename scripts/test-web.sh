@@ -10,6 +10,11 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/deps-web.sh --test
 scripts/web.sh
+# Every command that compiled the library for the page forbade contraction.
+node -e '
+  const commands = require("./build/web-wasm/compile_commands.json");
+  const loose = commands.filter((c) => !/(^| )-ffp-contract=off( |$)/.test(c.command));
+  if (commands.length < 20 || loose.length) { console.error("without -ffp-contract=off:", loose.map((c) => c.file)); process.exit(1); }'
 
 library=${TARNEX_LIBRARY:-}
 if [ -z "$library" ]; then
