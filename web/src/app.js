@@ -137,15 +137,10 @@
   // Calls the library; CALCSPLINE once for each t, its values a column.
   function compute(name, args) {
     if (name !== "CALCSPLINE") return library.call(name, args);
-    const values = [], bits = [], messages = [];
-    for (const t of args[2]) {
-      const one = library.call(name, [args[0], args[1], t]);
-      messages.push(...one.messages);
-      if (!one.result) return { result: null, messages, reason: one.reason, t };
-      values.push(one.result.values[0]);
-      bits.push(one.result.bits[0]);
-    }
-    return { result: { rows: values.length, columns: 1, values: Float64Array.from(values), bits }, messages, reason: null };
+    const out = library.splineAt(args[0], args[1], args[2]);
+    if (out.failed >= 0) return { result: null, messages: out.messages, reason: out.reason };
+    const result = { rows: out.values.length, columns: 1, values: Float64Array.from(out.values), bits: out.bits };
+    return { result, messages: out.messages, reason: null };
   }
 
   function run() {
@@ -225,10 +220,7 @@
   function splineCurve(knots, table, points) {
     const x = knots.values, lo = Math.min(...x), hi = Math.max(...x);
     const grid = Array.from({ length: points }, (_, i) => lo + ((hi - lo) * i) / (points - 1));
-    const y = grid.map((t) => {
-      const one = library.call("CALCSPLINE", [knots, table, t]);
-      return one.result ? one.result.values[0] : NaN;
-    });
+    const y = library.splineAt(knots, table, grid).values;
     return { grid, y };
   }
 
@@ -265,10 +257,7 @@
       const knots = record(a);
       const table = name === "CUBICSPLINES" ? record(result) : record(b);
       const curve = splineCurve(knots, table, 241);
-      const knotY = knots.values.map((t) => {
-        const one = library.call("CALCSPLINE", [knots, table, t]);
-        return one.result ? one.result.values[0] : NaN;
-      });
+      const knotY = library.splineAt(knots, table, knots.values).values;
       const series = [
         { name: "spline", kind: "line", x: curve.grid, y: curve.y },
         { name: "knots", kind: "points", x: knots.values, y: knotY },

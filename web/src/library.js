@@ -101,6 +101,50 @@
       return new TextDecoder().decode(heap.subarray(address, end));
     }
 
+    // CALCSPLINE at each of ts over the same knots and table, the records
+    // written once. Returns {values, bits, messages, reason} for the values
+    // up to the first null (reason then says why, at index failed).
+    splineAt(knots, table, ts) {
+      checkArray(knots, 0);
+      checkArray(table, 1);
+      const m = this.module;
+      const blocks = [];
+      try {
+        blocks.push(this.writeArray(knots), this.writeArray(table), m._malloc(8));
+        if (!blocks[2]) throw new Error("the page is out of memory");
+        const out = { values: [], bits: [], messages: [], reason: null, failed: -1 };
+        for (let i = 0; i < ts.length; ++i) {
+          this.view().setFloat64(blocks[2], ts[i], true);
+          m._web_clear_messages();
+          const address = m._CALCSPLINE(blocks[0], blocks[1], blocks[2]);
+          const text = this.readText(m._web_messages());
+          if (text) out.messages.push(...text.replace(/\n$/, "").split("\n"));
+          if (!address) {
+            out.reason = this.lastReason(blocks);
+            out.failed = i;
+            break;
+          }
+          const r = this.readArray(address);
+          out.values.push(r.values[0]);
+          out.bits.push(r.bits[0]);
+        }
+        return out;
+      } finally {
+        for (const block of blocks) if (block) m._free(block);
+      }
+    }
+
+    // The library's {code, text} for the last call; null without tarnex_last_reason.
+    lastReason(blocks) {
+      if (!this.hasReason) return null;
+      const m = this.module;
+      const buffer = m._malloc(REASON_SIZE);
+      if (!buffer) throw new Error("the page is out of memory");
+      blocks.push(buffer);
+      const code = m._tarnex_last_reason(buffer, REASON_SIZE);
+      return { code, text: this.readText(buffer) };
+    }
+
     // Calls export name with args (records as {rows, columns, values}, numbers
     // for the rest). Returns {result, messages, reason, inputs}: result is a
     // record or null; messages the library's message boxes during the call;
@@ -145,14 +189,7 @@
         const result = address ? this.readArray(address) : null;
         const text = this.readText(m._web_messages());
         const messages = text ? text.replace(/\n$/, "").split("\n") : [];
-        let reason = null;
-        if (this.hasReason) {
-          const buffer = m._malloc(REASON_SIZE);
-          if (!buffer) throw new Error("the page is out of memory");
-          blocks.push(buffer);
-          const code = m._tarnex_last_reason(buffer, REASON_SIZE);
-          reason = { code, text: this.readText(buffer) };
-        }
+        const reason = this.lastReason(blocks);
         const inputs = signature.map((kind, i) =>
           kind === "array" ? this.readArray(passed[i]) : null);
         return { result, messages, reason, inputs };
