@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <cstring>
 
 #include "common.h"
 #include "plot.h"
@@ -85,8 +84,7 @@ void AddCalcSplineCommand(CLI::App& app, CommandList& commands) {
                             for (double t : at) {
                                 const ValueArray* result = CALCSPLINE(knots.get(), table.get(), &t);
                                 if (result == nullptr) return PrintResult(nullptr, "calcspline");
-                                double value;
-                                std::memcpy(&value, reinterpret_cast<const unsigned char*>(result) + 4, sizeof value);
+                                const double value = tarnex_record_value(result, 0, 0);
                                 out += FormatNumber(value) + '\n';
                                 values.push_back(value);
                             }

@@ -24,10 +24,9 @@ void AddInputOptions(CLI::App& command, CsvOptions& options) {
 }
 
 ValueArrayBuffer::ValueArrayBuffer(std::uint16_t rows, std::uint16_t columns, const std::vector<double>& values)
-    : bytes_(4 + 8 * values.size()) {
-    std::memcpy(bytes_.data(), &rows, 2);
-    std::memcpy(bytes_.data() + 2, &columns, 2);
-    if (!values.empty()) std::memcpy(bytes_.data() + 4, values.data(), 8 * values.size());
+    : bytes_(tarnex_record_size(1, static_cast<std::uint32_t>(values.size()))) {
+    tarnex_record_set_shape(bytes_.data(), rows, columns);
+    if (!values.empty()) std::memcpy(bytes_.data() + tarnex_record_size(0, 0), values.data(), 8 * values.size());
 }
 
 ValueArrayBuffer ReadArray(const std::string& path, const CsvOptions& options) {
@@ -35,14 +34,10 @@ ValueArrayBuffer ReadArray(const std::string& path, const CsvOptions& options) {
 }
 
 double ParseNumber(const std::string& text, const std::string& option) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    if (begin != end && *begin == '+') ++begin;
     double value = 0.0;
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec == std::errc::result_out_of_range)
-        throw InputError(option + " \"" + text + "\": out of the range of a double");
-    if (ec != std::errc() || ptr != end || begin == end) throw InputError(option + " \"" + text + "\": not a number");
+    const NumberStatus status = ParseDouble(text, value);
+    if (status == NumberStatus::kOutOfRange) throw InputError(option + " \"" + text + "\": out of the range of a double");
+    if (status == NumberStatus::kNotANumber) throw InputError(option + " \"" + text + "\": not a number");
     return value;
 }
 
@@ -54,20 +49,17 @@ std::string FormatNumber(double value) {
 
 int PrintResult(const ValueArray* result, const std::string& command) {
     if (result == nullptr) {
-        std::fprintf(stderr, "tarnex: %s: the library returned no result\n", command.c_str());
+        char reason[256];
+        tarnex_last_reason(reason, sizeof reason);
+        std::fprintf(stderr, "tarnex: %s: no result: %s\n", command.c_str(), reason);
         return kExitNoResult;
     }
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(result);
-    std::uint16_t rows, columns;
-    std::memcpy(&rows, bytes, 2);
-    std::memcpy(&columns, bytes + 2, 2);
+    const std::uint16_t rows = tarnex_record_rows(result), columns = tarnex_record_columns(result);
     std::string out;
     for (std::uint32_t r = 0; r < rows; ++r) {
         for (std::uint32_t c = 0; c < columns; ++c) {
-            double value;
-            std::memcpy(&value, bytes + 4 + 8 * (r * columns + c), 8);
             if (c != 0) out += ',';
-            out += FormatNumber(value);
+            out += FormatNumber(tarnex_record_value(result, r, c));
         }
         out += '\n';
     }

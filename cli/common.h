@@ -50,8 +50,8 @@ double ParseNumber(const std::string& text, const std::string& option);
 // Formats a double in the shortest form that reads back to the same bits.
 std::string FormatNumber(double value);
 
-// Prints result as CSV on standard output and returns 0; for a null result says
-// so on standard error (naming the command) and returns 1.
+// Prints result as CSV on standard output and returns 0; for a null result
+// prints the library's reason on standard error (naming the command) and returns 1.
 int PrintResult(const ValueArray* result, const std::string& command);
 
 // Registration of each subcommand.

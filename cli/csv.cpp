@@ -9,10 +9,10 @@
 #include <iterator>
 #include <sstream>
 
+#include "tarnex.h"
+
 namespace tarnex::cli {
 namespace {
-
-constexpr std::size_t kMaxValues = 8191;
 
 class Parser {
 public:
@@ -98,7 +98,8 @@ private:
             if (expected != 0 && fields > expected)
                 fail(number, start + 1,
                      "row has more values than the first row's " + std::to_string(expected));
-            if (values.size() == kMaxValues) fail(number, start + 1, "the range holds more than 8191 values");
+            if (values.size() == TARNEX_MAX_VALUES)
+                fail(number, start + 1, "the range holds more than " + std::to_string(TARNEX_MAX_VALUES) + " values");
             values.push_back(toNumber(cell, number, start + 1, quoted));
             if (pos >= line.size()) break;
             ++pos;  // the delimiter
@@ -114,13 +115,10 @@ private:
         std::size_t last = cell.find_last_not_of(" \t");
         cell = first == std::string::npos ? std::string() : cell.substr(first, last - first + 1);
         if (cell.empty()) fail(line, column, quoted ? "empty quoted cell" : "empty cell");
-        const char* begin = cell.data();
-        const char* end = begin + cell.size();
-        if (*begin == '+') ++begin;
         double value = 0.0;
-        auto [ptr, ec] = std::from_chars(begin, end, value);
-        if (ec == std::errc::result_out_of_range) fail(line, column, "\"" + cell + "\" is out of the range of a double");
-        if (ec != std::errc() || ptr != end || begin == end) fail(line, column, "\"" + cell + "\" is not a number");
+        const NumberStatus status = ParseDouble(cell, value);
+        if (status == NumberStatus::kOutOfRange) fail(line, column, "\"" + cell + "\" is out of the range of a double");
+        if (status == NumberStatus::kNotANumber) fail(line, column, "\"" + cell + "\" is not a number");
         return value;
     }
 
@@ -130,6 +128,17 @@ private:
 };
 
 }  // namespace
+
+NumberStatus ParseDouble(std::string_view text, double& value) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+') ++begin;
+    value = 0.0;
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec == std::errc::result_out_of_range) return NumberStatus::kOutOfRange;
+    if (ec != std::errc() || ptr != end || begin == end) return NumberStatus::kNotANumber;
+    return NumberStatus::kNumber;
+}
 
 Range ParseRange(const std::string& text, const std::string& name, const CsvOptions& options) {
     return Parser(text, name, options).parse();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarnex::cli {
@@ -27,8 +28,13 @@ struct Range {
 
 // The range held by path ("-" for standard input). Throws InputError naming the
 // file, line and column of the first fault: a missing file, an empty one, a cell
-// that is not a number, ragged rows, or more than 8191 values.
+// that is not a number, ragged rows, or more values than a record holds.
 Range ReadRange(const std::string& path, const CsvOptions& options);
+
+// One number as the tool reads it, from a cell or an option: an optional '+',
+// then the shortest text that reads back to the value's bits (from_chars).
+enum class NumberStatus { kNumber, kNotANumber, kOutOfRange };
+NumberStatus ParseDouble(std::string_view text, double& value);
 
 // Parses text as a range; name is what messages call it.
 Range ParseRange(const std::string& text, const std::string& name, const CsvOptions& options);

@@ -48,3 +48,4 @@ scripts/test-packaging.sh   # the .debs: lintian, dpkg -i, used outside the tree
 for preset in "${windows[@]}"; do
   build_and_test "$preset"
 done
+scripts/test-web.sh

@@ -5,8 +5,8 @@
 using namespace tarnex;
 
 extern "C" ValueArray* TARNEX_CALL DIAGONALIZE(ValueArray* matrix) {
-    ExportGuard guard;
-    if (matrix == nullptr) return nullptr;
+    NumericalCall call;
+    if (matrix == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "matrix is NULL");
     const ArrayView input = ViewArray(matrix);
     if (input.rows != input.columns) {
         ReportError(kMessageNotSquare);
@@ -17,7 +17,7 @@ extern "C" ValueArray* TARNEX_CALL DIAGONALIZE(ValueArray* matrix) {
     ValueArray* result = AllocResultArray(std::uint32_t{n} + 1, n);
     if (result == nullptr) return nullptr;
     // 0 x 0: the 1 x 0 result is complete; no work blocks, no solver.
-    if (n == 0) return result;
+    if (n == 0) return call.finish(result);
 
     // Row n of the result is the eigenvalue row, so the table spans n + 1 rows.
     Doubles* vectorRows = MakeRowTable(ViewArray(result).values, static_cast<std::uint16_t>(n + 1), n);
@@ -52,5 +52,5 @@ extern "C" ValueArray* TARNEX_CALL DIAGONALIZE(ValueArray* matrix) {
     ScratchFree(values);
     PoolFree(vectorRows);
     PoolFree(matrixRows);
-    return result;
+    return call.finish(result);
 }

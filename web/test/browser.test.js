@@ -1,0 +1,270 @@
+// The page in Debian's chromium, used as a person uses it: opened from disk,
+// ranges pasted in, a function picked, run from the keyboard or the button;
+// the result table read back and checked to the bit against the native
+// library, refusals read in words, and no request ever leaving the disk.
+"use strict";
+const { test, before, after } = require("node:test");
+const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { pathToFileURL } = require("node:url");
+const puppeteer = require("puppeteer-core");
+const { parseRange } = require("../src/ranges.js");
+const { bits, isNaNBits } = require("../src/library.js");
+const { runNative, root } = require("./native.js");
+
+const web = process.env.TARNEX_WEB_DIR || path.join(root, "build", "web");
+const shots = process.env.TARNEX_WEB_SCREENSHOTS || path.join(root, "build", "web-test", "screenshots");
+const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+
+const { exampleText: example } = require("../examples.js");
+// A range as a spreadsheet's copy gives it: tab-separated rows, CRLF line ends.
+const asCopied = (csv) => csv.trim().split("\n").map((l) => l.split(",").join("\t")).join("\r\n") + "\r\n";
+// The same, from a spreadsheet that writes decimal commas and separates CSV cells by semicolons.
+const asSemicolons = (csv) => csv.trim().split("\n").map((l) => l.split(",").map((c) => c.replace(".", ",")).join(";")).join("\n");
+// A column with decimal commas, as a spreadsheet set to such a language copies it.
+const withCommas = (csv) => csv.replace(/\./g, ",");
+const record = (text, decimal = "auto") => {
+  const r = parseRange(text, "range", decimal);
+  return { rows: r.rows, columns: r.columns, values: r.values };
+};
+
+const noisy = example("smooth/noisy.csv");
+const knots = example("spline/x.csv");
+const table = example("spline/table.csv");
+// How each function is used, and what the native library makes of the same numbers.
+const CASES = [
+  { fn: "FREQUENCY", a: asCopied(example("frequency/data.csv")), b: asCopied(example("frequency/bins.csv")), run: "click",
+    args: () => [record(example("frequency/data.csv")), record(example("frequency/bins.csv"))] },
+  { fn: "DIAGONALIZE", a: asSemicolons(example("diagonalize/matrix.csv")), run: "ctrl-enter",
+    args: () => [record(example("diagonalize/matrix.csv"))] },
+  { fn: "POLYCURVEFIT", a: withCommas(example("polycurvefit/time.csv")), b: withCommas(example("polycurvefit/height.csv")),
+    scalars: { degree: "2", decimal: "comma" }, run: "enter:degree",
+    args: () => [record(example("polycurvefit/time.csv")), record(example("polycurvefit/height.csv")), 2] },
+  { fn: "CUBICSPLINES", a: knots, b: example("spline/y.csv"), run: "click",
+    args: () => [record(knots), record(example("spline/y.csv"))] },
+  { fn: "CALCSPLINE", a: asCopied(knots), b: table, scalars: { t: "-1 2.5; 4.25 7 16" }, run: "enter:t",
+    args: () => [-1, 2.5, 4.25, 7, 16].map((t) => [record(knots), record(table), t]) },
+  { fn: "SMOOTHSG", a: asCopied(noisy), scalars: { window: "3", order: "1" }, run: "click",
+    args: () => [record(noisy), 3, 1] },
+  { fn: "SMOOTHWEIGHTS", a: withCommas(noisy), b: "1\t2\t3\t2\t1\n", scalars: { divisor: "9,0", decimal: "comma" }, run: "enter:divisor",
+    args: () => [record(noisy), record("1,2,3,2,1"), 9] },
+];
+
+// What a person gets wrong, and the words the page must show for it: the
+// library's own reason for a refusal (args: the call it refuses), or the page's
+// line naming the field at fault.
+const REFUSALS = [
+  { fn: "DIAGONALIZE", a: "1\t2\t3\n4\t5\t6\n", args: [record("1,2,3\n4,5,6")] },
+  { fn: "POLYCURVEFIT", a: "1\n2\n3\n4\n", b: "2\n4\n", scalars: { degree: "1" },
+    args: [record("1\n2\n3\n4"), record("2\n4"), 1] },
+  { fn: "POLYCURVEFIT", a: "1\n2\n3\n", b: "1\n2\n3\n", scalars: { degree: "0" }, args: [record("1\n2\n3"), record("1\n2\n3"), 0] },
+  { fn: "CALCSPLINE", a: "1\n2\n3\n", b: "1\t2\t3\t4\n", scalars: { t: "1" },
+    args: [record("1\n2\n3"), record("1,2,3,4"), 1] },
+  { fn: "FREQUENCY", a: "1\n2\nabc\n", b: "2\n", says: ['Data, row 3, column 1: "abc" is not a number'] },
+  { fn: "SMOOTHWEIGHTS", a: "1\n2\n3\n", b: "", scalars: { divisor: "1" }, says: ["Weights (an odd number) is empty: paste or type its numbers"] },
+  { fn: "POLYCURVEFIT", a: "1\n2\n3\n", b: "1\n2\n3\n", scalars: { degree: "1.5" }, says: ['Degree: "1.5" is not a whole number'] },
+];
+
+let browser, page, profile;
+const requests = [];
+const errors = []; // uncaught exceptions and console errors (a refused script, a CSP violation)
+
+before(async () => {
+  profile = fs.mkdtempSync(path.join(process.env.TMPDIR || os.tmpdir(), "tarnex-chromium-"));
+  const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync"];
+  if (process.getuid?.() === 0) args.push("--no-sandbox");
+  browser = await puppeteer.launch({ executablePath: chromium, headless: true, userDataDir: profile, args });
+  page = await browser.newPage();
+  await page.setRequestInterception(true);
+  page.on("request", (request) => {
+    requests.push(request.url());
+    if (request.url().startsWith("file://")) request.continue();
+    else request.abort();
+  });
+  page.on("pageerror", (e) => errors.push(e.message));
+  page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
+  await page.setViewport({ width: 1100, height: 900 });
+  await page.goto(pathToFileURL(path.join(web, "index.html")).href);
+  await page.waitForSelector("body[data-ready=true]", { timeout: 10000 });
+  assert.deepEqual(errors, []);
+  fs.mkdirSync(shots, { recursive: true });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (profile) fs.rmSync(profile, { recursive: true, force: true });
+});
+
+// Fills the form as a person pastes: each range's text lands in its box at once.
+async function fill(c) {
+  await page.select("#function", c.fn);
+  for (const [id, text] of [["range-a", c.a], ["range-b", c.b ?? ""]]) {
+    await page.$eval(`#${id}`, (el, value) => {
+      el.value = value;
+      el.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertFromPaste" }));
+    }, text);
+  }
+  for (const [id, value] of Object.entries({ decimal: "auto", ...c.scalars })) {
+    const tag = await page.$eval(`#${id}`, (el) => el.tagName);
+    if (tag === "SELECT") await page.select(`#${id}`, value);
+    else await page.$eval(`#${id}`, (el, v) => { el.value = v; }, value);
+  }
+}
+
+async function run(how = "click") {
+  if (how === "click") await page.click("#run");
+  else if (how === "ctrl-enter") {
+    await page.focus("#range-a");
+    await page.keyboard.down("Control");
+    await page.keyboard.press("Enter");
+    await page.keyboard.up("Control");
+  } else {
+    await page.focus(`#${how.split(":")[1]}`);
+    await page.keyboard.press("Enter");
+  }
+}
+
+const resultTable = () => page.$$eval("#result tbody tr", (rows) =>
+  rows.map((tr) => Array.from(tr.querySelectorAll("td"), (td) => ({ bits: td.dataset.bits, value: td.dataset.value }))));
+
+for (const c of CASES) {
+  test(`${c.fn}: the table holds the native library's bits, and its copy reads back to them`, async () => {
+    await fill(c);
+    await run(c.run);
+    const messages = await page.$eval("#messages", (el) => el.textContent);
+    assert.equal(messages, "");
+    assert.equal(await page.$eval("#result-section", (el) => el.hidden), false);
+
+    const calls = c.fn === "CALCSPLINE" ? c.args().map((args) => ({ fn: c.fn, args })) : [{ fn: c.fn, args: c.args() }];
+    const native = runNative(calls);
+    const want = c.fn === "CALCSPLINE"
+      ? { rows: native.length, columns: 1, bits: native.map((n) => n.result.bits[0]) }
+      : native[0].result;
+    const rows = await resultTable();
+    assert.equal(rows.length, want.rows);
+    assert.ok(rows.every((r) => r.length === want.columns));
+    assert.deepEqual(rows.flat().map((cell) => cell.bits), want.bits);
+
+    // The copy: tab-separated rows whose cells are the shortest texts of the same doubles.
+    const copy = await page.$eval("#result-text", (el) => el.value);
+    const comma = c.scalars?.decimal === "comma";
+    const copied = parseRange(copy, "copy", comma ? "comma" : "point");
+    const shown = parseRange(rows.map((r) => r.map((cell) => cell.value).join("\t")).join("\n"), "data-value", "point");
+    assert.equal(copied.rows, want.rows);
+    // Each text reads back to the native double (a NaN to a NaN: text carries no payload).
+    const same = (values) => values.map((v, i) => (Number.isNaN(v) && isNaNBits(want.bits[i]) ? want.bits[i] : bits(v)));
+    assert.deepEqual(same(copied.values), want.bits, "the copy");
+    assert.deepEqual(same(shown.values), want.bits, "data-value");
+
+    const series = await page.$$eval("#chart .series", (g) => g.map((s) => s.children.length));
+    assert.ok(series.length >= 1 && series.every((n) => n > 0), `chart series: ${series}`);
+    await page.screenshot({ path: path.join(shots, `${c.fn.toLowerCase()}.png`), fullPage: true });
+  });
+}
+
+test("refusals and unreadable input are said in words, with no table", async () => {
+  const refused = runNative(REFUSALS.filter((r) => r.args).map((r) => ({ fn: r.fn, args: r.args })));
+  for (const r of REFUSALS.filter((r) => r.args)) {
+    const native = refused.shift();
+    assert.equal(native.result, null);
+    r.says = [`${r.fn} returned no result: ${native.reason.text}.`];
+  }
+  for (const r of REFUSALS) {
+    await fill(CASES.find((c) => c.fn === r.fn));
+    await run();
+    assert.equal(await page.$eval("#result-section", (el) => el.hidden), false, `${r.fn}: no result to start from`);
+    await fill(r);
+    await run();
+    const said = await page.$$eval("#messages p.error", (ps) => ps.map((p) => p.textContent));
+    assert.equal(said.length, r.says.length, `${r.fn}: ${said.join(" / ")}`);
+    r.says.forEach((s, i) => (s instanceof RegExp ? assert.match(said[i], s) : assert.equal(said[i], s)));
+    assert.equal(await page.$eval("#result-section", (el) => el.hidden), true, `${r.fn}: an old result still shows`);
+    if (r === REFUSALS[0]) await page.screenshot({ path: path.join(shots, "refusal.png") });
+  }
+});
+
+test("the copy button puts the tab-separated result on the clipboard", async () => {
+  const context = browser.defaultBrowserContext();
+  await context.overridePermissions(page.url(), ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+  await fill(CASES[0]);
+  await run();
+  await page.click("#copy");
+  await page.waitForFunction(() => document.getElementById("copy-status").textContent !== "");
+  assert.equal(await page.$eval("#copy-status", (el) => el.textContent), "Copied: paste it into a spreadsheet.");
+  const clip = await page.evaluate(() => navigator.clipboard.readText());
+  assert.equal(clip, "4\n6\n5\n3\n2\n");
+});
+
+test("Tab walks the form in reading order, skipping the fields a function doesn't take", async () => {
+  const walk = async (fn, steps) => {
+    await page.select("#function", fn);
+    await page.focus("#function");
+    const order = [];
+    for (let i = 0; i < steps; ++i) {
+      await page.keyboard.press("Tab");
+      order.push(await page.evaluate(() => document.activeElement.id));
+    }
+    return order;
+  };
+  assert.deepEqual(await walk("POLYCURVEFIT", 6), ["range-a", "range-b", "degree", "decimal", "run", "example"]);
+  assert.deepEqual(await walk("SMOOTHSG", 5), ["range-a", "window", "order", "decimal", "run"]);
+});
+
+test("on a phone's width nothing overflows sideways", async () => {
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2 });
+  await fill(CASES.find((c) => c.fn === "SMOOTHSG"));
+  await run();
+  const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+  assert.ok(overflow <= 0, `the page is ${overflow}px wider than the screen`);
+  await page.screenshot({ path: path.join(shots, "phone.png") });
+  await page.setViewport({ width: 1100, height: 900 });
+});
+
+test("served by a static file server, the page works the same and asks only that server", async () => {
+  const http = require("node:http");
+  const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
+  const server = http.createServer((req, res) => {
+    const file = path.join(web, path.normalize(decodeURIComponent(new URL(req.url, "http://x").pathname)));
+    if (!file.startsWith(web) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+    fs.createReadStream(file).pipe(res);
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const served = await browser.newPage();
+  const asked = [];
+  try {
+    await served.setRequestInterception(true);
+    served.on("request", (request) => {
+      asked.push(request.url());
+      if (request.url().startsWith(origin + "/")) request.continue();
+      else request.abort();
+    });
+    await served.goto(`${origin}/index.html`);
+    await served.waitForSelector("body[data-ready=true]", { timeout: 10000 });
+    await served.select("#function", "CUBICSPLINES");
+    await served.click("#example");
+    await served.click("#run");
+    const cells = await served.$$eval("#result td", (tds) => tds.map((td) => td.dataset.bits));
+    const c = CASES.find((k) => k.fn === "CUBICSPLINES");
+    assert.deepEqual(cells, runNative([{ fn: c.fn, args: c.args() }])[0].result.bits);
+    assert.deepEqual(asked.filter((url) => !url.startsWith(origin + "/")), []);
+  } finally {
+    await served.close();
+    server.closeAllConnections(); // a kept-alive connection would hold close() for seconds
+    await new Promise((resolve) => server.close(resolve));
+  }
+});
+
+test("the page asked for nothing but its own files, and nothing failed in it", () => {
+  const foreign = requests.filter((url) => !url.startsWith("file://"));
+  assert.deepEqual(foreign, []);
+  assert.deepEqual(errors, []);
+  assert.ok(requests.some((url) => url.endsWith("/tarnex-wasm.js")));
+});

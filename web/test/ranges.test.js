@@ -1,0 +1,59 @@
+// Reading ranges as people paste them, and writing them back for a spreadsheet.
+"use strict";
+const test = require("node:test");
+const assert = require("node:assert/strict");
+const { parseRange, parseScalar, parseInteger, formatNumber, formatRange } = require("../src/ranges.js");
+
+test("ranges read from every way a spreadsheet or a CSV file gives them", () => {
+  const cases = [
+    // [text, decimal, rows, columns, values]
+    ["1\t2\n3\t4\n", "auto", 2, 2, [1, 2, 3, 4]],                      // a spreadsheet's copy
+    ["1\t2\r\n3\t4\r\n\r\n", "auto", 2, 2, [1, 2, 3, 4]],              // CRLF, a trailing blank line
+    ["1,5\t-2,25\n1e3\t.5\n", "auto", 2, 2, [1.5, -2.25, 1000, 0.5]],  // decimal commas beside tabs
+    ["1.5,2\n3,4e-2\n", "auto", 2, 2, [1.5, 2, 3, 0.04]],              // CSV
+    ["1,5;2\n3;4,75\n", "auto", 2, 2, [1.5, 2, 3, 4.75]],              // semicolon CSV, decimal commas
+    ['"1,5",2\n3,"4"\n', "auto", 2, 2, [1.5, 2, 3, 4]],                // quoted cells
+    ["0\n0,25\n1,5\n", "auto", 3, 1, [0, 0.25, 1.5]],                  // a column of decimal commas
+    ["1,5\n2,25\n", "comma", 2, 1, [1.5, 2.25]],                       // the same, said outright
+    ["1,5\n2,25\n", "auto", 2, 2, [1, 5, 2, 25]],                      // ... else it reads as CSV
+    ["1,5\n", "point", 1, 2, [1, 5]],
+    ["1 2  3\n", "auto", 1, 3, [1, 2, 3]],                             // spaces
+    ["\uFEFF-0\tinf\t-Infinity\tNaN\t\u22122\n", "auto", 1, 5, [-0, Infinity, -Infinity, NaN, -2]],
+    ["0.1\n0.30000000000000004\n5e-324\n1.7976931348623157e308\n", "auto", 4, 1,
+      [0.1, 0.30000000000000004, 5e-324, 1.7976931348623157e308]],
+  ];
+  for (const [text, decimal, rows, columns, values] of cases) {
+    const r = parseRange(text, "Range", decimal);
+    assert.deepEqual({ rows: r.rows, columns: r.columns, values: r.values }, { rows, columns, values }, JSON.stringify(text));
+  }
+});
+
+test("what cannot be read is said with the range, row and column", () => {
+  const cases = [
+    ["", "auto", "Data is empty: paste or type its numbers"],
+    ["1\t2\n3\n", "auto", "Data, row 2 has 1 values where the first row has 2"],
+    ["1\n\n2\n", "auto", "Data, row 2 is empty"],
+    ["1\t\t2\n", "auto", "Data, row 1, column 2 is empty"],
+    ["1\nabc\n", "auto", 'Data, row 2, column 1: "abc" is not a number'],
+    ["1e999\n", "auto", 'Data, row 1, column 1: "1e999" is out of the range of a double'],
+    ["1.5\n", "comma", 'Data, row 1, column 1: "1.5" is not a number'],
+    [Array(8192).fill("1").join("\n"), "auto", "Data holds more than 8191 values, the most a range can hold"],
+  ];
+  for (const [text, decimal, message] of cases) {
+    assert.throws(() => parseRange(text, "Data", decimal), { message }, JSON.stringify(text));
+  }
+  assert.throws(() => parseScalar("", "Divisor"), { message: "Divisor is empty" });
+  assert.equal(parseScalar("9,5", "Divisor"), 9.5);
+  assert.throws(() => parseInteger("40000", "Degree", -32768, 32767), { message: "Degree must be from -32768 to 32767, not 40000" });
+});
+
+test("a result is written as tab-separated rows of texts that read back to the same doubles", () => {
+  const values = [0.1 + 0.2, -0, 5e-324, -1.7976931348623157e308, Infinity, NaN, 1e21, 123456789.125];
+  const text = formatRange(2, 4, values);
+  assert.equal(text, "0.30000000000000004\t-0\t5e-324\t-1.7976931348623157e+308\ninf\tnan\t1e+21\t123456789.125\n");
+  const back = parseRange(text, "copy", "point").values;
+  back.forEach((v, i) => assert.ok(Object.is(v, values[i]), `${values[i]} read back as ${v}`));
+  assert.equal(formatRange(1, 2, [1.5, -2.25], true), "1,5\t-2,25\n");
+  assert.equal(parseRange(formatRange(1, 2, [1.5, 1e-7], true), "copy", "comma").values[1], 1e-7);
+  assert.equal(formatNumber(-0), "-0");
+});
