@@ -40,6 +40,7 @@ struct Tally {
     int passed = 0;
     int failed = 0;
     long cells = 0;
+    long differing = 0;
     long nanBitsDiffer = 0;
 };
 
@@ -65,6 +66,7 @@ void CompareArrays(const char* what, const Array& want, const Array& got, std::v
             ++tally.nanBitsDiffer;
             continue;
         }
+        ++tally.differing;
         if (++differing <= 5) {
             const std::size_t columns = want.columns == 0 ? 1 : want.columns;
             out.push_back(std::string(what) + " cell (" + std::to_string(i / columns) + ", " +
@@ -196,6 +198,7 @@ int main(int argc, char** argv) {
         std::printf("%s: %ld optional work blocks refused, so their fallbacks ran\n", target.c_str(), refusal.refused);
     if (tally.nanBitsDiffer > 0)
         std::printf("%s: %ld NaN cells differ in sign or payload, compared as NaN\n", target.c_str(), tally.nanBitsDiffer);
+    if (tally.differing > 0) std::printf("%s: %ld cells differ\n", target.c_str(), tally.differing);
     std::printf("%s: %zu cases, %zu runs, %ld cells: %d passed, %d failed\n", target.c_str(), cases.size(),
                 std::size_t(tally.passed + tally.failed), tally.cells, tally.passed, tally.failed);
     return tally.failed == 0 && EXITTARNEX() == 0 ? 0 : 1;
