@@ -145,7 +145,9 @@ void RunVariant(const std::string& target, const Variant& v, const std::vector<C
     if (v.after) v.after();
 }
 
+#if defined(TARNEX_GOLDEN_SCHEDULES)
 bool IsSmoothing(const Case& c) { return c.exportName == "SMOOTHSG" || c.exportName == "SMOOTHWEIGHTS"; }
+#endif
 
 }  // namespace
 
