@@ -43,6 +43,8 @@ echo "=== python tests (ci build)"
 TARNEX_LIBRARY="$PWD/build/ci/libtarnex.so" TARNEX_TOOL="$PWD/build/ci/cli/tarnex" \
   /usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests
 
+scripts/test-golden.sh   # the golden table on every compiler, optimisation level and aarch64
+
 for preset in "${windows[@]}"; do
   build_and_test "$preset"
 done

@@ -42,6 +42,8 @@ struct Tally {
     long cells = 0;
     long differing = 0;
     long nanBitsDiffer = 0;
+    std::vector<std::string> nanExamples;  // the first few, to show what differs
+    std::string current;                   // the run under way, for those examples
 };
 
 std::string Cell(std::uint64_t bits) {
@@ -63,7 +65,9 @@ void CompareArrays(const char* what, const Array& want, const Array& got, std::v
         const std::uint64_t w = golden::Bits(want.values[i]), g = golden::Bits(got.values[i]);
         if (w == g) continue;
         if (std::isnan(want.values[i]) && std::isnan(got.values[i])) {
-            ++tally.nanBitsDiffer;
+            if (++tally.nanBitsDiffer <= 3)
+                tally.nanExamples.push_back(tally.current + ": " + what + " cell " + std::to_string(i) + ": " + Cell(g) +
+                                            " where the table has " + Cell(w));
             continue;
         }
         ++tally.differing;
@@ -126,6 +130,7 @@ void RunVariant(const std::string& target, const Variant& v, const std::vector<C
         if (v.applies && !v.applies(c)) continue;
         Outcome got;
         std::string error;
+        tally.current = where + ": " + c.exportName + " \"" + c.name + "\"";
         if (!golden::RunCase(c, got, error)) {
             std::printf("%s: %s \"%s\" (line %d): %s\n", where.c_str(), c.exportName.c_str(), c.name.c_str(), c.line,
                         error.c_str());
@@ -198,6 +203,7 @@ int main(int argc, char** argv) {
     for (const Variant& v : variants) RunVariant(target, v, cases, tally);
     if (argc == 4)
         std::printf("%s: %ld optional work blocks refused, so their fallbacks ran\n", target.c_str(), refusal.refused);
+    for (const std::string& e : tally.nanExamples) std::printf("%s\n", e.c_str());
     if (tally.nanBitsDiffer > 0)
         std::printf("%s: %ld NaN cells differ in sign or payload, compared as NaN\n", target.c_str(), tally.nanBitsDiffer);
     if (tally.differing > 0) std::printf("%s: %ld cells differ\n", target.c_str(), tally.differing);
