@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the golden test's extra targets need, when any is missing: the
-# aarch64 cross-compiler with its run-time libraries and qemu-user to run it,
-# clang (in scripts/deps.sh already) and lld for the 32-bit Windows caller that
-# clang builds.
+# Installs what scripts/test-golden.sh needs, when any is missing: clang (in
+# scripts/deps.sh already), and the aarch64 cross-compiler with its run-time
+# libraries and qemu-user to run what it builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exec scripts/deps.sh g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user lld-14
+exec scripts/deps.sh g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user
