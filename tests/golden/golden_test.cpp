@@ -7,9 +7,10 @@
 // TARGET names the build in every difference printed. --paths runs the cases
 // again with each run-time choice pinned: FREQUENCY and DIAGONALIZE with their
 // optional work blocks refused (the passes, the in-place rotations), and, where
-// the build reaches the library's internals, the smoothing filters on each
-// schedule of windows (one by one, 16-byte lanes, 32-byte lanes where the
-// processor has them). Exit status 0 when every case agrees.
+// the build reaches the library's internals, both of their paths at every size
+// and the smoothing filters on each schedule of windows (one by one, 16-byte
+// lanes, 32-byte lanes where the processor has them). Exit status 0 when every
+// case agrees.
 //
 // A NaN cell matches any NaN: its sign and payload come from the processor (x86
 // sets the sign of the NaN that inf - inf gives, aarch64 does not) and from the
@@ -27,7 +28,9 @@
 #include "tarnex.h"
 
 #if defined(TARNEX_GOLDEN_SCHEDULES)
+#include "eigen/jacobi.h"
 #include "smooth/centred.h"
+#include "stats/frequency.h"
 #endif
 
 namespace {
@@ -184,6 +187,23 @@ int main(int argc, char** argv) {
                                 refusal.current = nullptr;
                             }});
 #if defined(TARNEX_GOLDEN_SCHEDULES)
+        using tarnex::PathPin;
+        variants.push_back({"sorted copy at every size", [](const Case& c) { return c.exportName == "FREQUENCY"; },
+                            [] { tarnex::PinSortedCounts(PathPin::kFast); },
+                            [] { tarnex::PinSortedCounts(PathPin::kBySize); }});
+        variants.push_back({"working copy at every order", [](const Case& c) { return c.exportName == "DIAGONALIZE"; },
+                            [] { tarnex::PinMirroredSolve(PathPin::kFast); },
+                            [] { tarnex::PinMirroredSolve(PathPin::kBySize); }});
+        variants.push_back({"passes and in-place rotations at every size",
+                            [](const Case& c) { return c.exportName == "FREQUENCY" || c.exportName == "DIAGONALIZE"; },
+                            [] {
+                                tarnex::PinSortedCounts(PathPin::kFallback);
+                                tarnex::PinMirroredSolve(PathPin::kFallback);
+                            },
+                            [] {
+                                tarnex::PinSortedCounts(PathPin::kBySize);
+                                tarnex::PinMirroredSolve(PathPin::kBySize);
+                            }});
         using tarnex::ConvolveSchedule;
         const auto pin = [](ConvolveSchedule s) { return [s] { tarnex::PinConvolveSchedule(s); }; };
         const auto unpin = [] { tarnex::PinConvolveSchedule(ConvolveSchedule::kWidest); };
