@@ -36,7 +36,8 @@ void ConvolveWindowsInWideLanes(ConstDoubles starts, int points, ConstDoubles we
                                 Doubles out);
 
 // The schedule ConvolveCentred runs: normally the widest the processor has.
-// Tests pin each in turn, so that no machine decides which one is checked.
+// Tests pin each in turn, so that no machine decides which one is checked
+// (kWideLanes only where HaveWideLanes()).
 enum class ConvolveSchedule { kWidest, kWideLanes, kLanes, kOneByOne };
 void PinConvolveSchedule(ConvolveSchedule schedule);
 
