@@ -44,6 +44,7 @@ TARNEX_LIBRARY="$PWD/build/ci/libtarnex.so" TARNEX_TOOL="$PWD/build/ci/cli/tarne
   /usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests
 
 scripts/test-packaging.sh   # the .debs: lintian, dpkg -i, used outside the tree, purged
+scripts/test-golden.sh   # the golden table on every compiler, optimisation level and aarch64
 
 for preset in "${windows[@]}"; do
   build_and_test "$preset"

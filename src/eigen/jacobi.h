@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/doubles.h"
+#include "common/path_pin.h"
 
 namespace tarnex {
 
@@ -28,8 +29,9 @@ int JacobiEigenSolve(const Doubles* a, const Doubles* v, double* d, std::int16_t
 int JacobiEigenSolveMirrored(const Doubles* a, const Doubles* v, double* d, std::int16_t n, double* full,
                              double* transposed);
 
-// Whether the working copy pays for itself at order n.
+// Whether the working copy pays for itself at order n, unless pinned.
 bool PreferMirroredSolve(std::int16_t n);
+void PinMirroredSolve(PathPin pin);
 
 // Shell-sorts d[0..n-1] into descending order, exchanging the columns of
 // v[0..n-1] with it. Only strictly smaller earlier values are exchanged.

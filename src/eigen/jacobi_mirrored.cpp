@@ -3,11 +3,15 @@
 // the eigenvectors transposed, so that each of their columns is one run too.
 #include "eigen/jacobi.h"
 
+#include <atomic>
+
 #include "common/lanes.h"
 #include "eigen/sweeps.h"
 
 namespace tarnex {
 namespace {
+
+std::atomic<PathPin> mirroredSolvePin{PathPin::kBySize};
 
 // x[k], y[k] = c x[k] - s y[k], s x[k] + c y[k] for k in [from, to): the plane
 // rotation every element of rows p and q gets, lanes where they fit.
@@ -84,7 +88,11 @@ int JacobiEigenSolveMirrored(const Doubles* a, const Doubles* v, double* d, std:
     return sweeps;
 }
 
+void PinMirroredSolve(PathPin pin) { mirroredSolvePin.store(pin, std::memory_order_relaxed); }
+
 bool PreferMirroredSolve(std::int16_t n) {
+    const PathPin pin = mirroredSolvePin.load(std::memory_order_relaxed);
+    if (pin != PathPin::kBySize) return pin == PathPin::kFast;
     // Below this the copies in and out cost about what the runs save.
     return n >= 10;
 }

@@ -1,5 +1,7 @@
 #include "smooth/centred.h"
 
+#include <atomic>
+
 #include "common/lanes.h"
 
 namespace tarnex {
@@ -18,7 +20,11 @@ void FillEdges(Doubles result, int count, int H) {
 // the adder busy while each waits for its last addition.
 constexpr int kBlock = 4 * kLanes;
 
+std::atomic<ConvolveSchedule> pinnedSchedule{ConvolveSchedule::kWidest};
+
 }  // namespace
+
+void PinConvolveSchedule(ConvolveSchedule schedule) { pinnedSchedule.store(schedule, std::memory_order_relaxed); }
 
 void ConvolveWindows(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor, Doubles out) {
     for (int k = 0; k < points; ++k) {
@@ -63,10 +69,15 @@ void ConvolveCentred(ConstDoubles data, std::int16_t count, ConstDoubles weights
         return;
     }
     const int H = L / 2;
-    if (HaveWideLanes())
+    ConvolveSchedule schedule = pinnedSchedule.load(std::memory_order_relaxed);
+    if (schedule == ConvolveSchedule::kWidest)
+        schedule = HaveWideLanes() ? ConvolveSchedule::kWideLanes : ConvolveSchedule::kLanes;
+    if (schedule == ConvolveSchedule::kWideLanes)
         ConvolveWindowsInWideLanes(data, count - 2 * H, weights, L, divisor, result + H);
-    else
+    else if (schedule == ConvolveSchedule::kLanes)
         ConvolveWindowsInLanes(data, count - 2 * H, weights, L, divisor, result + H);
+    else
+        ConvolveWindows(data, count - 2 * H, weights, L, divisor, result + H);
     FillEdges(result, count, H);
 }
 

@@ -35,6 +35,12 @@ bool HaveWideLanes();
 void ConvolveWindowsInWideLanes(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
                                 Doubles out);
 
+// The schedule ConvolveCentred runs: normally the widest the processor has.
+// Tests pin each in turn, so that no machine decides which one is checked
+// (kWideLanes only where HaveWideLanes()).
+enum class ConvolveSchedule { kWidest, kWideLanes, kLanes, kOneByOne };
+void PinConvolveSchedule(ConvolveSchedule schedule);
+
 }  // namespace tarnex
 
 #endif

@@ -1,9 +1,15 @@
 #include "stats/frequency.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace tarnex {
+namespace {
+
+std::atomic<PathPin> sortedCountsPin{PathPin::kBySize};
+
+}  // namespace
 
 std::uint16_t CountInInterval(ConstDoubles values, std::uint16_t n, double lo, double hi) {
     std::uint16_t count = 0;
@@ -99,7 +105,11 @@ void CountFrequenciesSorted(ConstDoubles data, std::uint16_t n, ConstDoubles bou
     }
 }
 
+void PinSortedCounts(PathPin pin) { sortedCountsPin.store(pin, std::memory_order_relaxed); }
+
 bool PreferSortedCounts(std::uint16_t n, std::uint16_t m) {
+    const PathPin pin = sortedCountsPin.load(std::memory_order_relaxed);
+    if (pin != PathPin::kBySize) return pin == PathPin::kFast;
     // Below this the passes' n x m comparisons cost less than the sort.
     return m >= 16 && n >= 16;
 }

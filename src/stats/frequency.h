@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/doubles.h"
+#include "common/path_pin.h"
 
 namespace tarnex {
 
@@ -28,8 +29,9 @@ void CountFrequenciesSorted(ConstDoubles data, std::uint16_t n, ConstDoubles bou
 // values may come in any order (-0.0 and +0.0 among them).
 void SortNumbers(double* values, std::uint16_t n);
 
-// Whether the sorted path pays for itself for n values and m bounds.
+// Whether the sorted path pays for itself for n values and m bounds, unless pinned.
 bool PreferSortedCounts(std::uint16_t n, std::uint16_t m);
+void PinSortedCounts(PathPin pin);
 
 }  // namespace tarnex
 
