@@ -31,7 +31,7 @@ class Office:
                             f"-env:UNO_SHARED_PACKAGES={shared.as_uri()}",
                             f"-env:UNO_SHARED_PACKAGES_CACHE={(shared / 'cache').as_uri()}"]
             self.environment = dict(os.environ)
-            self.environment.pop(("TARNEX_CALC_LOG"), None)
+            self.environment.pop("TARNEX_CALC_LOG", None)
             if log_path is not None:
                 self.environment["TARNEX_CALC_LOG"] = str(log_path)
             self._run([str(PROGRAM / "unopkg"), "add", "--shared", "-s", *self.options, str(oxt)])
@@ -77,8 +77,13 @@ class Office:
     def create(self, name):
         return self.smgr.createInstanceWithContext(name, self.ctx)
 
-    def load(self, url, hidden=True):
-        return self.desktop.loadComponentFromURL(url, "_blank", 0, (_property("Hidden", hidden),))
+    def load(self, url, read_only=False):
+        """The document at url, in a hidden window; read-only leaves no lock file beside it."""
+        document = self.desktop.loadComponentFromURL(url, "_blank", 0,
+                                                     properties(Hidden=True, ReadOnly=read_only))
+        if document is None:
+            raise RuntimeError(f"Calc could not load {url}")
+        return document
 
     def new_sheet_document(self):
         return self.load("private:factory/scalc")

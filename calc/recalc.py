@@ -45,7 +45,7 @@ def main():
     args = parser.parse_args()
     office = Office(args.oxt.resolve())
     try:
-        document = office.load(args.workbook.resolve().as_uri())
+        document = office.load(args.workbook.resolve().as_uri(), read_only=True)
         document.calculateAll()
         report(document)
         if args.save:

@@ -1,9 +1,10 @@
 """The TARNEX functions as a Calc add-in, over the tarnex Python module and the libtarnex.so beside this file.
 
 Calc hands every range over as rows of cells (an empty string for a blank, a
-string for text, a float for a number; an error cell stops Calc before the call) and every
-single value as it stands. Each argument turns its cells into numbers by its own
-rule (see _numbers and _counted_numbers); a refusal raises
+string for text, a float for a number; an error cell stops Calc before the
+call) and every single value as a double, as its own functions take them (a
+blank is 0, text an error). Each range argument turns its cells into numbers
+by its own rule (see _numbers and _counted_numbers); a refusal raises
 IllegalArgumentException, which Calc shows as an error value in the formula's
 cells, and its reason goes to the user: a message box when Calc has a window,
 else a line in the log (TARNEX_CALC_LOG, or tarnex.log in the user profile).
@@ -120,29 +121,8 @@ def _counted_numbers(cells, name):
     return [float(cell) for row in cells for cell in row if cell is not None and not isinstance(cell, str)]
 
 
-def _single(value, name):
-    """A single value: a number or text (a blank reference arrives as 0); a range of more cells is refused."""
-    if isinstance(value, tuple):
-        if len(value) != 1 or len(value[0]) != 1:
-            rows = len(value)
-            columns = len(value[0]) if rows else 0
-            raise Refusal(f"{name} must be one value, not a range of {rows} x {columns}")
-        value = value[0][0]
-    return value
-
-
-def _real(value, name):
-    """A single value as a float; a blank cell counts as 0, as it does in Calc's own functions."""
-    value = _single(value, name)
-    if value is None or value == "":
-        return 0.0
-    if isinstance(value, str):
-        raise Refusal(f"{name} must be a number, not the text \"{value}\"")
-    return float(value)
-
-
-def _whole(value, name):
-    number = _real(value, name)
+def _whole(number, name):
+    """A single value that must be a whole number (Calc hands every number over as a double)."""
     if not math.isfinite(number) or number != math.floor(number):
         raise Refusal(f"{name} must be a whole number, not {number!r}")
     return int(number)
@@ -269,7 +249,7 @@ class TarnexAddIn(unohelper.Base, XTarnex, XAddIn, XServiceName, XServiceInfo):
 
     def calcspline(self, knots, table, t):
         return self._run("calcspline", lambda: float(
-            tarnex.calcspline(_numbers(knots, "knots"), _numbers(table, "table"), _real(t, "t"))))
+            tarnex.calcspline(_numbers(knots, "knots"), _numbers(table, "table"), float(t))))
 
     def smoothsg(self, data, window, order):
         return self._run("smoothsg", lambda: _rows(
@@ -277,7 +257,7 @@ class TarnexAddIn(unohelper.Base, XTarnex, XAddIn, XServiceName, XServiceInfo):
 
     def smoothweights(self, data, weights, divisor):
         return self._run("smoothweights", lambda: _rows(
-            tarnex.smoothweights(_numbers(data, "data"), _numbers(weights, "weights"), _real(divisor, "divisor"))))
+            tarnex.smoothweights(_numbers(data, "data"), _numbers(weights, "weights"), float(divisor))))
 
     # XAddIn: the Function Wizard's texts.
 
