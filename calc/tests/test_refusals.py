@@ -91,3 +91,11 @@ def test_a_result_beside_the_refusals_is_untouched(sheet, log):
         assert [list(r) for r in good.getDataArray()] == [[1.0], [2.0]]
         assert log.new_lines() == ["TX.DIAGONALIZE: Symmetric matrix must be square"]
         sheet.document.calculateAll()
+
+
+def test_a_result_that_is_not_a_number_shows_as_num(sheet, log):
+    # A divisor of 0 gives infinities, 0/0 NaN: a cell holds neither, so Calc shows #NUM! there.
+    cells = sheet.array(f"=TX.SMOOTHWEIGHTS({sheet.put([[1.0], [0.0], [0.0], [0.0], [2.0]])};"
+                        f"{sheet.put([[1.0], [1.0], [1.0]])};0)", 5, 1)
+    assert errors(cells) == [[503]] * 5
+    assert log.new_lines() == []
