@@ -20,7 +20,9 @@ CONNECT_SECONDS = 60
 
 
 class Office:
-    def __init__(self, oxt, log_path=None):
+    """soffice with tarnex.oxt installed: headless, or with windows on the X display given."""
+
+    def __init__(self, oxt, log_path=None, display=None):
         self.folder = pathlib.Path(tempfile.mkdtemp(prefix="tarnex-calc-"))
         self.process = None
         try:
@@ -34,6 +36,9 @@ class Office:
             self.environment.pop("TARNEX_CALC_LOG", None)
             if log_path is not None:
                 self.environment["TARNEX_CALC_LOG"] = str(log_path)
+            self.display = display
+            if display is not None:
+                self.environment["DISPLAY"] = display
             self._run([str(PROGRAM / "unopkg"), "add", "--shared", "-s", *self.options, str(oxt)])
             self._start()
         except BaseException:
@@ -49,9 +54,10 @@ class Office:
     def _start(self):
         pipe = f"tarnex{os.getpid()}x{int(time.monotonic() * 1000)}"
         self.output = open(self.folder / "soffice.log", "wb")
+        mode = ["--headless", "--invisible"] if self.display is None else []
         self.process = subprocess.Popen(
-            [str(PROGRAM / "soffice"), "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
-             "--nofirststartwizard", *self.options, f"--accept=pipe,name={pipe};urp;StarOffice.ComponentContext"],
+            [str(PROGRAM / "soffice"), *mode, "--norestore", "--nologo", "--nodefault", "--nofirststartwizard",
+             *self.options, f"--accept=pipe,name={pipe};urp;StarOffice.ComponentContext"],
             env=self.environment, stdin=subprocess.DEVNULL, stdout=self.output, stderr=subprocess.STDOUT,
             start_new_session=True)
         local = uno.getComponentContext()
@@ -77,16 +83,16 @@ class Office:
     def create(self, name):
         return self.smgr.createInstanceWithContext(name, self.ctx)
 
-    def load(self, url, read_only=False):
-        """The document at url, in a hidden window; read-only leaves no lock file beside it."""
+    def load(self, url, read_only=False, hidden=True):
+        """The document at url, in a hidden window unless asked; read-only leaves no lock file beside it."""
         document = self.desktop.loadComponentFromURL(url, "_blank", 0,
-                                                     properties(Hidden=True, ReadOnly=read_only))
+                                                     properties(Hidden=hidden, ReadOnly=read_only))
         if document is None:
             raise RuntimeError(f"Calc could not load {url}")
         return document
 
-    def new_sheet_document(self):
-        return self.load("private:factory/scalc")
+    def new_sheet_document(self, hidden=True):
+        return self.load("private:factory/scalc", hidden=hidden)
 
     def close(self):
         """Ends soffice (asking first, then its whole process group) and removes the folder."""
@@ -105,9 +111,27 @@ class Office:
             except ProcessLookupError:
                 pass
             self.process.wait()
+            # soffice.bin is oosplash's child: nothing may still write into the folder when it goes.
+            deadline = time.monotonic() + 10
+            while group_members(self.process.pid) and time.monotonic() < deadline:
+                time.sleep(0.05)
             self.output.close()
             self.process = None
         shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def group_members(group):
+    """The live processes of a process group (zombies left out)."""
+    found = []
+    for entry in pathlib.Path("/proc").iterdir():
+        if entry.name.isdigit():
+            try:
+                fields = (entry / "stat").read_text().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[2]) == group and fields[0] != "Z":
+                found.append(int(entry.name))
+    return found
 
 
 def _property(name, value):

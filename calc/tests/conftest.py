@@ -59,8 +59,8 @@ def address(column, row, columns=1, rows_=1):
 class Sheet:
     """The first sheet of a new Calc document: inputs placed left to right, formulas to their right."""
 
-    def __init__(self, office):
-        self.document = office.new_sheet_document()
+    def __init__(self, office, hidden=True):
+        self.document = office.new_sheet_document(hidden)
         self.sheet = self.document.Sheets.getByIndex(0)
         self.next_column = 0
 

@@ -7,6 +7,7 @@ import sys
 import tarnex
 
 from conftest import CALC_DIR, REPOSITORY_DIR, oxt_path, rows
+from office import group_members
 from test_functions import example
 
 ADDIN = 11  # com.sun.star.sheet.FunctionCategory.ADDIN
@@ -95,24 +96,10 @@ finally:
 """
 
 
-def processes_in_group(group):
-    found = []
-    for entry in pathlib.Path("/proc").iterdir():
-        if entry.name.isdigit():
-            try:
-                stat = (entry / "stat").read_text()
-            except OSError:
-                continue
-            fields = stat.rsplit(")", 1)[1].split()
-            if int(fields[2]) == group and fields[0] != "Z":
-                found.append(int(entry.name))
-    return found
-
-
 def test_a_failing_run_leaves_no_soffice_and_no_folder():
     done = subprocess.run([sys.executable, "-c", LEAVE_A_FAILURE, str(CALC_DIR), str(oxt_path())],
                           capture_output=True, text=True, timeout=120, env=dict(os.environ))
     assert done.returncode != 0 and "a test that fails" in done.stderr
     folder, pid = done.stdout.split()
     assert not pathlib.Path(folder).exists()
-    assert processes_in_group(int(pid)) == []
+    assert group_members(int(pid)) == []
