@@ -1,4 +1,4 @@
-"""The extension as a whole: the Function Wizard's texts, the example workbook, and a Calc that leaves nothing behind."""
+"""The extension as a whole: the Function Wizard's texts, the example workbook, and leaving nothing behind."""
 import os
 import pathlib
 import subprocess

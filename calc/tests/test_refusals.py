@@ -2,6 +2,7 @@
 import time
 
 import pytest
+import tarnex
 
 from conftest import errors
 
@@ -10,10 +11,19 @@ ILLEGAL_ARGUMENT = 502  # Err:502, what Calc shows for the add-in's refusal
 SPLINE_X = [[0.0], [1.0], [2.0]]
 SPLINE_TABLE = [[0.0, 1.5, 0.0, -0.5], [1.0, 0.0, -1.5, 0.5]]
 
-# (case, function, arguments: ranges as rows of cells, or formula text as it stands; result shape; the log line).
+
+def module_says(function, *arguments):
+    """The line the user must see for a call the module refuses: the function's name, then its message."""
+    with pytest.raises(tarnex.TarnexError) as refused:
+        getattr(tarnex, function.lower())(*arguments)
+    return f"TX.{function}: {refused.value.message}"
+
+
+# (case, function, arguments: ranges as rows of cells, or formula text as it stands; result shape; the log line:
+# the module's own message where it refuses the same call, else the add-in's reason).
 REFUSALS = [
     ("not square", "DIAGONALIZE", [[[1.0, 2.0, 3.0], [2.0, 1.0, 0.0]]], (3, 3),
-     "TX.DIAGONALIZE: Symmetric matrix must be square"),
+     module_says("DIAGONALIZE", [[1.0, 2.0, 3.0], [2.0, 1.0, 0.0]])),
     ("a blank in a matrix", "DIAGONALIZE", [[[1.0, 2.0], [None, 1.0]]], (3, 2),
      "TX.DIAGONALIZE: matrix: row 2, column 1 is blank; every cell must hold a number"),
     ("text in a matrix", "DIAGONALIZE", [[[1.0, "two"], [2.0, 1.0]]], (3, 2),
@@ -27,17 +37,16 @@ REFUSALS = [
     ("a blank in y", "CUBICSPLINES", [SPLINE_X, [[1.0], [None], [3.0]]], (2, 4),
      "TX.CUBICSPLINES: y: row 2, column 1 is blank; every cell must hold a number"),
     ("one point", "CUBICSPLINES", [[[1.0]], [[2.0]]], (1, 4),
-     "TX.CUBICSPLINES: x has 1 rows: a spline needs at least 2 points"),
-    ("degree 0", "POLYCURVEFIT", [SPLINE_X, SPLINE_X, "0"], (6, 3),
-     "TX.POLYCURVEFIT: the degree must be at least 1, not 0"),
+     module_says("CUBICSPLINES", [[1.0]], [[2.0]])),
+    ("degree 0", "POLYCURVEFIT", [SPLINE_X, SPLINE_X, "0"], (6, 3), module_says("POLYCURVEFIT", SPLINE_X, SPLINE_X, 0)),
     ("a blank degree counts as 0", "POLYCURVEFIT", [SPLINE_X, SPLINE_X, [[None]]], (6, 3),
-     "TX.POLYCURVEFIT: the degree must be at least 1, not 0"),
+     module_says("POLYCURVEFIT", SPLINE_X, SPLINE_X, 0)),
     ("degree 1.5", "POLYCURVEFIT", [SPLINE_X, SPLINE_X, "1.5"], (8, 3),
      "TX.POLYCURVEFIT: degree must be a whole number, not 1.5"),
     ("window 6", "SMOOTHSG", [[[1.0]] * 20, "6", "0"], (20, 1),
-     "TX.SMOOTHSG: the window must be 1 to 5 (5 to 13 points), not 6"),
+     module_says("SMOOTHSG", [[1.0]] * 20, 6, 0)),
     ("order 3", "SMOOTHSG", [[[1.0]] * 20, "1", "3"], (20, 1),
-     "TX.SMOOTHSG: the order must be 0 (value), 1 (slope) or 2 (curvature), not 3"),
+     module_says("SMOOTHSG", [[1.0]] * 20, 1, 3)),
     ("a whole column", "FREQUENCY", ["Z:Z", [[1.0]]], (2, 1),
      "TX.FREQUENCY: data is 1048576 x 1 = 1048576 cells; a range may hold at most 8191"),
     ("a whole row", "SMOOTHSG", ["5:5", "1", "0"], (1, 3),
