@@ -14,6 +14,7 @@ import math
 import os
 import sys
 import threading
+import time
 import warnings
 
 import uno
@@ -38,6 +39,8 @@ LOG_VARIABLE = "TARNEX_CALC_LOG"
 LOG_NAME = "tarnex.log"
 
 CATEGORY = "Add-In"
+# A sheet may hold many cells refused for the same reason: one box says it for all of them.
+REPEAT_SECONDS = 5.0
 
 # Programmatic name: (display name, description, ((argument, description), ...)).
 FUNCTIONS = {
@@ -153,6 +156,7 @@ class TarnexAddIn(unohelper.Base, XTarnex, XAddIn, XServiceName, XServiceInfo):
         self.ctx = ctx
         self.locale = uno.createUnoStruct("com.sun.star.lang.Locale")
         self._box_lock = threading.Lock()
+        self._last_box = ("", -REPEAT_SECONDS)  # the line of the last box answered, and when
 
     # What the user is told.
 
@@ -174,7 +178,13 @@ class TarnexAddIn(unohelper.Base, XTarnex, XAddIn, XServiceName, XServiceInfo):
             pass  # nowhere left to tell; the cells still show the error
 
     def _box(self, title, text):
-        """Shows the text in an error box over the current window; False when there is none to show it in."""
+        """Shows the text in an error box over the current window; False when there is none to show it in.
+
+        The same text as the box answered less than REPEAT_SECONDS ago counts as shown.
+        """
+        line, answered = self._last_box
+        if line == f"{title}: {text}" and time.monotonic() - answered < REPEAT_SECONDS:
+            return True
         smgr = self.ctx.ServiceManager
         frame = smgr.createInstanceWithContext("com.sun.star.frame.Desktop", self.ctx).getCurrentFrame()
         if frame is None:
@@ -190,6 +200,7 @@ class TarnexAddIn(unohelper.Base, XTarnex, XAddIn, XServiceName, XServiceInfo):
                                            title, text)
             box.execute()
             box.dispose()
+            self._last_box = (f"{title}: {text}", time.monotonic())
             return True
         finally:
             self._box_lock.release()

@@ -1,5 +1,6 @@
 """Calc with a window (on a virtual X display): a refusal's reason shows in an error box over it."""
 import os
+import socket
 import subprocess
 import threading
 import time
@@ -23,22 +24,34 @@ def windowed(tmp_path_factory):
     os.close(write_end)
     try:
         with os.fdopen(read_end) as f:
-            display = ":" + f.readline().strip()
-        office = Office(oxt_path(), display=display)
+            number = f.readline().strip()
+        wait_for_display(number)
+        office = Office(oxt_path(), display=":" + number)
         try:
             yield office
         finally:
             office.close()
     finally:
-        xvfb.kill()
-        xvfb.wait()
+        xvfb.terminate()  # lets it remove its socket and lock file
+        try:
+            xvfb.wait(10)
+        except subprocess.TimeoutExpired:
+            xvfb.kill()
+            xvfb.wait()
 
 
-def accessible_tree(context):
-    """(role, name, children) of an accessible context and everything under it."""
-    return (context.getAccessibleRole(), context.getAccessibleName(),
-            [accessible_tree(context.getAccessibleChild(k).getAccessibleContext())
-             for k in range(context.getAccessibleChildCount())])
+def wait_for_display(number):
+    """Returns once the X server of display number accepts a connection (a socket of an old one may linger)."""
+    deadline = time.monotonic() + BOX_SECONDS
+    while True:
+        with socket.socket(socket.AF_UNIX) as probe:
+            try:
+                probe.connect(f"/tmp/.X11-unix/X{number}")
+                return
+            except OSError:
+                if time.monotonic() > deadline:
+                    raise
+        time.sleep(0.05)
 
 
 def wait_for_box(office):
@@ -68,14 +81,19 @@ def texts_and_button(context):
     return texts, button
 
 
+def enter(sheet, formula, rows_, columns):
+    """Enters an array formula on a thread of its own: entering waits for a box to be answered, as Enter would."""
+    entered = []
+    worker = threading.Thread(target=lambda: entered.append(sheet.array(formula, rows_, columns)), daemon=True)
+    worker.start()
+    return worker, entered
+
+
 def test_a_refusal_shows_its_reason_in_a_box_and_nothing_in_the_log(windowed):
     sheet = Sheet(windowed, hidden=False)
     try:
         matrix = sheet.put([[1.0, 2.0, 3.0]])
-        entered = []
-        # Entering the formula waits for the box to be answered, as the user's Enter would.
-        worker = threading.Thread(target=lambda: entered.append(sheet.array(f"=TX.DIAGONALIZE({matrix})", 4, 3)))
-        worker.start()
+        worker, entered = enter(sheet, f"=TX.DIAGONALIZE({matrix})", 4, 3)
         try:
             box = wait_for_box(windowed)
             texts, ok = texts_and_button(box)
@@ -87,6 +105,11 @@ def test_a_refusal_shows_its_reason_in_a_box_and_nothing_in_the_log(windowed):
             worker.join(BOX_SECONDS)
         assert not worker.is_alive()
         assert errors(entered[0]) == [[502] * 3] * 4
+        # The same refusal at once again, in more cells: the box answered a moment ago said it for them.
+        worker, again = enter(sheet, f"=TX.DIAGONALIZE({matrix})", 4, 3)
+        worker.join(BOX_SECONDS)
+        assert not worker.is_alive(), "a second box for the same refusal"
+        assert errors(again[0]) == [[502] * 3] * 4
         assert not (windowed.profile / "user" / "tarnex.log").exists()
     finally:
         sheet.close()
