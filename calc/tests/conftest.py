@@ -70,6 +70,12 @@ class Sheet:
     def put(self, matrix):
         """Writes matrix (rows of numbers, texts, None for blank, or '=formula') in new columns; its address."""
         column = self.next_column
+        width = max(len(row) for row in matrix)
+        if all(isinstance(v, float) for row in matrix for v in row) and all(len(row) == width for row in matrix):
+            target = self.sheet.getCellRangeByName(address(column, 0, width, len(matrix)))
+            target.setDataArray(tuple(tuple(row) for row in matrix))
+            self.next_column += width + 1
+            return address(column, 0, width, len(matrix))
         for r, row in enumerate(matrix):
             for c, value in enumerate(row):
                 cell = self.cell(column + c, r)
@@ -81,7 +87,6 @@ class Sheet:
                     cell.setString(value)
                 else:
                     cell.setValue(value)
-        width = max(len(row) for row in matrix)
         self.next_column += width + 1
         return address(column, 0, width, len(matrix))
 

@@ -53,6 +53,7 @@ LOPSIDED = symmetric(5)
 LOPSIDED[3][1] = 1e6  # below the diagonal: not read
 FIT_X, FIT_Y = noise(8, 0, 4), noise(8)
 SERIES_ROW = noise(30)
+LARGEST_DATA = column(noise(8191))  # the most cells a range may hold
 
 # (case, function, arguments: ranges as rows of cells or numbers written into the formula, expected rows).
 CASES = [
@@ -60,11 +61,13 @@ CASES = [
      rows(tarnex.frequency(numbers(example("frequency/data.csv")), example("frequency/bins.csv")))),
     ("frequency 2-D bins, blanks and text skipped", "FREQUENCY", [MIXED_DATA, BINS_3X2],
      rows(tarnex.frequency(numbers(MIXED_DATA), BINS_3X2))),
+    ("frequency over the largest range", "FREQUENCY", [LARGEST_DATA, column(sorted(noise(6)))], None),
     ("diagonalize example", "DIAGONALIZE", [example("diagonalize/matrix.csv")],
      table(*tarnex.diagonalize(example("diagonalize/matrix.csv")))),
     ("diagonalize 12 x 12", "DIAGONALIZE", [symmetric(12)], None),
     ("diagonalize reads the upper triangle", "DIAGONALIZE", [LOPSIDED], table(*tarnex.diagonalize(LOPSIDED))),
     ("diagonalize 1 x 1", "DIAGONALIZE", [[[-2.5]]], [[1.0], [-2.5]]),
+    ("diagonalize 90 x 90, the largest", "DIAGONALIZE", [symmetric(90)], None),
     ("polycurvefit example", "POLYCURVEFIT",
      [example("polycurvefit/time.csv", True), example("polycurvefit/height.csv", True), 2],
      rows(tarnex.polycurvefit(example("polycurvefit/time.csv", True), example("polycurvefit/height.csv", True),
@@ -92,9 +95,12 @@ CASES = [
 
 
 def expected_of(case):
+    """The case's expected rows; the large ones are asked of the module only when the case runs."""
     name, function, arguments, expected = case
-    if expected is None:  # the matrix is made at random: ask the module when the case runs
+    if expected is None and function == "DIAGONALIZE":
         expected = table(*tarnex.diagonalize(arguments[0]))
+    elif expected is None:
+        expected = rows(tarnex.frequency(numbers(arguments[0]), arguments[1]))
     return expected
 
 
