@@ -22,7 +22,7 @@ CONNECT_SECONDS = 60
 class Office:
     """soffice with tarnex.oxt installed: headless, or with windows on the X display given."""
 
-    def __init__(self, oxt, log_path=None, display=None):
+    def __init__(self, oxt, display=None):
         self.folder = pathlib.Path(tempfile.mkdtemp(prefix="tarnex-calc-"))
         self.process = None
         try:
@@ -33,9 +33,6 @@ class Office:
                             f"-env:UNO_SHARED_PACKAGES={shared.as_uri()}",
                             f"-env:UNO_SHARED_PACKAGES_CACHE={(shared / 'cache').as_uri()}"]
             self.environment = dict(os.environ)
-            self.environment.pop("TARNEX_CALC_LOG", None)
-            if log_path is not None:
-                self.environment["TARNEX_CALC_LOG"] = str(log_path)
             self.display = display
             if display is not None:
                 self.environment["DISPLAY"] = display

@@ -7,7 +7,7 @@ blank is 0, text an error). Each range argument turns its cells into numbers
 by its own rule (see _numbers and _counted_numbers); a refusal raises
 IllegalArgumentException, which Calc shows as an error value in the formula's
 cells, and its reason goes to the user: a message box when Calc has a window,
-else a line in the log (TARNEX_CALC_LOG, or tarnex.log in the user profile).
+else a line in tarnex.log in the user profile.
 """
 import datetime
 import math
@@ -35,7 +35,6 @@ ADDIN_SERVICE = "com.sun.star.sheet.AddIn"
 
 # A record holds at most this many values; a larger range is refused before any cell is read.
 MAX_CELLS = 8191
-LOG_VARIABLE = "TARNEX_CALC_LOG"
 LOG_NAME = "tarnex.log"
 
 CATEGORY = "Add-In"
@@ -161,9 +160,6 @@ class TarnexAddIn(unohelper.Base, XTarnex, XAddIn, XServiceName, XServiceInfo):
     # What the user is told.
 
     def _log_path(self):
-        path = os.environ.get(LOG_VARIABLE)
-        if path:
-            return path
         substitution = self.ctx.ServiceManager.createInstanceWithContext("com.sun.star.util.PathSubstitution",
                                                                          self.ctx)
         user = substitution.substituteVariables("$(user)", True)
@@ -206,15 +202,15 @@ class TarnexAddIn(unohelper.Base, XTarnex, XAddIn, XServiceName, XServiceInfo):
             self._box_lock.release()
 
     def _tell(self, function, text):
+        """Shows the line in a box when Calc has a window; logs it when it has none or no box could be shown."""
         title = FUNCTIONS[function][0]
-        headless = _headless()
         shown = False
-        if not headless:
+        if not _headless():
             try:
                 shown = self._box(title, text)
             except Exception:  # a box that cannot be made must not turn into a second error
                 shown = False
-        if headless or not shown or os.environ.get(LOG_VARIABLE):
+        if not shown:
             self._log(f"{title}: {text}")
 
     def _run(self, function, compute):
