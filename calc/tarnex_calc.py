@@ -137,7 +137,7 @@ def _rows(result):
 
 
 def _headless():
-    """True when this Calc has no window to show a box in."""
+    """True when this Calc has no window to show a box in (headless, or invisible for a script)."""
     if os.environ.get("SAL_USE_VCLPLUGIN") == "svp":
         return True
     try:
@@ -145,7 +145,7 @@ def _headless():
             arguments = f.read().split(b"\0")
     except OSError:
         return False
-    return b"--headless" in arguments or b"-headless" in arguments
+    return any(a in arguments for a in (b"--headless", b"-headless", b"--invisible", b"-invisible"))
 
 
 class TarnexAddIn(unohelper.Base, XTarnex, XAddIn, XServiceName, XServiceInfo):
