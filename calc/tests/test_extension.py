@@ -1,0 +1,105 @@
+"""The extension as a whole: the Function Wizard's texts, the example workbook, and leaving nothing behind."""
+import os
+import pathlib
+import subprocess
+import sys
+
+import tarnex
+
+from conftest import CALC_DIR, REPOSITORY_DIR, oxt_path, rows
+from office import group_members
+from test_functions import example
+
+ADDIN = 11  # com.sun.star.sheet.FunctionCategory.ADDIN
+
+SIGNATURES = {
+    "TX.FREQUENCY": ["data", "bins"],
+    "TX.DIAGONALIZE": ["matrix"],
+    "TX.POLYCURVEFIT": ["x", "y", "degree"],
+    "TX.CUBICSPLINES": ["x", "y"],
+    "TX.CALCSPLINE": ["knots", "table", "t"],
+    "TX.SMOOTHSG": ["data", "window", "order"],
+    "TX.SMOOTHWEIGHTS": ["data", "weights", "divisor"],
+}
+
+
+def test_function_wizard_texts(office):
+    descriptions = office.create("com.sun.star.sheet.FunctionDescriptions")
+    found = {}
+    for i in range(descriptions.getCount()):
+        entry = {p.Name: p.Value for p in descriptions.getByIndex(i)}
+        if entry["Name"] in SIGNATURES:
+            found[entry["Name"]] = entry
+    assert sorted(found) == sorted(SIGNATURES)
+    for name, entry in found.items():
+        assert entry["Category"] == ADDIN, name
+        assert len(entry["Description"]) > 40, name
+        assert [a.Name for a in entry["Arguments"]] == SIGNATURES[name]
+        assert all(len(a.Description) > 10 and not a.IsOptional for a in entry["Arguments"]), name
+
+
+def parse_report(text):
+    """recalc.py's output as {sheet: {range: rows of value texts}}."""
+    sheets, block = {}, None
+    for line in text.splitlines():
+        if line.startswith("== "):
+            sheet = sheets.setdefault(line[3:], {})
+        elif ": " in line:
+            block = sheet.setdefault(line.split(": ", 1)[0], [])
+        else:
+            block.append(line.split(","))
+    return sheets
+
+
+def shortest(result):
+    return [[repr(v) for v in row] for row in rows(result)]
+
+
+def test_example_workbook_recalculates_to_the_library_s_bits(tmp_path):
+    saved = tmp_path / "recalculated.ods"
+    done = subprocess.run([sys.executable, str(CALC_DIR / "recalc.py"), str(oxt_path()),
+                           str(REPOSITORY_DIR / "examples" / "calc" / "tarnex.fods"), "--save", str(saved)],
+                          capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    report = parse_report(done.stdout)
+    time, height = example("polycurvefit/time.csv", True), example("polycurvefit/height.csv", True)
+    x, y = example("spline/x.csv"), example("spline/y.csv")
+    noisy = example("smooth/noisy.csv")
+    values, vectors = tarnex.diagonalize(example("diagonalize/matrix.csv"))
+    spline = tarnex.cubicsplines(x, y)
+    grid = [row[0] for row in example("spline/grid.csv")] + [4.25, 16.0]
+    assert report == {
+        "FREQUENCY": {"D2:D6": shortest(tarnex.frequency(example("frequency/data.csv"),
+                                                         example("frequency/bins.csv")))},
+        "DIAGONALIZE": {"F2:I6": shortest(rows(vectors) + [list(values)])},
+        "POLYCURVEFIT": {"E2:G11": shortest(tarnex.polycurvefit(time, height, 2).table)},
+        "CUBICSPLINES": {"D2:G12": shortest(spline)},
+        "CALCSPLINE": {"D2:G12": shortest(spline),
+                       "J2:J64": shortest([[tarnex.calcspline(x, spline, t)] for t in grid])},
+        "SMOOTHSG": {"B2:C61": [a + b for a, b in zip(shortest(tarnex.smoothsg(noisy, 2, 0)),
+                                                       shortest(tarnex.smoothsg(noisy, 3, 1)))]},
+        "SMOOTHWEIGHTS": {"B2:B61": shortest(tarnex.smoothweights(noisy, example("smooth/weights.csv"), 9.0))},
+    }
+    assert saved.stat().st_size > 0
+
+
+LEAVE_A_FAILURE = """
+import sys
+sys.path.insert(0, sys.argv[1])
+from office import Office
+office = Office(sys.argv[2])
+print(office.folder, office.process.pid, flush=True)
+try:
+    raise AssertionError("a test that fails")
+finally:
+    office.close()
+"""
+
+
+def test_a_failing_run_leaves_no_soffice_and_no_folder():
+    done = subprocess.run([sys.executable, "-c", LEAVE_A_FAILURE, str(CALC_DIR), str(oxt_path())],
+                          capture_output=True, text=True, timeout=120, env=dict(os.environ))
+    assert done.returncode != 0 and "a test that fails" in done.stderr
+    folder, pid = done.stdout.split()
+    assert not pathlib.Path(folder).exists()
+    assert group_members(int(pid)) == []
