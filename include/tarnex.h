@@ -79,6 +79,11 @@ typedef int (*TarnexAllocHook)(void* context, int pool, uint16_t size, int resiz
 TARNEX_API void     tarnex_set_alloc_hook(TarnexAllocHook hook, void* context);   /* NULL removes it */
 TARNEX_API uint32_t tarnex_pool_block_count(int pool);                         /* live blocks in that pool */
 
+/* DIAGONALIZE's method with the rotation between equal diagonals exactly orthogonal (c = s = 1/sqrt(2)
+   to the last bit, where DIAGONALIZE uses 0.707106781): eigenvalues and eigenvectors to within a few
+   units of rounding, where DIAGONALIZE's can be off by about 1e-9 relative. Same record, same rules. */
+TARNEX_API ValueArray* tarnex_diagonalize_accurate(ValueArray* matrix);
+
 #ifdef __cplusplus
 }
 #endif

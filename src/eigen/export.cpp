@@ -1,11 +1,13 @@
-// DIAGONALIZE: eigenvectors and eigenvalues of a symmetric matrix, rotated in place.
+// DIAGONALIZE and tarnex_diagonalize_accurate: eigenvectors and eigenvalues of a
+// symmetric matrix, rotated in place. They differ only in the 45-degree rotation.
 #include "eigen/jacobi.h"
 #include "frame/frame.h"
 
 using namespace tarnex;
 
-extern "C" ValueArray* TARNEX_CALL DIAGONALIZE(ValueArray* matrix) {
-    ExportGuard guard;
+namespace {
+
+ValueArray* Diagonalize(ValueArray* matrix, double cos45) {
     if (matrix == nullptr) return nullptr;
     const ArrayView input = ViewArray(matrix);
     if (input.rows != input.columns) {
@@ -41,9 +43,9 @@ extern "C" ValueArray* TARNEX_CALL DIAGONALIZE(ValueArray* matrix) {
     void* transposed = full != nullptr ? ScratchAllocSilently(copySize) : nullptr;
     if (transposed != nullptr) {
         JacobiEigenSolveMirrored(matrixRows, vectorRows, values, order, static_cast<double*>(full),
-                                 static_cast<double*>(transposed));
+                                 static_cast<double*>(transposed), cos45);
     } else {
-        JacobiEigenSolve(matrixRows, vectorRows, values, order);
+        JacobiEigenSolve(matrixRows, vectorRows, values, order, cos45);
     }
     if (transposed != nullptr) ScratchFree(transposed);
     if (full != nullptr) ScratchFree(full);
@@ -53,4 +55,16 @@ extern "C" ValueArray* TARNEX_CALL DIAGONALIZE(ValueArray* matrix) {
     PoolFree(vectorRows);
     PoolFree(matrixRows);
     return result;
+}
+
+}  // namespace
+
+extern "C" ValueArray* TARNEX_CALL DIAGONALIZE(ValueArray* matrix) {
+    ExportGuard guard;
+    return Diagonalize(matrix, kJacobiCos45);
+}
+
+extern "C" ValueArray* tarnex_diagonalize_accurate(ValueArray* matrix) {
+    ExportGuard guard;
+    return Diagonalize(matrix, kJacobiCos45Exact);
 }

@@ -118,6 +118,12 @@ void diagonalizeCases() {
     matrices.emplace_back("DIAGONALIZE random 90x90, the largest", symmetric(90));
     matrices.emplace_back("DIAGONALIZE random 91x91, too large", symmetric(91));
     for (const auto& [label, matrix] : matrices) run(label, [&] { return DIAGONALIZE(matrix.get()); }, &matrix);
+    std::vector<std::pair<std::string, HostArray>> accurate;
+    accurate.emplace_back("tarnex_diagonalize_accurate [[2, 1], [1, 2]]", HostArray(2, 2, {2, 1, 1, 2}));
+    accurate.emplace_back("tarnex_diagonalize_accurate random 12x12", symmetric(12));
+    accurate.emplace_back("tarnex_diagonalize_accurate 2x3", HostArray(2, 3, {1, 2, 3, 4, 5, 6}));
+    for (const auto& [label, matrix] : accurate)
+        run(label, [&] { return tarnex_diagonalize_accurate(matrix.get()); }, &matrix);
 }
 
 void polycurvefitCases() {

@@ -59,7 +59,7 @@ void checkExportTable(const Library& lib) {
         Check(byName != nullptr && byName == byOrdinal,
               std::string(e.name) + " resolves by name and by ordinal " + std::to_string(e.ordinal) + " alike");
     }
-    for (WORD unused : {15, 16, 100, 0xFFFF})
+    for (WORD unused : {15, 17, 100, 0xFFFF})
         Check(GetProcAddress(lib.module, MAKEINTRESOURCEA(unused)) == nullptr,
               "ordinal " + std::to_string(unused) + " is not exported");
     // The stdcall symbols must not be exported beside the plain names, nor the entry point.
