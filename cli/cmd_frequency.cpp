@@ -9,7 +9,8 @@ void AddFrequencyCommand(CLI::App& app, CommandList& commands) {
     };
     auto args = std::make_shared<Args>();
     CLI::App* command = app.add_subcommand("frequency", "Count the data values up to, between and above the bounds");
-    command->add_option("DATA", args->data, "CSV column of data values ('-' for standard input)")->required();
+    command->add_option("DATA", args->data, "CSV column of data values ('-' for standard input, FILE:COLUMN to pick one)")
+        ->required();
     command->add_option("BINS", args->bins, "CSV column of ascending bin bounds")->required();
     AddInputOptions(*command, args->csv);
     command->footer(
@@ -17,12 +18,14 @@ void AddFrequencyCommand(CLI::App& app, CommandList& commands) {
         "bound, those above each bound up to and including the next, and those above the last.\n"
         "Only the first column of DATA is counted when it has one value per row; BINS given as a\n"
         "row uses its first bound only.\n\n"
-        "Example:\n"
-        "  tarnex frequency examples/frequency/data.csv examples/frequency/bins.csv");
+        "Examples:\n"
+        "  tarnex frequency examples/frequency/data.csv examples/frequency/bins.csv\n"
+        "  tarnex frequency measurements.csv:weight bins.csv");
     commands.push_back({command, [args] {
-                            ValueArrayBuffer data = ReadArray(args->data, args->csv);
+                            Input data = ReadInput(args->data, args->csv);
+                            NoteSeries(data, data.range.rows);
                             ValueArrayBuffer bins = ReadArray(args->bins, args->csv);
-                            return PrintResult(FREQUENCY(data.get(), bins.get()), "frequency");
+                            return PrintResult(FREQUENCY(data.array.get(), bins.get()), "frequency", args->csv);
                         }});
 }
 

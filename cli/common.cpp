@@ -1,13 +1,30 @@
 #include "common.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 namespace tarnex::cli {
+namespace {
+
+bool& Quiet() {
+    static bool quiet = false;
+    return quiet;
+}
+
+int& WriteErrno() {
+    static int error = 0;
+    return error;
+}
+
+}  // namespace
 
 void AddInputOptions(CLI::App& command, CsvOptions& options) {
-    command.add_flag("--header", options.header, "Skip the first line of every CSV file (column names)");
+    command.add_flag("--header", options.header,
+                     "Skip the first line of every CSV file of this command (column names); a column picked by "
+                     "name implies it for its file");
     command
         .add_option_function<std::string>(
             "--delimiter",
@@ -16,11 +33,62 @@ void AddInputOptions(CLI::App& command, CsvOptions& options) {
                     options.delimiter = text[0];
                 else if (text == "tab" || text == "\t" || text == "\\t")
                     options.delimiter = '\t';
+                else if (text == "space" || text == " ")
+                    options.delimiter = ' ';
                 else
-                    throw CLI::ValidationError("--delimiter", "must be ',', ';' or 'tab', not '" + text + "'");
+                    throw CLI::ValidationError("--delimiter",
+                                               "must be ',', ';', 'tab' or 'space', not " + QuoteText(text));
             },
-            "Separator between the values of a row: ',' (the default), ';' or 'tab'")
+            "Separator between the values of a row: ',' (the default), ';', 'tab', or 'space' (runs of "
+            "blanks); the output uses it too")
         ->type_name("SEP");
+    command
+        .add_option_function<std::string>(
+            "--decimal",
+            [&options](const std::string& text) {
+                if (text == "." || text == ",")
+                    options.decimal = text[0];
+                else
+                    throw CLI::ValidationError("--decimal", "must be '.' or ',', not " + QuoteText(text));
+            },
+            "Decimal mark of the numbers: '.' (the default) or ','; the output uses it too")
+        ->type_name("MARK");
+    command.add_flag("--quiet,-q", Quiet(), "Say no warnings on standard error");
+    command.callback([&options] {
+        if (options.decimal == ',' && options.delimiter == ',')
+            throw CLI::ValidationError("--decimal", "',' needs another --delimiter: ';', 'tab' or 'space'");
+    });
+}
+
+CLI::Option* AddIntegerOption(CLI::App& command, const std::string& name, long& target, long low, long high,
+                              const std::string& description) {
+    const std::string shown = name.substr(0, name.find(','));
+    return command
+        .add_option_function<std::string>(
+            name,
+            [&target, low, high, shown](const std::string& text) {
+                std::string_view digits = text;
+                while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t')) digits.remove_prefix(1);
+                while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t')) digits.remove_suffix(1);
+                if (!digits.empty() && digits.front() == '+' && digits.size() > 1 && digits[1] != '-')
+                    digits.remove_prefix(1);
+                long value = 0;
+                auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 10);
+                const bool whole = ec == std::errc() && ptr == digits.data() + digits.size() && !digits.empty();
+                if (!whole && ec != std::errc::result_out_of_range)
+                    throw CLI::ValidationError(shown, QuoteText(text) + " is not a whole decimal number");
+                if (ec == std::errc::result_out_of_range || value < low || value > high)
+                    throw CLI::ValidationError(shown, QuoteText(text) + " is not in " + std::to_string(low) + " to " +
+                                                          std::to_string(high));
+                target = value;
+            },
+            description);
+}
+
+void Warn(const std::string& text) {
+    if (Quiet()) return;
+    const std::string line = "tarnex: warning: " + text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 ValueArrayBuffer::ValueArrayBuffer(std::uint16_t rows, std::uint16_t columns, const std::vector<double>& values)
@@ -30,49 +98,98 @@ ValueArrayBuffer::ValueArrayBuffer(std::uint16_t rows, std::uint16_t columns, co
     if (!values.empty()) std::memcpy(bytes_.data() + 4, values.data(), 8 * values.size());
 }
 
-ValueArrayBuffer ReadArray(const std::string& path, const CsvOptions& options) {
-    return ValueArrayBuffer(ReadRange(path, options));
+Input ReadInput(const std::string& argument, const CsvOptions& options) {
+    Range range = ReadRange(argument, options);
+    for (const std::string& warning : range.warnings) Warn(warning);
+    if (!range.firstNonFinite.empty())
+        Warn(range.firstNonFinite + " is not a finite number: the results that depend on it are not either");
+    ValueArrayBuffer array(range);
+    return Input{std::move(range), std::move(array)};
+}
+
+ValueArrayBuffer ReadArray(const std::string& argument, const CsvOptions& options) {
+    return ReadInput(argument, options).array;
+}
+
+void NoteSeries(const Input& input, std::size_t used) {
+    const Range& r = input.range;
+    if (r.rows < 2 || r.columns < 2) return;
+    Warn(r.name + " has " + std::to_string(r.columns) + " columns: the library reads it as one series of " +
+         std::to_string(used) + " values taken row after row; pick one column as " + r.name + ":N or " +
+         r.name + ":NAME");
 }
 
 double ParseNumber(const std::string& text, const std::string& option) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    if (begin != end && *begin == '+') ++begin;
     double value = 0.0;
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec == std::errc::result_out_of_range)
-        throw InputError(option + " \"" + text + "\": out of the range of a double");
-    if (ec != std::errc() || ptr != end || begin == end) throw InputError(option + " \"" + text + "\": not a number");
+    std::string why;
+    if (!ParseDecimal(text, '.', value, why))
+        throw InputError(option + " " + QuoteText(text) + ": " + (why.rfind("is ", 0) == 0 ? why.substr(3) : why));
+    if (!std::isfinite(value)) Warn(option + " " + QuoteText(text) + " is not a finite number: neither is the result");
     return value;
 }
 
-std::string FormatNumber(double value) {
+std::string FormatNumber(double value, const CsvOptions& options) {
     char text[32];
     auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, ec == std::errc() ? end : text);
+    std::string out(text, ec == std::errc() ? end : text);
+    if (options.decimal != '.')
+        for (char& c : out)
+            if (c == '.') c = options.decimal;
+    return out;
 }
 
-int PrintResult(const ValueArray* result, const std::string& command) {
-    if (result == nullptr) {
-        std::fprintf(stderr, "tarnex: %s: the library returned no result\n", command.c_str());
-        return kExitNoResult;
-    }
+char OutputDelimiter(const CsvOptions& options) { return options.delimiter; }
+
+std::string NoResultReason() { return std::string(); }
+
+int ReportNoResult(const std::string& command, const std::string& why) {
+    std::string reason = NoResultReason();
+    if (reason.empty()) reason = why;
+    std::string line = "tarnex: " + command + ": the library returned no result";
+    if (!reason.empty()) line += ": " + reason;
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    return kExitNoResult;
+}
+
+ResultView ViewResult(const ValueArray* result) {
+    ResultView view;
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(result);
-    std::uint16_t rows, columns;
-    std::memcpy(&rows, bytes, 2);
-    std::memcpy(&columns, bytes + 2, 2);
+    std::memcpy(&view.rows, bytes, 2);
+    std::memcpy(&view.columns, bytes + 2, 2);
+    view.values.resize(std::size_t{view.rows} * view.columns);
+    if (!view.values.empty()) std::memcpy(view.values.data(), bytes + 4, 8 * view.values.size());
+    return view;
+}
+
+int PrintResult(const ValueArray* result, const std::string& command, const CsvOptions& options) {
+    if (result == nullptr) return ReportNoResult(command);
+    const ResultView view = ViewResult(result);
     std::string out;
-    for (std::uint32_t r = 0; r < rows; ++r) {
-        for (std::uint32_t c = 0; c < columns; ++c) {
-            double value;
-            std::memcpy(&value, bytes + 4 + 8 * (r * columns + c), 8);
-            if (c != 0) out += ',';
-            out += FormatNumber(value);
+    for (std::size_t r = 0; r < view.rows; ++r) {
+        for (std::size_t c = 0; c < view.columns; ++c) {
+            if (c != 0) out += OutputDelimiter(options);
+            out += FormatNumber(view.at(r, c), options);
         }
         out += '\n';
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    WriteOut(out);
     return kExitResult;
+}
+
+void WriteOut(const std::string& text) {
+    if (WriteErrno() != 0 || text.empty()) return;
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) WriteErrno() = errno != 0 ? errno : EIO;
+}
+
+int FinishOutput(int status) {
+    errno = 0;
+    if (WriteErrno() == 0 && std::fflush(stdout) != 0) WriteErrno() = errno != 0 ? errno : EIO;
+    if (WriteErrno() == 0 && std::ferror(stdout)) WriteErrno() = EIO;
+    if (WriteErrno() == 0) return status;
+    std::fprintf(stderr, "tarnex: write error on standard output: %s\n", std::strerror(WriteErrno()));
+    return kExitWriteError;
 }
 
 }  // namespace tarnex::cli

@@ -52,7 +52,8 @@ TEST(ToolPolyCurveFit, YShorterThanXGivesNoResult) {
     ToolRun run = RunTool("polycurvefit '" + x + "' '" + y + "' --degree 1");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "tarnex: polycurvefit: the library returned no result\n");
+    EXPECT_EQ(run.err, "tarnex: polycurvefit: the library returned no result: Y holds 3 values, fewer than X's 4 "
+                       "points\n");
 }
 
 TEST(ToolPolyCurveFit, HelpExplainsTheColumnsWithAnExample) {

@@ -76,7 +76,7 @@ TEST(SplineTool, BadAbscissasAndUsageGetOneLineAndNoOutput) {
          "tarnex: " + wide + ": the abscissas must be one column, not 2"},
         {"no abscissa", "", ""},
         {"both sources", "--at 1 --at-file " + Quoted(x), ""},
-        {"two values to one --at", "--at 1 2", ""},
+        {"+- before a number", "--at +-5", "tarnex: --at \"+-5\": not a number"},
     };
     for (const Case& c : cases) {
         ToolRun run = RunTool("calcspline " + files + " " + c.args);
@@ -98,11 +98,14 @@ TEST(SplineTool, RefusedInputsExitWithOne) {
     ToolRun spline = RunTool("cubicsplines " + Quoted(one) + " " + Quoted(one));
     EXPECT_EQ(spline.status, 1);
     EXPECT_EQ(spline.out, "");
-    EXPECT_EQ(spline.err, "tarnex: cubicsplines: the library returned no result\n");
+    EXPECT_EQ(spline.err,
+              "tarnex: cubicsplines: the library returned no result: X has 1 row: a spline needs 2 points at least\n");
     ToolRun calc = RunTool("calcspline " + Quoted(x) + " " + Quoted(shortTable) + " --at 1 --at 2");
     EXPECT_EQ(calc.status, 1);
     EXPECT_EQ(calc.out, "");
-    EXPECT_EQ(calc.err, "tarnex: calcspline: the library returned no result\n");
+    EXPECT_EQ(calc.err,
+              "tarnex: calcspline: the library returned no result: the table holds fewer than 4 values for each of "
+              "the 2 intervals\n");
 }
 
 TEST(SplineTool, HelpExplainsBothCommandsWithExamples) {
