@@ -51,16 +51,10 @@ void AddDiagonalizeCommand(CLI::App& app, CommandList& commands) {
         "  tarnex diagonalize examples/diagonalize/matrix.csv\n"
         "  tarnex diagonalize --accurate --summary correlations.csv");
     commands.push_back({command, [args] {
-                            Input matrix = ReadInput(args->matrix, args->csv);
-                            const ValueArray* result = args->accurate ? tarnex_diagonalize_accurate(matrix.array.get())
-                                                                      : DIAGONALIZE(matrix.array.get());
-                            if (result == nullptr)
-                                return ReportNoResult("diagonalize",
-                                                      // The library says itself that a matrix is not square.
-                                                      matrix.range.rows != matrix.range.columns
-                                                          ? std::string()
-                                                          : "a matrix larger than 90 x 90 has no room in a result "
-                                                            "of at most 8191 values");
+                            ValueArrayBuffer matrix = ReadArray(args->matrix, args->csv);
+                            const ValueArray* result = args->accurate ? tarnex_diagonalize_accurate(matrix.get())
+                                                                      : DIAGONALIZE(matrix.get());
+                            if (result == nullptr) return ReportNoResult("diagonalize");
                             if (!args->summary) return PrintResult(result, "diagonalize", args->csv);
                             PrintSummary(ViewResult(result), args->csv);
                             return kExitResult;

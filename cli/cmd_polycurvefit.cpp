@@ -100,16 +100,7 @@ void AddPolyCurveFitCommand(CLI::App& app, CommandList& commands) {
                             const std::size_t n = x.length(), D = static_cast<std::size_t>(args->degree);
                             const ValueArray* result =
                                 POLYCURVEFIT(x.array.get(), y.array.get(), static_cast<std::int16_t>(args->degree));
-                            if (result == nullptr) {
-                                std::string why;
-                                if (y.range.values.size() < n)
-                                    why = "Y holds " + std::to_string(y.range.values.size()) +
-                                          " values, fewer than X's " + std::to_string(n) + " points";
-                                else
-                                    why = "the fit needs more than 8191 values (n (D + 1) = " +
-                                          std::to_string(n * (D + 1)) + ", or 3 max(2D + 6, n))";
-                                return ReportNoResult("polycurvefit", why);
-                            }
+                            if (result == nullptr) return ReportNoResult("polycurvefit");
                             const ResultView view = ViewResult(result);
                             if (view.at(2 * D + 5, 2) != 0) {
                                 if (n <= D + 1)

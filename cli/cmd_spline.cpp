@@ -57,17 +57,7 @@ void AddCubicSplinesCommand(CLI::App& app, CommandList& commands) {
                             NoteSeries(y, x.range.rows);
                             Knots(x);
                             const ValueArray* result = CUBICSPLINES(x.array.get(), y.array.get());
-                            if (result != nullptr) return PrintResult(result, "cubicsplines", args->csv);
-                            const std::size_t n = x.range.rows;
-                            std::string why;
-                            if (n < 2)
-                                why = "X has " + std::to_string(n) + " row: a spline needs 2 points at least";
-                            else if (n > 2047)
-                                why = "X has " + std::to_string(n) + " rows: a spline takes 2047 points at most";
-                            else if (x.range.values.size() < n || y.range.values.size() < n)
-                                why = "Y holds " + std::to_string(y.range.values.size()) + " values, fewer than X's " +
-                                      std::to_string(n) + " knots";
-                            return ReportNoResult("cubicsplines", why);
+                            return PrintResult(result, "cubicsplines", args->csv);
                         }});
 }
 
@@ -121,13 +111,7 @@ void AddCalcSplineCommand(CLI::App& app, CommandList& commands) {
                             std::string out;
                             for (double t : at) {
                                 const ValueArray* result = CALCSPLINE(knots.array.get(), table.get(), &t);
-                                if (result == nullptr)
-                                    return ReportNoResult("calcspline",
-                                                          k.size() < 2 ? "the knots are fewer than 2"
-                                                                       : "the table holds fewer than 4 values for each "
-                                                                         "of the " +
-                                                                             std::to_string(k.size() - 1) +
-                                                                             " intervals");
+                                if (result == nullptr) return ReportNoResult("calcspline");
                                 out += FormatNumber(ViewResult(result).values[0], args->csv) + '\n';
                             }
                             WriteOut(out);

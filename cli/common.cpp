@@ -92,10 +92,9 @@ void Warn(const std::string& text) {
 }
 
 ValueArrayBuffer::ValueArrayBuffer(std::uint16_t rows, std::uint16_t columns, const std::vector<double>& values)
-    : bytes_(4 + 8 * values.size()) {
-    std::memcpy(bytes_.data(), &rows, 2);
-    std::memcpy(bytes_.data() + 2, &columns, 2);
-    if (!values.empty()) std::memcpy(bytes_.data() + 4, values.data(), 8 * values.size());
+    : bytes_(tarnex_record_size(1, static_cast<std::uint32_t>(values.size()))) {
+    tarnex_record_set_shape(bytes_.data(), rows, columns);
+    if (!values.empty()) std::memcpy(bytes_.data() + tarnex_record_size(0, 0), values.data(), 8 * values.size());
 }
 
 Input ReadInput(const std::string& argument, const CsvOptions& options) {
@@ -140,25 +139,26 @@ std::string FormatNumber(double value, const CsvOptions& options) {
 
 char OutputDelimiter(const CsvOptions& options) { return options.delimiter; }
 
-std::string NoResultReason() { return std::string(); }
+std::string NoResultReason() {
+    char reason[256];
+    tarnex_last_reason(reason, sizeof reason);
+    return reason;
+}
 
-int ReportNoResult(const std::string& command, const std::string& why) {
+int ReportNoResult(const std::string& command) {
     std::string reason = NoResultReason();
-    if (reason.empty()) reason = why;
-    std::string line = "tarnex: " + command + ": the library returned no result";
-    if (!reason.empty()) line += ": " + reason;
-    line += '\n';
+    if (reason.empty()) reason = "the library gave no reason";
+    const std::string line = "tarnex: " + command + ": no result: " + reason + '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
     return kExitNoResult;
 }
 
 ResultView ViewResult(const ValueArray* result) {
     ResultView view;
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(result);
-    std::memcpy(&view.rows, bytes, 2);
-    std::memcpy(&view.columns, bytes + 2, 2);
-    view.values.resize(std::size_t{view.rows} * view.columns);
-    if (!view.values.empty()) std::memcpy(view.values.data(), bytes + 4, 8 * view.values.size());
+    view.rows = tarnex_record_rows(result);
+    view.columns = tarnex_record_columns(result);
+    for (std::uint32_t r = 0; r < view.rows; ++r)
+        for (std::uint32_t c = 0; c < view.columns; ++c) view.values.push_back(tarnex_record_value(result, r, c));
     return view;
 }
 

@@ -77,11 +77,11 @@ std::string FormatNumber(double value, const CsvOptions& options = CsvOptions{})
 // The separator the output uses: the input's.
 char OutputDelimiter(const CsvOptions& options);
 
-// Why the library's last call gave no result, as one sentence, or empty.
+// Why the library's last call gave no result, as one sentence (tarnex_last_reason), or empty.
 std::string NoResultReason();
 
-// Says on standard error that command gave no result, and why where known; returns 1.
-int ReportNoResult(const std::string& command, const std::string& why = "");
+// Says on standard error that command gave no result, and the library's reason; returns 1.
+int ReportNoResult(const std::string& command);
 
 // Prints result as CSV on standard output, in the input's delimiter and decimal
 // mark, and returns 0; for a null result calls ReportNoResult.

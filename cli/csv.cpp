@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "tarnex.h"
+
 namespace tarnex::cli {
 namespace {
 
-constexpr std::size_t kMaxValues = 8191;
+constexpr std::size_t kMaxValues = TARNEX_MAX_VALUES;
 // No number needs more characters than this, blanks around it included.
 constexpr std::size_t kMaxCellLength = 400;
 // Lines read at most, blank ones included: a range can hold 8191 rows.
@@ -303,7 +305,7 @@ private:
     }
 
     void checkCount(const Range& range, std::size_t line, std::size_t column) const {
-        if (range.values.size() == kMaxValues) fail(line, column, "the range holds more than 8191 values");
+        if (range.values.size() == kMaxValues) fail(line, column, "the range holds more than " + std::to_string(kMaxValues) + " values");
     }
 
     Range whole(std::vector<Line*>& data, Range& range) const {
@@ -412,26 +414,32 @@ bool ParseDecimal(std::string_view text, char decimal, double& value, std::strin
         const std::size_t comma = cell.find(',');
         if (comma != std::string::npos) cell[comma] = '.';
     }
-    const char* begin = cell.data();
-    const char* end = begin + cell.size();
-    // One sign at most: from_chars takes '-' itself, so a '+' may only stand before a digit or point.
-    if (*begin == '+') {
-        ++begin;
-        if (begin != end && (*begin == '-' || *begin == '+')) {
-            why = "is not a number";
+    switch (ParseDouble(cell, value)) {
+        case NumberStatus::kNumber:
+            return true;
+        case NumberStatus::kOutOfRange:
+            why = "is out of the range of a double";
             return false;
-        }
+        case NumberStatus::kNotANumber:
+            break;
     }
+    why = "is not a number";
+    return false;
+}
+
+NumberStatus ParseDouble(std::string_view text, double& value) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    // One sign at most: from_chars reads a '-' itself, so a '+' may only stand before a digit or point.
+    if (begin != end && *begin == '+') {
+        ++begin;
+        if (begin != end && (*begin == '-' || *begin == '+')) return NumberStatus::kNotANumber;
+    }
+    value = 0.0;
     auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec == std::errc::result_out_of_range) {
-        why = "is out of the range of a double";
-        return false;
-    }
-    if (ec != std::errc() || ptr != end || begin == end) {
-        why = "is not a number";
-        return false;
-    }
-    return true;
+    if (ec == std::errc::result_out_of_range) return NumberStatus::kOutOfRange;
+    if (ec != std::errc() || ptr != end || begin == end) return NumberStatus::kNotANumber;
+    return NumberStatus::kNumber;
 }
 
 std::string QuoteText(std::string_view text, std::size_t limit) {

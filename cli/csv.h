@@ -35,15 +35,22 @@ struct Range {
 // as FILE:NAME, FILE:N or FILE:N-M (an argument that is an existing file is that
 // file). Throws InputError naming the file, line and column of the first fault: a
 // missing or unreadable file, an empty one, a cell that is not a number, ragged
-// rows, a blank inside a picked column, more than 8191 values, standard input
+// rows, a blank inside a picked column, more values than a record holds, standard input
 // wanted a second time.
 Range ReadRange(const std::string& argument, const CsvOptions& options);
 
 // Parses text as the whole range of a file; name is what messages call it.
 Range ParseRange(const std::string& text, const std::string& name, const CsvOptions& options);
 
-// Reads text (blanks around it allowed) as a number with the given decimal mark.
-// Returns false with why set ("is not a number", ...) when it is not one.
+// One number as the tool reads it, from a cell or an option: an optional '+'
+// before a digit or point, then the shortest text that reads back to the
+// value's bits (from_chars).
+enum class NumberStatus { kNumber, kNotANumber, kOutOfRange };
+NumberStatus ParseDouble(std::string_view text, double& value);
+
+// Reads text (blanks around it allowed) as a number with the given decimal mark
+// through ParseDouble. Returns false with why set ("is not a number", ...) when
+// it is not one.
 bool ParseDecimal(std::string_view text, char decimal, double& value, std::string& why);
 
 // text in double quotes for a message: control bytes, quotes and backslashes

@@ -13,7 +13,9 @@
 #ifndef TARNEX_H
 #define TARNEX_H
 
+#include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #if defined(_WIN32)
 #  if defined(TARNEX_BUILDING)
@@ -38,6 +40,68 @@ extern "C" {
 /* ValueArray: one block, little-endian: uint16 rows at offset 0, uint16 columns at offset 2,
    rows*columns doubles from offset 4, row after row. Values are not 8-byte aligned. */
 typedef struct ValueArray ValueArray;
+
+/* The most values a record holds: its size, 4 + 8 * 8191 = 65532 bytes, is a 16-bit count.
+   Every result and every work block of the library is bounded by it. */
+#define TARNEX_MAX_VALUES 8191
+
+/* Building and reading records. They work on any byte buffer, aligned or not (every access is a
+   memcpy), and never check bounds: the caller keeps row < rows and column < columns. */
+#if defined(__cplusplus)
+#  define TARNEX_INLINE inline
+#else
+#  define TARNEX_INLINE static inline
+#endif
+/* The bytes a record of rows x columns values takes. */
+TARNEX_INLINE size_t tarnex_record_size(uint32_t rows, uint32_t columns) {
+    return 4 + 8 * (size_t)rows * columns;
+}
+TARNEX_INLINE uint16_t tarnex_record_rows(const void* record) {
+    const unsigned char* b = (const unsigned char*)record;
+    return (uint16_t)(b[0] | b[1] << 8);
+}
+TARNEX_INLINE uint16_t tarnex_record_columns(const void* record) {
+    const unsigned char* b = (const unsigned char*)record;
+    return (uint16_t)(b[2] | b[3] << 8);
+}
+/* Writes the header; the values are left as they are. */
+TARNEX_INLINE void tarnex_record_set_shape(void* record, uint16_t rows, uint16_t columns) {
+    unsigned char* b = (unsigned char*)record;
+    b[0] = (unsigned char)(rows & 0xFF);
+    b[1] = (unsigned char)(rows >> 8);
+    b[2] = (unsigned char)(columns & 0xFF);
+    b[3] = (unsigned char)(columns >> 8);
+}
+/* The value at (row, column), row-major under the record's own column count. */
+TARNEX_INLINE double tarnex_record_value(const void* record, uint32_t row, uint32_t column) {
+    double value;
+    size_t index = (size_t)row * tarnex_record_columns(record) + column;
+    memcpy(&value, (const unsigned char*)record + 4 + 8 * index, sizeof value);
+    return value;
+}
+TARNEX_INLINE void tarnex_record_set_value(void* record, uint32_t row, uint32_t column, double value) {
+    size_t index = (size_t)row * tarnex_record_columns(record) + column;
+    memcpy((unsigned char*)record + 4 + 8 * index, &value, sizeof value);
+}
+
+/* POLYCURVEFIT's result for n points and degree D: tarnex_fit_rows(n, D) rows of three columns.
+   Column 0 holds the fitted values and column 1 the residuals (fitted minus observed), rows 0 to
+   n - 1. Column 2 holds, from row 0: the D + 1 coefficients c0..cD, their D + 1 standard errors,
+   then one row each for the standard error of estimate, R squared, its root and the singular
+   indicator (1 when the fit was impossible or the normal matrix singular). Cells not written are 0. */
+#define TARNEX_FIT_COLUMNS 3
+#define TARNEX_FIT_FITTED_COLUMN 0
+#define TARNEX_FIT_RESIDUAL_COLUMN 1
+#define TARNEX_FIT_STATISTICS_COLUMN 2
+TARNEX_INLINE uint32_t tarnex_fit_rows(uint32_t n, uint32_t degree) {
+    return 2 * degree + 6 > n ? 2 * degree + 6 : n;
+}
+TARNEX_INLINE uint32_t tarnex_fit_coefficient_row(uint32_t degree, uint32_t k) { (void)degree; return k; }
+TARNEX_INLINE uint32_t tarnex_fit_error_row(uint32_t degree, uint32_t k) { return degree + 1 + k; }
+TARNEX_INLINE uint32_t tarnex_fit_std_error_row(uint32_t degree) { return 2 * degree + 2; }
+TARNEX_INLINE uint32_t tarnex_fit_r_squared_row(uint32_t degree) { return 2 * degree + 3; }
+TARNEX_INLINE uint32_t tarnex_fit_correlation_row(uint32_t degree) { return 2 * degree + 4; }
+TARNEX_INLINE uint32_t tarnex_fit_singular_row(uint32_t degree) { return 2 * degree + 5; }
 
 /* Counts of data values up to, between and above the bounds in bins: (rows(bins) + 1) x columns(bins). */
 TARNEX_API ValueArray* TARNEX_CALL FREQUENCY(const ValueArray* data, const ValueArray* bins);
@@ -78,6 +142,24 @@ TARNEX_API void tarnex_set_host(const TarnexHost* host);         /* NULL restore
 typedef int (*TarnexAllocHook)(void* context, int pool, uint16_t size, int resize);
 TARNEX_API void     tarnex_set_alloc_hook(TarnexAllocHook hook, void* context);   /* NULL removes it */
 TARNEX_API uint32_t tarnex_pool_block_count(int pool);                         /* live blocks in that pool */
+
+/* Why the calling task's last numerical call (FREQUENCY ... SMOOTHWEIGHTS, tarnex_diagonalize_accurate) returned NULL.
+   Returns one of the codes below and writes an English sentence with its terminating NUL into
+   text, cut to size bytes in all ("" for TARNEX_REASON_NONE); with text NULL or size 0 only the
+   code is returned. Where the library showed a message during the call, the sentence is that
+   message's text (the first one shown). The reason is kept with the task's slot when the task
+   has one, else with the calling thread (a call refused before any slot was registered), and
+   holds until the task's next numerical call; EXITTARNEX, which frees the slot, ends it. */
+#define TARNEX_REASON_NONE            0  /* a result was returned, or no numerical call yet */
+#define TARNEX_REASON_NULL_ARGUMENT   1  /* a record or number was passed as NULL */
+#define TARNEX_REASON_TOO_FEW_VALUES  2  /* a record holds too few rows or values for the call */
+#define TARNEX_REASON_OUT_OF_RANGE    3  /* a degree, window or order outside what the call takes */
+#define TARNEX_REASON_TOO_LARGE       4  /* the result or a work block would exceed its limit */
+#define TARNEX_REASON_NOT_SQUARE      5  /* "Symmetric matrix must be square" */
+#define TARNEX_REASON_NO_TASK         6  /* no slot for the task: "Invalid task. Cannot initiate TARNEX" */
+#define TARNEX_REASON_OUT_OF_MEMORY   7  /* a block was refused ("Out of memory", or the result's own) */
+#define TARNEX_REASON_MEMORY_ERROR    8  /* another of the library's memory messages was shown */
+TARNEX_API int32_t tarnex_last_reason(char* text, size_t size);
 
 /* DIAGONALIZE's method with the rotation between equal diagonals exactly orthogonal (c = s = 1/sqrt(2)
    to the last bit, where DIAGONALIZE uses 0.707106781): eigenvalues and eigenvectors to within a few

@@ -14,7 +14,9 @@ try:
 except ImportError:  # plain sequences work without it
     np = None
 
-MAX_VALUES = 8191  # a record's size, 4 + 8 * values bytes, is a 16-bit count
+# The values a record holds (TARNEX_MAX_VALUES in tarnex.h, which a test holds this to):
+# its size, 4 + 8 * values bytes, is a 16-bit count.
+MAX_VALUES = (0xFFFF - 4) // 8
 MAX_SIDE = 0xFFFF
 
 
@@ -80,7 +82,7 @@ def to_record(value, name):
     """The record of value (a 1-D sequence, passed as a column, or a 2-D one).
 
     Raises ValueError when value is not numeric, has more than two dimensions, or
-    does not fit a record (more than 8191 values or 65535 rows or columns).
+    does not fit a record (more than MAX_VALUES values or 65535 rows or columns).
     """
     if np is not None:
         array = _numeric_array(value, name)

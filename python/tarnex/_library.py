@@ -66,6 +66,7 @@ def _declare(lib):
         "EXITTARNEX": (ctypes.c_int16, []),
         "tarnex_set_host": (None, [ctypes.c_void_p]),
         "tarnex_pool_block_count": (ctypes.c_uint32, [ctypes.c_int]),
+        "tarnex_last_reason": (ctypes.c_int32, [ctypes.c_char_p, ctypes.c_size_t]),
     }
     for name, (restype, argtypes) in prototypes.items():
         function = getattr(lib, name)

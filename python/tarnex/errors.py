@@ -4,17 +4,20 @@
 class TarnexError(Exception):
     """A function of the library returned no result.
 
-    ``function`` names the export (``"DIAGONALIZE"``), ``message`` is the text the
-    library showed ("Symmetric matrix must be square", "Out of memory", ...) or,
-    where it showed none, the reason the module found for the refusal, and
-    ``messages`` holds every text the library showed during the call.
+    ``function`` names the export (``"DIAGONALIZE"``), ``message`` is the library's
+    reason: the text it showed ("Symmetric matrix must be square", "Out of
+    memory", ...) or, where it showed none, its sentence for the refusal ("x has
+    1 rows: a spline needs at least 2 points"); ``code`` is the reason's number
+    (the TARNEX_REASON_* codes of tarnex.h), and ``messages`` holds every text
+    the library showed during the call.
     """
 
-    def __init__(self, function, message, messages=()):
+    def __init__(self, function, message, messages=(), code=None):
         super().__init__(f"{function}: {message}")
         self.function = function
         self.message = message
         self.messages = tuple(messages)
+        self.code = code
 
 
 class TarnexWarning(UserWarning):

@@ -5,8 +5,6 @@ from typing import Any
 from . import _arrays
 from ._call import call
 
-MAX_FIT_VALUES = 8191  # the fit's design matrix, n x (degree + 1) doubles, is one 16-bit block
-
 
 @dataclasses.dataclass(frozen=True, eq=False)
 class PolyFit:
@@ -44,7 +42,7 @@ def polycurvefit(x, y, degree):
     x: the abscissas, a 1-D sequence (or a row or column; a larger array gives
     its first n values in storage order), n being its longer side; y: at least
     n ordinates, the first n in storage order; degree: 1 or more, with
-    n * (degree + 1) at most 8191.
+    n * (degree + 1) at most the values a record holds (_arrays.MAX_VALUES).
 
     Returns a PolyFit. Raises TarnexError for a degree below 1.
 
@@ -61,19 +59,12 @@ def polycurvefit(x, y, degree):
     if y_record.count < n:
         raise ValueError(f"y holds {y_record.count} values; x gives {n} points")
     if d >= 1:
-        if n * (d + 1) > MAX_FIT_VALUES:
+        # The fit's design matrix, n x (degree + 1) doubles, is one work block of a record's size.
+        if n * (d + 1) > _arrays.MAX_VALUES:
             raise ValueError(f"{n} points with degree {d} make a fit of {n * (d + 1)} values; "
-                             f"at most {MAX_FIT_VALUES}")
+                             f"at most {_arrays.MAX_VALUES}")
         _arrays.check_result_size(max(2 * d + 6, n), 3, "POLYCURVEFIT")
-
-    def explain():
-        if d < 1:
-            return f"the degree must be at least 1, not {d}"
-        if x_record.count < n:
-            return f"x is {x_record.rows} x {x_record.columns}: no values along one side"
-        return None
-
-    result = call("POLYCURVEFIT", (x_record.buffer, y_record.buffer, d), explain)
+    result = call("POLYCURVEFIT", (x_record.buffer, y_record.buffer, d))
     values = _arrays.as_vector(result)
 
     def cell(row):

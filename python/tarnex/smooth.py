@@ -24,15 +24,7 @@ def smoothsg(data, window, order):
     record = _arrays.to_record(data, "data")
     selector = _arrays.integer(window, "window", 0, 0xFFFF)
     derivative = _arrays.integer(order, "order", 0, 0xFFFF)
-
-    def explain():
-        if not 1 <= selector <= 5:
-            return f"the window must be 1 to 5 (5 to 13 points), not {selector}"
-        if derivative > 2:
-            return f"the order must be 0 (value), 1 (slope) or 2 (curvature), not {derivative}"
-        return None
-
-    result = call("SMOOTHSG", (record.buffer, selector, derivative), explain)
+    result = call("SMOOTHSG", (record.buffer, selector, derivative))
     return _arrays.shaped_like(result, record)
 
 

@@ -4,8 +4,6 @@ import ctypes
 from . import _arrays
 from ._call import call
 
-MAX_SPLINE_POINTS = 2047  # the solver's rows, 32 bytes a point, are one 16-bit block
-
 
 def cubicsplines(x, y):
     """The coefficient table of the natural cubic spline through the points (x, y).
@@ -26,17 +24,7 @@ def cubicsplines(x, y):
     n = x_record.rows
     if y_record.count < n:
         raise ValueError(f"y holds {y_record.count} values; x gives {n} points")
-
-    def explain():
-        if n < 2:
-            return f"x has {n} rows: a spline needs at least 2 points"
-        if n > MAX_SPLINE_POINTS:
-            return f"x has {n} rows: a spline takes at most {MAX_SPLINE_POINTS} points"
-        if x_record.count < n:
-            return f"x is {x_record.rows} x {x_record.columns}: no values in its rows"
-        return None
-
-    return _arrays.as_matrix(call("CUBICSPLINES", (x_record.buffer, y_record.buffer), explain))
+    return _arrays.as_matrix(call("CUBICSPLINES", (x_record.buffer, y_record.buffer)))
 
 
 def calcspline(knots, table, t):
@@ -62,16 +50,9 @@ def calcspline(knots, table, t):
     if n >= 2 and table_record.count < 4 * (n - 1):
         raise ValueError(f"table holds {table_record.count} values; {n} knots need 4 x {n - 1}")
 
-    def explain():
-        if n < 2:
-            return f"knots have {n} rows: a spline needs at least 2 knots"
-        if knots_record.count < n:
-            return f"knots are {knots_record.rows} x {knots_record.columns}: no values in their rows"
-        return None
-
     def evaluate(at):
         abscissa = ctypes.c_double(at)
-        result = call("CALCSPLINE", (knots_record.buffer, table_record.buffer, ctypes.byref(abscissa)), explain)
+        result = call("CALCSPLINE", (knots_record.buffer, table_record.buffer, ctypes.byref(abscissa)))
         return float(_arrays.as_vector(result)[0])
 
     return _arrays.map_reals(t, evaluate, "t")

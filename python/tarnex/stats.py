@@ -22,13 +22,5 @@ def frequency(data, bins):
     data_record = _arrays.to_record(data, "data")
     bins_record = _arrays.to_record(bins, "bins")
     _arrays.check_result_size(bins_record.rows + 1, bins_record.columns, "FREQUENCY")
-
-    def explain():
-        if bins_record.rows == 0:
-            return "bins hold no bound"
-        if bins_record.count < bins_record.rows:
-            return "bins have no columns"
-        return None
-
-    result = call("FREQUENCY", (data_record.buffer, bins_record.buffer), explain)
+    result = call("FREQUENCY", (data_record.buffer, bins_record.buffer))
     return _arrays.shaped_like(result, bins_record)

@@ -1,6 +1,7 @@
 """The module as a user meets it: without NumPy, without a library, and its docstring examples."""
 import doctest
 import os
+import re
 import subprocess
 import sys
 
@@ -9,7 +10,7 @@ import pytest
 import tarnex
 from tarnex import _arrays
 
-from conftest import PYTHON_DIR
+from conftest import PYTHON_DIR, REPOSITORY_DIR
 
 
 def run_python(code, **environment):
@@ -35,3 +36,20 @@ def test_a_library_that_does_not_load_is_named_at_the_first_call():
 def test_docstring_examples_hold(module):
     failures, tried = doctest.testmod(getattr(tarnex, module), raise_on_error=False)
     assert tried > 0 and failures == 0
+
+
+def test_the_value_limit_is_the_one_tarnex_h_defines():
+    header = (REPOSITORY_DIR / "include" / "tarnex.h").read_text()
+    match = re.search(r"^#define TARNEX_MAX_VALUES (\d+)$", header, re.M)
+    assert match and int(match.group(1)) == _arrays.MAX_VALUES
+
+
+@pytest.mark.parametrize("call, code, message", [
+    (lambda: tarnex.cubicsplines([1], [1]), 2, "x has 1 rows: a spline needs at least 2 points"),
+    (lambda: tarnex.smoothsg([1, 2, 3], 6, 0), 3, "the window must be 1 to 5 (5 to 13 points), not 6"),
+    (lambda: tarnex.diagonalize([[1, 2, 3]]), 5, "Symmetric matrix must be square"),
+])
+def test_a_refusal_carries_the_librarys_code_and_sentence(call, code, message):
+    with pytest.raises(tarnex.TarnexError) as caught:
+        call()
+    assert (caught.value.code, caught.value.message) == (code, message)

@@ -8,7 +8,7 @@ using namespace tarnex;
 namespace {
 
 ValueArray* Diagonalize(ValueArray* matrix, double cos45) {
-    if (matrix == nullptr) return nullptr;
+    if (matrix == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "matrix is NULL");
     const ArrayView input = ViewArray(matrix);
     if (input.rows != input.columns) {
         ReportError(kMessageNotSquare);
@@ -60,11 +60,11 @@ ValueArray* Diagonalize(ValueArray* matrix, double cos45) {
 }  // namespace
 
 extern "C" ValueArray* TARNEX_CALL DIAGONALIZE(ValueArray* matrix) {
-    ExportGuard guard;
-    return Diagonalize(matrix, kJacobiCos45);
+    NumericalCall call;
+    return call.finish(Diagonalize(matrix, kJacobiCos45));
 }
 
 extern "C" ValueArray* tarnex_diagonalize_accurate(ValueArray* matrix) {
-    ExportGuard guard;
-    return Diagonalize(matrix, kJacobiCos45Exact);
+    NumericalCall call;
+    return call.finish(Diagonalize(matrix, kJacobiCos45Exact));
 }

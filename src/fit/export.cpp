@@ -18,17 +18,25 @@ double* AllocDoubles(std::uint32_t count) {
 }  // namespace
 
 extern "C" ValueArray* TARNEX_CALL POLYCURVEFIT(const ValueArray* x, const ValueArray* y, int16_t degree) {
-    ExportGuard guard;
-    if (x == nullptr || y == nullptr) return nullptr;
+    NumericalCall call;
+    if (x == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "x is NULL");
+    if (y == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "y is NULL");
     // The fit's power table needs a first power.
-    if (degree < 1) return nullptr;
+    if (degree < 1) return Refuse(TARNEX_REASON_OUT_OF_RANGE, "the degree must be at least 1, not %d", degree);
     const ArrayView xs = ViewArray(x);
     const ArrayView ys = ViewArray(y);
     const std::uint32_t n = xs.longerSide();
     const auto D = static_cast<std::uint32_t>(degree);
     const std::uint32_t d = D + 1;
     // Never read past either array, and keep the fit's blocks within 16 bits.
-    if (xs.count() < n || ys.count() < n || n * d > kMaxFitValues) return nullptr;
+    if (xs.count() < n)
+        return Refuse(TARNEX_REASON_TOO_FEW_VALUES, "x is %u x %u: no values along one side", unsigned{xs.rows},
+                      unsigned{xs.columns});
+    if (ys.count() < n)
+        return Refuse(TARNEX_REASON_TOO_FEW_VALUES, "y holds %u values; x gives %u points", ys.count(), n);
+    if (n * d > kMaxFitValues)
+        return Refuse(TARNEX_REASON_TOO_LARGE, "n (D + 1) = %u values exceed the %u a work block holds", n * d,
+                      kMaxFitValues);
 
     // Up to 2 * 32767 + 6 rows here; AllocResultArray refuses more than 8191 values,
     // which also keeps the coefficient blocks within 16 bits.
@@ -83,5 +91,5 @@ extern "C" ValueArray* TARNEX_CALL POLYCURVEFIT(const ValueArray* x, const Value
     ScratchFree(coef);
     ScratchFree(resid);
     ScratchFree(fitted);
-    return ok == 1 ? result : nullptr;
+    return call.finish(ok == 1 ? result : nullptr);
 }

@@ -14,8 +14,8 @@
 
 namespace tarnex {
 
-// The largest number of values a ValueArray can hold: 4 + 8 * 8191 = 65532 bytes.
-constexpr std::uint32_t kMaxValues = 8191;
+// The largest number of values a ValueArray can hold.
+constexpr std::uint32_t kMaxValues = TARNEX_MAX_VALUES;
 
 // A ValueArray's header and values, read from the record.
 struct ArrayView {
@@ -66,6 +66,51 @@ public:
     ExportGuard(const ExportGuard&) = delete;
     ExportGuard& operator=(const ExportGuard&) = delete;
 };
+
+// The reason for a null result as tarnex_last_reason gives it.
+constexpr int kReasonTextSize = 128;
+struct Reason {
+    std::int32_t code;
+    char text[kReasonTextSize];
+};
+
+// The guard of a numerical export, which also keeps the call's reason for
+// tarnex_last_reason: none when the export returns a record through finish,
+// else the first message shown during the call, else the first Refuse. The
+// reason goes to the task's slot, or to the thread when the task holds none,
+// as the call ends. A call made from inside a message box has its own.
+class NumericalCall {
+public:
+    NumericalCall();
+    ~NumericalCall();
+    NumericalCall(const NumericalCall&) = delete;
+    NumericalCall& operator=(const NumericalCall&) = delete;
+
+    // The export's result, returned as it is; a record clears the reason.
+    ValueArray* finish(ValueArray* result) {
+        result_ = result;
+        return result;
+    }
+
+    // Where ReportError and Refuse write; null outside numerical calls.
+    static NumericalCall* current;
+    std::int32_t shownMessage = -1;
+    Reason refusal{};
+
+private:
+    ExportGuard guard_;
+    NumericalCall* outer_ = nullptr;
+    ValueArray* result_ = nullptr;
+};
+
+// Gives the current numerical call the reason (a printf format) unless it has
+// one, and returns null for the export to return.
+#if defined(__MINGW32__)
+__attribute__((format(gnu_printf, 2, 3)))
+#elif defined(__GNUC__)
+__attribute__((format(printf, 2, 3)))
+#endif
+ValueArray* Refuse(std::int32_t code, const char* format, ...);
 
 }  // namespace tarnex
 

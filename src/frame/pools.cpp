@@ -30,12 +30,17 @@ ValueArray* AllocResultArray(std::uint32_t rows, std::uint32_t columns) {
     // Refused like a failed allocation: a larger record cannot be described in
     // 16 bits, and the slot keeps the block it had.
     std::uint64_t count = std::uint64_t{rows} * columns;
-    if (rows > 0xFFFF || columns > 0xFFFF || count > kMaxValues) return nullptr;
+    if (rows > 0xFFFF || columns > 0xFFFF || count > kMaxValues)
+        return Refuse(TARNEX_REASON_TOO_LARGE, "a result of %u x %u = %llu values exceeds the %u a record holds",
+                      static_cast<unsigned>(rows), static_cast<unsigned>(columns),
+                      static_cast<unsigned long long>(count), static_cast<unsigned>(kMaxValues));
     std::uint16_t size = static_cast<std::uint16_t>(count * 8 + 4);
 
     void* block = slot->result != nullptr ? PoolRealloc(slot->result, size, 1)
                                           : PoolAlloc(module.returnPool, size, 1);
-    if (block == nullptr) return nullptr;
+    if (block == nullptr)
+        return Refuse(TARNEX_REASON_OUT_OF_MEMORY, "the result array could not be allocated: %u x %u values",
+                      static_cast<unsigned>(rows), static_cast<unsigned>(columns));
     slot->result = static_cast<ValueArray*>(block);
 
     unsigned char* bytes = static_cast<unsigned char*>(block);

@@ -9,6 +9,8 @@ std::int16_t ReportError(std::uint16_t id) {
     constexpr std::uint16_t kSystemModalStop = 0x1010;  // MB_SYSTEMMODAL | MB_ICONHAND | MB_OK
     constexpr std::int16_t kIdRetry = 4;
 
+    NumericalCall* call = NumericalCall::current;
+    if (call != nullptr && call->shownMessage < 0) call->shownMessage = id;
     MessageBeep(0);
     if (LoadString(module.instance, id, module.messageBuffer, kMessageBufferSize) <= 0) return 0;
     std::int16_t answer = MessageBox(module.messageBuffer, TARNEX_MESSAGE_CAPTION, kTaskModalStop);

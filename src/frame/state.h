@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "frame/frame.h"
 #include "tarnex.h"
 
 namespace tarnex {
@@ -15,6 +16,8 @@ constexpr int kMessageBufferSize = 96;
 struct TaskSlot {
     std::uint16_t task;   // 0: the slot is free
     ValueArray* result;   // the task's result array in ReturnPool, or null
+    bool hasReason;       // the task's last numerical call ran while it held the slot
+    Reason reason;
 };
 
 struct ModuleState {
@@ -27,6 +30,9 @@ struct ModuleState {
 };
 
 extern ModuleState module;
+
+// A free slot, or one just taken by task.
+inline TaskSlot EmptySlot(std::uint16_t task) { return TaskSlot{task, nullptr, false, Reason{}}; }
 
 TaskSlot* FindTaskSlot(std::uint16_t task);
 TaskSlot* FindOrAddTaskSlot(std::uint16_t task);

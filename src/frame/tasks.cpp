@@ -15,7 +15,7 @@ namespace {
 std::int16_t runLibMain(std::uint16_t instance, std::uint16_t heapSize) {
     if (heapSize > 0) UnlockSegment(-1);
     if (!module.loaded) {
-        for (TaskSlot& slot : module.taskTable) slot = TaskSlot{0, nullptr};
+        for (TaskSlot& slot : module.taskTable) slot = EmptySlot(0);
         CreatePools();
         module.loaded = true;
     }
@@ -47,7 +47,7 @@ TaskSlot* FindOrAddTaskSlot(std::uint16_t task) {
         ReportError(kMessageInvalidTask);
         return nullptr;
     }
-    *slot = TaskSlot{task, nullptr};
+    *slot = EmptySlot(task);
     return slot;
 }
 
@@ -55,14 +55,14 @@ std::int16_t ReleaseTaskSlot(std::uint16_t task) {
     TaskSlot* slot = task != 0 ? FindTaskSlot(task) : nullptr;
     if (slot == nullptr) return 0;
     if (slot->result != nullptr) PoolFree(slot->result);
-    *slot = TaskSlot{0, nullptr};
+    *slot = EmptySlot(0);
     return 1;
 }
 
 void ResetTaskTable() {
     for (TaskSlot& slot : module.taskTable) {
         if (slot.result != nullptr) PoolFree(slot.result);
-        slot = TaskSlot{0, nullptr};
+        slot = EmptySlot(0);
     }
 }
 

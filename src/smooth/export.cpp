@@ -18,30 +18,36 @@ std::uint16_t SeriesLength(const ArrayView& array) {
 }  // namespace
 
 extern "C" ValueArray* TARNEX_CALL SMOOTHSG(const ValueArray* data, uint16_t window, uint16_t order) {
-    ExportGuard guard;
-    if (data == nullptr) return nullptr;
+    NumericalCall call;
+    if (data == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "data is NULL");
     const ArrayView d = ViewArray(data);
     ValueArray* result = AllocResultArray(d.rows, d.columns);
     if (result == nullptr) return nullptr;
-    if (window < 1 || window > 5 || order > 2) return nullptr;
+    if (window < 1 || window > 5)
+        return Refuse(TARNEX_REASON_OUT_OF_RANGE, "the window must be 1 to 5 (5 to 13 points), not %u", unsigned{window});
+    if (order > 2)
+        return Refuse(TARNEX_REASON_OUT_OF_RANGE, "the order must be 0 (value), 1 (slope) or 2 (curvature), not %u",
+                      unsigned{order});
     // The result holds the data's shape, so a series that got one fits 16 signed bits.
     SavitzkyGolayFilter(d.values, static_cast<std::int16_t>(SeriesLength(d)), static_cast<std::int16_t>(window),
                         static_cast<std::int16_t>(order), ViewArray(result).values);
-    return result;
+    return call.finish(result);
 }
 
 extern "C" ValueArray* TARNEX_CALL SMOOTHWEIGHTS(const ValueArray* data, const ValueArray* weights,
                                                  const double* divisor) {
-    ExportGuard guard;
-    if (data == nullptr || weights == nullptr || divisor == nullptr) return nullptr;
+    NumericalCall call;
+    if (data == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "data is NULL");
+    if (weights == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "weights is NULL");
+    if (divisor == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "divisor is NULL");
     const ArrayView d = ViewArray(data);
     ValueArray* result = AllocResultArray(d.rows, d.columns);
     if (result == nullptr) return nullptr;
     const std::uint16_t L = SeriesLength(ViewArray(weights));
     // More weights than any series can hold cover no point: the zeros stand, and
     // the count never wraps into 16 signed bits.
-    if (L > kMaxValues) return result;
+    if (L > kMaxValues) return call.finish(result);
     WeightedFilter(d.values, static_cast<std::int16_t>(SeriesLength(d)), static_cast<std::int16_t>(L),
                    ViewArray(weights).values, divisor, ViewArray(result).values);
-    return result;
+    return call.finish(result);
 }

@@ -8,36 +8,56 @@
 using namespace tarnex;
 
 extern "C" ValueArray* TARNEX_CALL CUBICSPLINES(const ValueArray* x, const ValueArray* y) {
-    ExportGuard guard;
-    if (x == nullptr || y == nullptr) return nullptr;
+    NumericalCall call;
+    if (x == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "x is NULL");
+    if (y == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "y is NULL");
     const ArrayView xs = ViewArray(x);
     const ArrayView ys = ViewArray(y);
     const std::uint16_t n = xs.rows;
     // A table needs one interval, and the row block must fit a 16-bit size.
-    if (n < 2 || n > kMaxSplinePoints) return nullptr;
-    if (xs.count() < n || ys.count() < n) return nullptr;
+    if (n < 2) return Refuse(TARNEX_REASON_TOO_FEW_VALUES, "x has %u rows: a spline needs at least 2 points", unsigned{n});
+    if (n > kMaxSplinePoints)
+        return Refuse(TARNEX_REASON_TOO_LARGE, "x has %u rows: a spline takes at most %u points", unsigned{n},
+                      unsigned{kMaxSplinePoints});
+    if (xs.count() < n)
+        return Refuse(TARNEX_REASON_TOO_FEW_VALUES, "x is %u x %u: no values in its rows", unsigned{xs.rows},
+                      unsigned{xs.columns});
+    if (ys.count() < n)
+        return Refuse(TARNEX_REASON_TOO_FEW_VALUES, "y holds %u values; x gives %u points", ys.count(), unsigned{n});
 
     ValueArray* result = AllocResultArray(n - 1u, 4);
     if (result == nullptr) return nullptr;
     if (SplineCoefficients(xs.values, ys.values, static_cast<std::int16_t>(n - 1), ViewArray(result).values) == 0)
         return nullptr;
-    return result;
+    return call.finish(result);
 }
 
 extern "C" ValueArray* TARNEX_CALL CALCSPLINE(const ValueArray* knots, const ValueArray* coefficients,
                                               const double* t) {
-    ExportGuard guard;
-    if (knots == nullptr || coefficients == nullptr || t == nullptr) return nullptr;
+    NumericalCall call;
+    if (knots == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "knots is NULL");
+    if (coefficients == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "the coefficient table is NULL");
+    if (t == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "t is NULL");
     ValueArray* result = AllocResultArray(1, 1);
     if (result == nullptr) return nullptr;
 
     const ArrayView k = ViewArray(knots);
     const ArrayView table = ViewArray(coefficients);
-    if (k.rows < 2 || k.count() < k.rows) return nullptr;
+    if (k.rows < 2)
+        return Refuse(TARNEX_REASON_TOO_FEW_VALUES, "knots have %u rows: a spline needs at least 2 knots",
+                      unsigned{k.rows});
+    if (k.count() < k.rows)
+        return Refuse(TARNEX_REASON_TOO_FEW_VALUES, "knots are %u x %u: no values in their rows", unsigned{k.rows},
+                      unsigned{k.columns});
     const std::uint32_t m = k.rows - 1u;
     // The interval count is a signed 16-bit number; a larger one would index before the arrays.
-    if (m > INT16_MAX || table.count() < 4 * m) return nullptr;
+    if (m > INT16_MAX)
+        return Refuse(TARNEX_REASON_TOO_LARGE, "knots have %u rows: a spline takes at most %u knots", unsigned{k.rows},
+                      INT16_MAX + 1u);
+    if (table.count() < 4 * m)
+        return Refuse(TARNEX_REASON_TOO_FEW_VALUES, "the table holds %u values; %u knots need 4 x %u", table.count(),
+                      unsigned{k.rows}, m);
     if (EvaluateSpline(k.values, table.values, static_cast<std::int16_t>(m), t, ViewArray(result).values) == 0)
         return nullptr;
-    return result;
+    return call.finish(result);
 }

@@ -7,12 +7,14 @@
 using namespace tarnex;
 
 extern "C" ValueArray* TARNEX_CALL FREQUENCY(const ValueArray* data, const ValueArray* bins) {
-    ExportGuard guard;
-    if (data == nullptr || bins == nullptr) return nullptr;
+    NumericalCall call;
+    if (data == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "data is NULL");
+    if (bins == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "bins is NULL");
     const ArrayView b = ViewArray(bins);
     const ArrayView d = ViewArray(data);
     // No bound to compare with: nothing to fill the first and last counts from.
-    if (b.rows == 0 || b.count() < b.rows) return nullptr;
+    if (b.rows == 0) return Refuse(TARNEX_REASON_TOO_FEW_VALUES, "bins hold no bound");
+    if (b.count() < b.rows) return Refuse(TARNEX_REASON_TOO_FEW_VALUES, "bins have no columns");
 
     ValueArray* result = AllocResultArray(std::uint32_t{b.rows} + 1, b.columns);
     if (result == nullptr) return nullptr;
@@ -27,5 +29,5 @@ extern "C" ValueArray* TARNEX_CALL FREQUENCY(const ValueArray* data, const Value
     } else {
         CountFrequencies(d.values, n, b.values, b.rows, counts);
     }
-    return result;
+    return call.finish(result);
 }

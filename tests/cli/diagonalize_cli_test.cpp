@@ -31,7 +31,7 @@ TEST(ToolDiagonalize, ANonSquareMatrixShowsTheMessageAndExitsWithOne) {
     ToolRun run = RunTool("diagonalize '" + WriteFile("matrix.csv", "1,2,3\n4,5,6\n") + "'");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "TARNEX.DLL: Symmetric matrix must be square\ntarnex: diagonalize: the library returned no result\n");
+    EXPECT_EQ(run.err, "TARNEX.DLL: Symmetric matrix must be square\ntarnex: diagonalize: no result: Symmetric matrix must be square\n");
 }
 
 TEST(ToolDiagonalize, HelpSaysWhatTheRowsAreWithAnExample) {

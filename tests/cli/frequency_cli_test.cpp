@@ -100,7 +100,7 @@ TEST(Tool, ANullResultExitsWithOne) {
     ToolRun run = RunTool("frequency '" + data + "' '" + tooMany + "'");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "tarnex: frequency: the library returned no result\n");
+    EXPECT_EQ(run.err, "tarnex: frequency: no result: a result of 8192 x 1 = 8192 values exceeds the 8191 a record holds\n");
 }
 
 TEST(Tool, HelpExplainsEveryCommandWithAnExample) {

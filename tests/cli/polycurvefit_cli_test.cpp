@@ -52,8 +52,7 @@ TEST(ToolPolyCurveFit, YShorterThanXGivesNoResult) {
     ToolRun run = RunTool("polycurvefit '" + x + "' '" + y + "' --degree 1");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "tarnex: polycurvefit: the library returned no result: Y holds 3 values, fewer than X's 4 "
-                       "points\n");
+    EXPECT_EQ(run.err, "tarnex: polycurvefit: no result: y holds 3 values; x gives 4 points\n");
 }
 
 TEST(ToolPolyCurveFit, HelpExplainsTheColumnsWithAnExample) {

@@ -98,14 +98,11 @@ TEST(SplineTool, RefusedInputsExitWithOne) {
     ToolRun spline = RunTool("cubicsplines " + Quoted(one) + " " + Quoted(one));
     EXPECT_EQ(spline.status, 1);
     EXPECT_EQ(spline.out, "");
-    EXPECT_EQ(spline.err,
-              "tarnex: cubicsplines: the library returned no result: X has 1 row: a spline needs 2 points at least\n");
+    EXPECT_EQ(spline.err, "tarnex: cubicsplines: no result: x has 1 rows: a spline needs at least 2 points\n");
     ToolRun calc = RunTool("calcspline " + Quoted(x) + " " + Quoted(shortTable) + " --at 1 --at 2");
     EXPECT_EQ(calc.status, 1);
     EXPECT_EQ(calc.out, "");
-    EXPECT_EQ(calc.err,
-              "tarnex: calcspline: the library returned no result: the table holds fewer than 4 values for each of "
-              "the 2 intervals\n");
+    EXPECT_EQ(calc.err, "tarnex: calcspline: no result: the table holds 4 values; 3 knots need 4 x 2\n");
 }
 
 TEST(SplineTool, HelpExplainsBothCommandsWithExamples) {

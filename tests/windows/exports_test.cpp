@@ -59,7 +59,9 @@ void checkExportTable(const Library& lib) {
         Check(byName != nullptr && byName == byOrdinal,
               std::string(e.name) + " resolves by name and by ordinal " + std::to_string(e.ordinal) + " alike");
     }
-    for (WORD unused : {15, 17, 100, 0xFFFF})
+    WORD last = 0;
+    for (const Export& e : kExports) last = e.ordinal > last ? e.ordinal : last;
+    for (WORD unused : {static_cast<WORD>(last + 1), WORD{100}, WORD{0xFFFF}})
         Check(GetProcAddress(lib.module, MAKEINTRESOURCEA(unused)) == nullptr,
               "ordinal " + std::to_string(unused) + " is not exported");
     // The stdcall symbols must not be exported beside the plain names, nor the entry point.
@@ -78,6 +80,22 @@ void checkLifecycle(const Library& lib) {
     Check(lib.WEP(0) == 0, "WEP returns 0");
     Check(lib.EXITTARNEX() == 0, "EXITTARNEX of the only task returns 0");
     Check(lib.tarnex_pool_block_count(0) == 0 && lib.tarnex_pool_block_count(1) == 0, "both pools are empty");
+}
+
+// tarnex_last_reason through the DLL, called with the C convention on both builds.
+void checkReason(const Library& lib) {
+    const HostArray one = HostArray::Column({1});
+    char text[64] = {};
+    Check(lib.CUBICSPLINES(one.get(), one.get()) == nullptr, "CUBICSPLINES refuses one point");
+    Check(lib.tarnex_last_reason(text, sizeof text) == TARNEX_REASON_TOO_FEW_VALUES &&
+              std::string(text) == "x has 1 rows: a spline needs at least 2 points",
+          std::string("the reason names the rows: ") + text);
+    const HostArray knots = HostArray::Column({0, 1}), table(1, 4, {1, 2, 3, 4});
+    const double t = 0.5;
+    Check(lib.CALCSPLINE(knots.get(), table.get(), &t) != nullptr, "CALCSPLINE gives a result");
+    Check(lib.tarnex_last_reason(text, sizeof text) == TARNEX_REASON_NONE && text[0] == '\0',
+          "a result leaves no reason");
+    lib.EXITTARNEX();
 }
 
 struct FunctionCase {
@@ -154,6 +172,7 @@ void RunExportTests() {
     checkStringTable(lib);
     checkExportTable(lib);
     checkLifecycle(lib);
+    checkReason(lib);
     checkFunctions(lib);
 }
 

@@ -27,6 +27,7 @@ Library load() {
     resolve(lib.module, "tarnex_set_host", lib.tarnex_set_host);
     resolve(lib.module, "tarnex_set_alloc_hook", lib.tarnex_set_alloc_hook);
     resolve(lib.module, "tarnex_pool_block_count", lib.tarnex_pool_block_count);
+    resolve(lib.module, "tarnex_last_reason", lib.tarnex_last_reason);
     resolve(lib.module, "tarnex_diagonalize_accurate", lib.tarnex_diagonalize_accurate);
     return lib;
 }
@@ -36,7 +37,7 @@ Library load() {
 bool Library::complete() const {
     return module != nullptr && LIBMAIN && WEP && FREQUENCY && DIAGONALIZE && POLYCURVEFIT && CUBICSPLINES &&
            CALCSPLINE && SMOOTHSG && SMOOTHWEIGHTS && INITTARNEX && EXITTARNEX && tarnex_set_host &&
-           tarnex_set_alloc_hook && tarnex_pool_block_count && tarnex_diagonalize_accurate;
+           tarnex_set_alloc_hook && tarnex_pool_block_count && tarnex_last_reason && tarnex_diagonalize_accurate;
 }
 
 const Library& Tarnex() {

@@ -19,7 +19,8 @@ inline constexpr Export kExports[] = {
     {"LIBMAIN", 1},       {"WEP", 2},           {"FREQUENCY", 3},   {"DIAGONALIZE", 4},
     {"POLYCURVEFIT", 5},  {"CUBICSPLINES", 6},  {"CALCSPLINE", 7},  {"SMOOTHSG", 8},
     {"SMOOTHWEIGHTS", 9}, {"INITTARNEX", 10},   {"EXITTARNEX", 11}, {"tarnex_set_host", 12},
-    {"tarnex_set_alloc_hook", 13}, {"tarnex_pool_block_count", 14}, {"tarnex_diagonalize_accurate", 16},
+    {"tarnex_set_alloc_hook", 13}, {"tarnex_pool_block_count", 14}, {"tarnex_last_reason", 15},
+    {"tarnex_diagonalize_accurate", 16},
 };
 
 // The exports, resolved by name. A member is null when its name is missing.
@@ -39,6 +40,7 @@ struct Library {
     decltype(&::tarnex_set_host) tarnex_set_host = nullptr;
     decltype(&::tarnex_set_alloc_hook) tarnex_set_alloc_hook = nullptr;
     decltype(&::tarnex_pool_block_count) tarnex_pool_block_count = nullptr;
+    decltype(&::tarnex_last_reason) tarnex_last_reason = nullptr;
     decltype(&::tarnex_diagonalize_accurate) tarnex_diagonalize_accurate = nullptr;
 
     // True when the DLL loaded and every export resolved.

@@ -1,0 +1,94 @@
+// The reason for a numerical export's null result, kept per task for tarnex_last_reason.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "frame/frame.h"
+#include "frame/state.h"
+#include "host/host.h"
+
+namespace tarnex {
+namespace {
+
+// The reason of a call whose task held no slot as it ended (most often one
+// refused before it was ever registered), kept with the thread that made it.
+thread_local bool threadHasReason = false;
+thread_local Reason threadReason;
+
+std::int32_t MessageReason(std::uint16_t id) {
+    switch (id) {
+        case kMessageInvalidTask:
+        case kMessageNoActiveTask: return TARNEX_REASON_NO_TASK;
+        case kMessageOutOfMemory: return TARNEX_REASON_OUT_OF_MEMORY;
+        case kMessageNotSquare: return TARNEX_REASON_NOT_SQUARE;
+        default: return TARNEX_REASON_MEMORY_ERROR;
+    }
+}
+
+void CopyText(Reason& reason, const char* text) {
+    std::snprintf(reason.text, sizeof reason.text, "%s", text != nullptr ? text : "");
+}
+
+}  // namespace
+
+NumericalCall* NumericalCall::current = nullptr;
+
+NumericalCall::NumericalCall() : outer_(current) { current = this; }
+
+NumericalCall::~NumericalCall() {
+    current = outer_;
+    Reason reason{};
+    if (result_ == nullptr) {
+        if (shownMessage >= 0) {
+            const auto id = static_cast<std::uint16_t>(shownMessage);
+            reason.code = MessageReason(id);
+            CopyText(reason, FindString(id));
+        } else if (refusal.code != TARNEX_REASON_NONE) {
+            reason = refusal;
+        } else {
+            reason.code = TARNEX_REASON_MEMORY_ERROR;
+            CopyText(reason, "no result, for no reason the library recorded");
+        }
+    }
+    // A zero handle matches a free slot, which is no task's.
+    const std::uint16_t task = GetCurrentTask();
+    TaskSlot* slot = task != 0 ? FindTaskSlot(task) : nullptr;
+    if (slot != nullptr) {
+        slot->hasReason = true;
+        slot->reason = reason;
+        threadHasReason = false;
+    } else {
+        threadHasReason = true;
+        threadReason = reason;
+    }
+}
+
+ValueArray* Refuse(std::int32_t code, const char* format, ...) {
+    NumericalCall* call = NumericalCall::current;
+    if (call == nullptr || call->refusal.code != TARNEX_REASON_NONE) return nullptr;
+    call->refusal.code = code;
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(call->refusal.text, sizeof call->refusal.text, format, arguments);
+    va_end(arguments);
+    return nullptr;
+}
+
+}  // namespace tarnex
+
+using namespace tarnex;
+
+extern "C" int32_t tarnex_last_reason(char* text, size_t size) {
+    ExportGuard guard;
+    const std::uint16_t task = GetCurrentTask();
+    const TaskSlot* slot = task != 0 ? FindTaskSlot(task) : nullptr;
+    static const Reason none{};
+    const Reason& reason = slot != nullptr && slot->hasReason ? slot->reason : threadHasReason ? threadReason : none;
+    if (text != nullptr && size > 0) {
+        const std::size_t length = std::min(std::strlen(reason.text), size - 1);
+        std::memcpy(text, reason.text, length);
+        text[length] = '\0';
+    }
+    return reason.code;
+}
