@@ -484,7 +484,8 @@ Range ParseRange(const std::string& text, const std::string& name, const CsvOpti
     return range;
 }
 
-Range ReadRange(const std::string& argument, const CsvOptions& options) {
+Range ReadRange(const std::string& given, const CsvOptions& options) {
+    const std::string argument = !given.empty() && given[0] == kStandardInputColumns ? "-" + given.substr(1) : given;
     std::string path = argument;
     Selection selection;
     std::error_code ec;

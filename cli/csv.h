@@ -31,6 +31,9 @@ struct Range {
     std::vector<std::string> warnings;  // said on standard error by the caller
 };
 
+// Stands for the '-' of an argument "-:N" on its way through the option parser.
+constexpr char kStandardInputColumns = '\x1F';
+
 // The range an argument names: a file ("-" for standard input), or columns of one
 // as FILE:NAME, FILE:N or FILE:N-M (an argument that is an existing file is that
 // file). Throws InputError naming the file, line and column of the first fault: a

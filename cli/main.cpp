@@ -1,6 +1,8 @@
 // tarnex: runs the library's worksheet functions on CSV files.
 #include <cstdio>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "common.h"
 
@@ -56,8 +58,15 @@ int main(int argc, char** argv) {
     AddSplineCommands(app, commands);
     AddSmoothCommands(app, commands);
 
+    // The option parser takes "-:2" for an option: it reaches the reader in another spelling.
+    std::vector<std::string> words(argv, argv + argc);
+    std::vector<char*> pointers;
+    for (std::string& word : words) {
+        if (word.rfind("-:", 0) == 0) word = std::string(1, kStandardInputColumns) + word.substr(1);
+        pointers.push_back(word.data());
+    }
     try {
-        app.parse(argc, argv);
+        app.parse(argc, pointers.data());
     } catch (const CLI::ParseError& e) {
         int status = app.exit(e);
         std::cout.flush();

@@ -18,6 +18,10 @@ std::filesystem::path folder() {
         auto d = std::filesystem::temp_directory_path() /
                  ("tarnex-cli-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(folder(), ec);
+        });
         return d;
     }();
     return dir;
@@ -44,6 +48,16 @@ ToolRun RunTool(const std::string& args, const std::string& input) {
     auto in = folder() / "stdin", out = folder() / "stdout", err = folder() / "stderr";
     std::ofstream(in, std::ios::binary) << input;
     std::string command = std::string("'") + TARNEX_TOOL + "' " + args + " <'" + in.string() + "' >'" +
+                          out.string() + "' 2>'" + err.string() + "'";
+    int raw = std::system(command.c_str());
+    int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return {status, slurp(out), slurp(err)};
+}
+
+ToolRun RunShell(const std::string& script) {
+    auto file = folder() / "script.sh", out = folder() / "stdout", err = folder() / "stderr";
+    std::ofstream(file, std::ios::binary) << script;
+    std::string command = std::string("TARNEX='") + TARNEX_TOOL + "' sh '" + file.string() + "' </dev/null >'" +
                           out.string() + "' 2>'" + err.string() + "'";
     int raw = std::system(command.c_str());
     int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
