@@ -54,6 +54,10 @@ public:
             endLine();
             return;
         }
+        // A cell ends at each delimiter (for runs of blanks: at the first of a run).
+        if (isDelimiter(c) && !(options_.delimiter == ' ' && !current_.empty() && IsBlank(current_.back())) &&
+            ++delimiters_ > kMaxValues)
+            fail(lines_.size() + 1, current_.size() + 1, "a row of more than 8191 cells: the range can no longer fit");
         if (!isDelimiter(c) && runLength() >= kMaxCellLength)
             fail(lines_.size() + 1, cellStart_ + 1,
                  "a cell longer than " + std::to_string(kMaxCellLength) + " characters: no number needs that many");
@@ -87,6 +91,7 @@ private:
         lines_.push_back(std::move(line));
         current_.clear();
         cellStart_ = 0;
+        delimiters_ = 0;
     }
 
     void split(Line& out) const {
@@ -170,6 +175,7 @@ private:
     std::string current_;
     std::size_t cellStart_ = 0;  // where the current cell began in current_
     std::size_t filled_ = 0;     // lines with a value so far
+    std::size_t delimiters_ = 0; // in the current line
 };
 
 std::string& StandardInputUser() {

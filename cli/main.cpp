@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, pointers.data());
     } catch (const CLI::ParseError& e) {
+        // The help goes through std::cout, which shares standard output's buffer.
         int status = app.exit(e);
-        std::cout.flush();
         return FinishOutput(status == 0 ? kExitResult : kExitUsage);
     }
     for (const Command& command : commands) {
