@@ -18,9 +18,11 @@ std::filesystem::path folder() {
         auto d = std::filesystem::temp_directory_path() /
                  ("tarnex-cli-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
+        // Kept apart from dir, which is destroyed before the exit handlers run.
+        static const std::string* made = new std::string(d.string());
         std::atexit([] {
             std::error_code ec;
-            std::filesystem::remove_all(folder(), ec);
+            std::filesystem::remove_all(*made, ec);
         });
         return d;
     }();
