@@ -57,6 +57,7 @@ def _declare(lib):
     prototypes = {
         "FREQUENCY": (array, [array, array]),
         "DIAGONALIZE": (array, [array]),
+        "tarnex_diagonalize_accurate": (array, [array]),
         "POLYCURVEFIT": (array, [array, array, ctypes.c_int16]),
         "CUBICSPLINES": (array, [array, array]),
         "CALCSPLINE": (array, [array, array, double_ref]),
