@@ -35,8 +35,9 @@ void AddPolyCurveFitCommand(CLI::App& app, CommandList& commands) {
         "                                below 1e-07), else 0\n"
         "Every other cell is 0. n is the longer side of X; a larger X range uses its first n\n"
         "values in row order, and Y gives its first n values in row order whatever its shape.\n"
-        "No result (status 1) when Y holds fewer than n values or the fit needs more than 8191\n"
-        "values (n (D + 1), or the result's 3 max(2D + 6, n)).\n\n"
+        "No result (status 1) when Y holds fewer than n values or the fit needs more than " +
+        std::to_string(TARNEX_MAX_VALUES) +
+        "\nvalues (n (D + 1), or the result's 3 max(2D + 6, n)).\n\n"
         "Example (eight readings, degree 2: ten rows):\n"
         "  tarnex polycurvefit --header examples/polycurvefit/time.csv examples/polycurvefit/height.csv -d 2");
     commands.push_back({command, [args] {

@@ -26,7 +26,7 @@ void AddInputOptions(CLI::App& command, CsvOptions& options) {
 ValueArrayBuffer::ValueArrayBuffer(std::uint16_t rows, std::uint16_t columns, const std::vector<double>& values)
     : bytes_(tarnex_record_size(1, static_cast<std::uint32_t>(values.size()))) {
     tarnex_record_set_shape(bytes_.data(), rows, columns);
-    if (!values.empty()) std::memcpy(bytes_.data() + tarnex_record_size(0, 0), values.data(), 8 * values.size());
+    if (!values.empty()) std::memcpy(bytes_.data() + TARNEX_RECORD_HEADER_BYTES, values.data(), 8 * values.size());
 }
 
 ValueArrayBuffer ReadArray(const std::string& path, const CsvOptions& options) {

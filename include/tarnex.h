@@ -52,9 +52,11 @@ typedef struct ValueArray ValueArray;
 #else
 #  define TARNEX_INLINE static inline
 #endif
+/* The header's bytes: the values start this far into the record. */
+#define TARNEX_RECORD_HEADER_BYTES 4
 /* The bytes a record of rows x columns values takes. */
 TARNEX_INLINE size_t tarnex_record_size(uint32_t rows, uint32_t columns) {
-    return 4 + 8 * (size_t)rows * columns;
+    return TARNEX_RECORD_HEADER_BYTES + 8 * (size_t)rows * columns;
 }
 TARNEX_INLINE uint16_t tarnex_record_rows(const void* record) {
     const unsigned char* b = (const unsigned char*)record;
@@ -76,12 +78,12 @@ TARNEX_INLINE void tarnex_record_set_shape(void* record, uint16_t rows, uint16_t
 TARNEX_INLINE double tarnex_record_value(const void* record, uint32_t row, uint32_t column) {
     double value;
     size_t index = (size_t)row * tarnex_record_columns(record) + column;
-    memcpy(&value, (const unsigned char*)record + 4 + 8 * index, sizeof value);
+    memcpy(&value, (const unsigned char*)record + TARNEX_RECORD_HEADER_BYTES + 8 * index, sizeof value);
     return value;
 }
 TARNEX_INLINE void tarnex_record_set_value(void* record, uint32_t row, uint32_t column, double value) {
     size_t index = (size_t)row * tarnex_record_columns(record) + column;
-    memcpy((unsigned char*)record + 4 + 8 * index, &value, sizeof value);
+    memcpy((unsigned char*)record + TARNEX_RECORD_HEADER_BYTES + 8 * index, &value, sizeof value);
 }
 
 /* POLYCURVEFIT's result for n points and degree D: tarnex_fit_rows(n, D) rows of three columns.

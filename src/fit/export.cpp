@@ -38,7 +38,7 @@ extern "C" ValueArray* TARNEX_CALL POLYCURVEFIT(const ValueArray* x, const Value
         return Refuse(TARNEX_REASON_TOO_LARGE, "n (D + 1) = %u values exceed the %u a work block holds", n * d,
                       kMaxFitValues);
 
-    // Up to 2 * 32767 + 6 rows here; AllocResultArray refuses more than 8191 values,
+    // Up to 2 * 32767 + 6 rows here; AllocResultArray refuses more than kMaxValues values,
     // which also keeps the coefficient blocks within 16 bits.
     const std::uint32_t rows = std::max(2 * D + 6, n);
     ValueArray* result = AllocResultArray(rows, 3);

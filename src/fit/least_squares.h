@@ -5,12 +5,13 @@
 #include <cstdint>
 
 #include "common/doubles.h"
+#include "tarnex.h"
 
 namespace tarnex {
 
 // The most values a fit's design matrix (points x coefficients) may hold: its
 // block is a 16-bit byte count.
-constexpr std::uint32_t kMaxFitValues = 8191;
+constexpr std::uint32_t kMaxFitValues = TARNEX_MAX_VALUES;
 
 // The singularity test: a normal matrix whose determinant is below this (or not
 // a number) marks the fit singular. Absolute, on the signed determinant.
