@@ -58,6 +58,30 @@ void ScratchFree(void* block) {
     if (PoolFree(block) == 0) ReportError(kMessageMemoryError);
 }
 
+ScratchBlock::~ScratchBlock() {
+    if (block_ == nullptr) return;
+    if (adopted_)
+        PoolFree(block_);
+    else
+        ScratchFree(block_);
+}
+
+bool ScratchBlock::take(std::uint16_t size) {
+    block_ = ScratchAlloc(size);
+    return block_ != nullptr;
+}
+
+bool ScratchBlock::takeSilently(std::uint16_t size) {
+    block_ = ScratchAllocSilently(size);
+    return block_ != nullptr;
+}
+
+bool ScratchBlock::adopt(void* block) {
+    block_ = block;
+    adopted_ = true;
+    return block_ != nullptr;
+}
+
 Doubles* MakeRowTable(Doubles base, std::uint16_t count, std::uint16_t stride) {
     std::uint32_t bytes = std::uint32_t{count} * sizeof(Doubles);
     void* block = bytes <= 0xFFFF ? ScratchAlloc(static_cast<std::uint16_t>(bytes)) : nullptr;
