@@ -22,16 +22,18 @@ void PrintSummary(const ResultView& r, std::size_t n, std::size_t degree, const 
         }
         return line + "\n";
     };
-    const double flag = r.at(2 * D + 5, 2);
+    const std::size_t column = TARNEX_FIT_STATISTICS_COLUMN;
+    const double flag = r.at(tarnex_fit_singular_row(D), column);
     std::string out = row({"term", "coefficient", "standard error", "t value"});
     for (std::size_t k = 0; k <= D; ++k) {
-        const double c = r.at(k, 2), se = r.at(D + 1 + k, 2);
+        const double c = r.at(tarnex_fit_coefficient_row(D, k), column);
+        const double se = r.at(tarnex_fit_error_row(D, k), column);
         out += row({k == 0 ? "1" : k == 1 ? "x" : "x^" + std::to_string(k), FormatNumber(c, csv),
                     FormatNumber(se, csv), FormatNumber(c / se, csv)});
     }
-    out += row({"s", FormatNumber(r.at(2 * D + 2, 2), csv)});
-    out += row({"R squared", FormatNumber(r.at(2 * D + 3, 2), csv)});
-    out += row({"r", FormatNumber(r.at(2 * D + 4, 2), csv)});
+    out += row({"s", FormatNumber(r.at(tarnex_fit_std_error_row(D), column), csv)});
+    out += row({"R squared", FormatNumber(r.at(tarnex_fit_r_squared_row(D), column), csv)});
+    out += row({"r", FormatNumber(r.at(tarnex_fit_correlation_row(D), column), csv)});
     out += row({"n", std::to_string(n)});
     out += row({"degree", std::to_string(D)});
     std::string fit;
@@ -83,8 +85,9 @@ void AddPolyCurveFitCommand(CLI::App& app, CommandList& commands) {
         "                                below 1e-07), else 0\n"
         "Every other cell is 0. n is the longer side of X; a larger X range uses its first n\n"
         "values in row order, and Y gives its first n values in row order whatever its shape.\n"
-        "No result (status 1) when Y holds fewer than n values or the fit needs more than 8191\n"
-        "values (n (D + 1), or the result's 3 max(2D + 6, n)).\n\n"
+        "No result (status 1) when Y holds fewer than n values or the fit needs more than " +
+        std::to_string(TARNEX_MAX_VALUES) +
+        "\nvalues (n (D + 1), or the result's 3 max(2D + 6, n)).\n\n"
         "The singular flag compares the normal matrix's determinant with an absolute 1e-07, so\n"
         "it depends on the units of x: the same data with x scaled by 1e-3 gives the same sound\n"
         "coefficients and the flag 1, and large x can hide a nearly singular fit. Judge a fit by\n"
@@ -102,7 +105,8 @@ void AddPolyCurveFitCommand(CLI::App& app, CommandList& commands) {
                                 POLYCURVEFIT(x.array.get(), y.array.get(), static_cast<std::int16_t>(args->degree));
                             if (result == nullptr) return ReportNoResult("polycurvefit");
                             const ResultView view = ViewResult(result);
-                            if (view.at(2 * D + 5, 2) != 0) {
+                            if (view.at(tarnex_fit_singular_row(static_cast<std::uint32_t>(D)),
+                                        TARNEX_FIT_STATISTICS_COLUMN) != 0) {
                                 if (n <= D + 1)
                                     Warn(std::to_string(n) + " points are too few for degree " + std::to_string(D) +
                                          " (it needs at least " + std::to_string(D + 2) +

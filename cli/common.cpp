@@ -94,7 +94,7 @@ void Warn(const std::string& text) {
 ValueArrayBuffer::ValueArrayBuffer(std::uint16_t rows, std::uint16_t columns, const std::vector<double>& values)
     : bytes_(tarnex_record_size(1, static_cast<std::uint32_t>(values.size()))) {
     tarnex_record_set_shape(bytes_.data(), rows, columns);
-    if (!values.empty()) std::memcpy(bytes_.data() + tarnex_record_size(0, 0), values.data(), 8 * values.size());
+    if (!values.empty()) std::memcpy(bytes_.data() + TARNEX_RECORD_HEADER_BYTES, values.data(), 8 * values.size());
 }
 
 Input ReadInput(const std::string& argument, const CsvOptions& options) {
