@@ -5,13 +5,15 @@ namespace {
 
 #if defined(_M_IX86) || defined(__i386__)
 // The bytes a 32-bit call pushes for these arguments (each rounded up to 4), and its convention.
+template <typename... Arguments>
+constexpr unsigned kStackBytes = (0u + ... + ((static_cast<unsigned>(sizeof(Arguments)) + 3u) & ~3u));
 template <typename Result, typename... Arguments>
 constexpr unsigned ArgumentBytes(Result (*)(Arguments...)) {
-    return (0u + ... + ((static_cast<unsigned>(sizeof(Arguments)) + 3u) & ~3u));
+    return kStackBytes<Arguments...>;
 }
 template <typename Result, typename... Arguments>
 constexpr unsigned ArgumentBytes(Result(__stdcall*)(Arguments...)) {
-    return (0u + ... + ((static_cast<unsigned>(sizeof(Arguments)) + 3u) & ~3u));
+    return kStackBytes<Arguments...>;
 }
 template <typename Result, typename... Arguments>
 constexpr bool IsStdcall(Result (*)(Arguments...)) {
