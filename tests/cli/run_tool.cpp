@@ -1,7 +1,7 @@
 #include "run_tool.h"
 
+#include <stdlib.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,20 +13,30 @@
 namespace tarnex::testing {
 namespace {
 
-std::filesystem::path folder() {
-    static std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() /
-                 ("tarnex-cli-test-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        // Kept apart from dir, which is destroyed before the exit handlers run.
-        static const std::string* made = new std::string(d.string());
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(*made, ec);
-        });
-        return d;
-    }();
-    return dir;
+// The test process's own folder under $TMPDIR (or /tmp), made on first use and
+// removed with everything in it when the process ends, whether its tests passed or not.
+class Folder {
+public:
+    Folder() {
+        std::string name = (std::filesystem::temp_directory_path() / "tarnex-cli-test-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr) throw std::filesystem::filesystem_error("mkdtemp", name, {});
+        path_ = name;
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+const std::filesystem::path& folder() {
+    static const Folder dir;
+    return dir.path();
 }
 
 std::string slurp(const std::filesystem::path& path) {
