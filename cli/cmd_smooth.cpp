@@ -16,7 +16,8 @@ void AddSmoothSgCommand(CLI::App& app, CommandList& commands) {
         ->required();
     CLI::Option_group* size = command->add_option_group("window", "The window (give one of these)");
     AddIntegerOption(*command, "--window", args->window, 1, 5,
-                     "Window selector 1 to 5: 5, 7, 9, 11 or 13 points (for 9 points: --window 3 or --points 9)")
+                     "Window selector 1 to 5: 5, 7, 9, 11 or 13 points (for 9 points: --window 3 or --points 9)",
+                     ": it selects 5, 7, 9, 11 or 13 points; --points takes the number of points")
         ->type_name("W");
     AddIntegerOption(*command, "--points", args->points, 5, 13,
                      "Points in the window: 5, 7, 9, 11 or 13, another way to give --window")

@@ -61,12 +61,12 @@ void AddInputOptions(CLI::App& command, CsvOptions& options) {
 }
 
 CLI::Option* AddIntegerOption(CLI::App& command, const std::string& name, long& target, long low, long high,
-                              const std::string& description) {
+                              const std::string& description, const std::string& hint) {
     const std::string shown = name.substr(0, name.find(','));
     return command
         .add_option_function<std::string>(
             name,
-            [&target, low, high, shown](const std::string& text) {
+            [&target, low, high, shown, hint](const std::string& text) {
                 std::string_view digits = text;
                 while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t')) digits.remove_prefix(1);
                 while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t')) digits.remove_suffix(1);
@@ -79,7 +79,7 @@ CLI::Option* AddIntegerOption(CLI::App& command, const std::string& name, long& 
                     throw CLI::ValidationError(shown, QuoteText(text) + " is not a whole decimal number");
                 if (ec == std::errc::result_out_of_range || value < low || value > high)
                     throw CLI::ValidationError(shown, QuoteText(text) + " is not in " + std::to_string(low) + " to " +
-                                                          std::to_string(high));
+                                                          std::to_string(high) + hint);
                 target = value;
             },
             description);

@@ -31,9 +31,10 @@ constexpr int kExitWriteError = 3;
 void AddInputOptions(CLI::App& command, CsvOptions& options);
 
 // An integer option read as a decimal number only (no octal, no hex; blanks
-// around it allowed), refused outside [low, high] with the option's name.
+// around it allowed), refused outside [low, high] with the option's name and
+// hint after the range.
 CLI::Option* AddIntegerOption(CLI::App& command, const std::string& name, long& target, long low, long high,
-                              const std::string& description);
+                              const std::string& description, const std::string& hint = "");
 
 // One line "tarnex: warning: text" on standard error, unless --quiet was given.
 void Warn(const std::string& text);

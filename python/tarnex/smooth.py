@@ -83,6 +83,11 @@ def smoothweights(data, weights, divisor):
     ndarray
         The filtered series in data's shape.
 
+    Raises
+    ------
+    ValueError, TypeError
+        For what no record can carry, or a divisor that is not a real number.
+
     Warns
     -----
     TarnexWarning

@@ -109,5 +109,6 @@ def test_accurate_must_be_a_bool():
                                   "smoothsg", "smoothweights"])
 def test_docstrings_have_the_numpy_sections(name):
     doc = inspect.getdoc(getattr(tarnex, name))
-    for section in ("Parameters\n----------", "Returns\n-------", "Warns\n-----", "Examples\n--------"):
+    for section in ("Parameters\n----------", "Returns\n-------", "Raises\n------", "Warns\n-----",
+                    "Examples\n--------"):
         assert section in doc, section

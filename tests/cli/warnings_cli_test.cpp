@@ -129,6 +129,10 @@ TEST(ToolOptions, SeveralAbscissasToOneAtPointsAndVersion) {
         EXPECT_EQ(run.out, "") << bad;
     }
 
+    ToolRun nine = RunTool("smoothsg " + Quoted(series) + " --window 9");
+    EXPECT_EQ(nine.err, "tarnex: --window: \"9\" is not in 1 to 5: it selects 5, 7, 9, 11 or 13 points; --points takes "
+                        "the number of points (see tarnex --help)\n");
+
     ToolRun version = RunTool("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("tarnex ", 0), 0u) << version.out;
