@@ -57,6 +57,12 @@ Outcome callOnce(const Target& target, int refuse) {
     out.null = result == nullptr;
     out.allocations = allocationsSeen;
     out.messages = shown;
+    // A null result always has a reason, and the first message shown is it; a record has none.
+    char reason[256];
+    const std::int32_t code = tarnex_last_reason(reason, sizeof reason);
+    Require(out.null == (code != TARNEX_REASON_NONE), "the reason's code disagrees with the result");
+    Require(out.null != (reason[0] == '\0'), "a null result without a sentence, or a record with one");
+    if (out.null && !shown.empty()) Require(shown[0] == reason, "the reason is not the first message shown");
     if (result != nullptr) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(result);
         // Reading the whole record catches a header that claims more than its block.

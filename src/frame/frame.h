@@ -16,6 +16,8 @@
 
 namespace tarnex {
 
+struct TaskSlot;
+
 // The largest number of values a ValueArray can hold.
 constexpr std::uint32_t kMaxValues = TARNEX_MAX_VALUES;
 
@@ -129,10 +131,11 @@ public:
         return result;
     }
 
-    // Where ReportError and Refuse write; null outside numerical calls.
+    // Where ReportError, Refuse and AllocResultArray write; null outside numerical calls.
     static NumericalCall* current;
     std::int32_t shownMessage = -1;
-    Reason refusal{};
+    Reason refusal;           // its text is set only with a code
+    TaskSlot* slot = nullptr;  // the slot AllocResultArray gave the result from
 
 private:
     ExportGuard guard_;

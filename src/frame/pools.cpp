@@ -39,6 +39,7 @@ ValueArray* AllocResultArray(std::uint32_t rows, std::uint32_t columns) {
         return Refuse(TARNEX_REASON_OUT_OF_MEMORY, "the result array could not be allocated: %u x %u values",
                       static_cast<unsigned>(rows), static_cast<unsigned>(columns));
     slot->result = static_cast<ValueArray*>(block);
+    if (NumericalCall::current != nullptr) NumericalCall::current->slot = slot;
 
     tarnex_record_set_shape(block, static_cast<std::uint16_t>(rows), static_cast<std::uint16_t>(columns));
     Doubles values(static_cast<unsigned char*>(block) + TARNEX_RECORD_HEADER_BYTES);

@@ -66,6 +66,7 @@ extern "C" ValueArray* TARNEX_CALL CALCSPLINE(const ValueArray* knots, const Val
                       unsigned{k.rows}, m);
     // t may lie unaligned in the host's memory.
     const double at = ConstDoubles(t).get(0);
+    // The interval's row in a block of its own, as hosts see it taken (the out-of-memory tests pin it).
     ScratchBlock work;
     if (!work.take(kSplineEvaluationWork * sizeof(double))) return nullptr;
     if (EvaluateSpline(k.values, table.values, static_cast<std::int16_t>(m), at,
