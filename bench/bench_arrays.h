@@ -16,10 +16,9 @@ namespace tarnex::bench {
 class Array {
 public:
     Array(std::uint16_t rows, std::uint16_t columns, const std::vector<double>& values)
-        : bytes_(4 + 8 * values.size()) {
-        std::memcpy(bytes_.data(), &rows, 2);
-        std::memcpy(bytes_.data() + 2, &columns, 2);
-        if (!values.empty()) std::memcpy(bytes_.data() + 4, values.data(), 8 * values.size());
+        : bytes_(tarnex_record_size(1, static_cast<std::uint32_t>(values.size()))) {
+        tarnex_record_set_shape(bytes_.data(), rows, columns);
+        if (!values.empty()) std::memcpy(bytes_.data() + TARNEX_RECORD_HEADER_BYTES, values.data(), 8 * values.size());
     }
     static Array Column(const std::vector<double>& values) {
         return Array(static_cast<std::uint16_t>(values.size()), 1, values);
@@ -60,7 +59,7 @@ inline FitPoints NoisyParabola(std::size_t n) {
 }
 
 // The fits ours and the peer time: degree 2 and 5 on 100 points and on many. Degree 5
-// stops at 1365 points, the most whose design matrix fits a work block (n (D + 1) <= 8191).
+// stops at 1365 points, the most whose design matrix fits a work block (n (D + 1) <= TARNEX_MAX_VALUES).
 inline void FitSizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"degree", "n"})->Args({2, 100})->Args({2, 2000})->Args({5, 100})->Args({5, 1365});
 }
@@ -73,8 +72,8 @@ inline std::vector<double> SplineKnots(std::size_t n) {
 }
 inline std::vector<double> SplineOrdinates(std::size_t n) { return RandomValues(n, -1.0, 1.0, 9); }
 
-// The histogram's data (8191 values in [0, 1)) and m ascending bounds among them.
-inline std::vector<double> FrequencyData() { return RandomValues(8191, 0.0, 1.0); }
+// The histogram's data (a full record of values in [0, 1)) and m ascending bounds among them.
+inline std::vector<double> FrequencyData() { return RandomValues(TARNEX_MAX_VALUES, 0.0, 1.0); }
 inline std::vector<double> FrequencyBounds(std::size_t m) {
     std::vector<double> bounds = RandomValues(m, 0.0, 1.0, 7);
     std::sort(bounds.begin(), bounds.end());

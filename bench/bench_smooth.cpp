@@ -7,7 +7,7 @@
 namespace tarnex::bench {
 namespace {
 
-constexpr std::size_t kPoints = 8191;  // the longest series a record holds
+constexpr std::size_t kPoints = TARNEX_MAX_VALUES;  // the longest series a record holds
 
 // Every window length: the cost is L multiply-adds a point.
 void BM_SmoothSg(benchmark::State& state) {

@@ -26,7 +26,7 @@ void BM_CalcSpline(benchmark::State& state) {
     Array y = Array::Column(SplineOrdinates(n));
     std::vector<double> table(4 * (n - 1));
     const unsigned char* made = reinterpret_cast<const unsigned char*>(CUBICSPLINES(x.get(), y.get()));
-    std::memcpy(table.data(), made + 4, 8 * table.size());
+    std::memcpy(table.data(), made + TARNEX_RECORD_HEADER_BYTES, 8 * table.size());
     Array coefficients(static_cast<std::uint16_t>(n - 1), 4, table);
     const double t = (knots.front() + knots.back()) / 2;
     for (auto _ : state) benchmark::DoNotOptimize(CALCSPLINE(x.get(), coefficients.get(), &t));

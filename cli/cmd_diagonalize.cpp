@@ -2,10 +2,26 @@
 #include "plot.h"
 
 namespace tarnex::cli {
+namespace {
+
+// The eigenvalues, then each eigenvector under its value.
+void PrintSummary(const ResultView& r, const CsvOptions& csv) {
+    const std::size_t n = r.columns;
+    std::string out = "eigenvalues (largest first)\n";
+    for (std::size_t k = 0; k < n; ++k) out += "  " + std::to_string(k + 1) + "  " + FormatNumber(r.at(n, k), csv) + "\n";
+    for (std::size_t k = 0; k < n; ++k) {
+        out += "eigenvector " + std::to_string(k + 1) + " (eigenvalue " + FormatNumber(r.at(n, k), csv) + ")\n";
+        for (std::size_t i = 0; i < n; ++i) out += "  " + FormatNumber(r.at(i, k), csv) + "\n";
+    }
+    WriteOut(out);
+}
+
+}  // namespace
 
 void AddDiagonalizeCommand(CLI::App& app, CommandList& commands) {
     struct Args {
         std::string matrix, plot;
+        bool accurate = false, summary = false;
         CsvOptions csv;
     };
     auto args = std::make_shared<Args>();
@@ -13,6 +29,9 @@ void AddDiagonalizeCommand(CLI::App& app, CommandList& commands) {
         app.add_subcommand("diagonalize", "Eigenvalues and eigenvectors of a symmetric matrix (Jacobi rotations)");
     command->add_option("MATRIX", args->matrix, "CSV of a square matrix, at most 90 x 90 ('-' for standard input)")
         ->required();
+    command->add_flag("--accurate", args->accurate,
+                      "Rotate with c = s = 1/sqrt(2) in full where two diagonal values are equal (see below)");
+    command->add_flag("--summary", args->summary, "Print the eigenvalues, then each eigenvector under its value");
     AddInputOptions(*command, args->csv);
     AddPlotOption(*command, args->plot, "the eigenvalues in order (scree) and the eigenvectors as a heat map");
     command->footer(
@@ -22,15 +41,31 @@ void AddDiagonalizeCommand(CLI::App& app, CommandList& commands) {
         "values below the diagonal are ignored, so a matrix that is not symmetric is taken as\n"
         "the symmetric matrix of its upper triangle. The signs of the eigenvectors are as the\n"
         "rotations leave them.\n\n"
-        "Example:\n"
-        "  tarnex diagonalize examples/diagonalize/matrix.csv");
+        "Accuracy: where two diagonal values are equal the rotation is by 45 degrees, and the\n"
+        "function has always used the nine-digit cosine 0.707106781 there. Such a rotation is\n"
+        "not quite orthogonal: the 2 x 2 matrix 3,1 / 1,3 gives 3.999999997889456 and\n"
+        "1.9999999989447277 for 4 and 2, and on correlation matrices (a diagonal of ones, the\n"
+        "input of a principal-component analysis) the eigenvalues are off by about 4e-10\n"
+        "relative and the residuals |Av - lv| / max|l| reach 1e-6. --accurate uses 1/sqrt(2) to\n"
+        "the last bit and is otherwise the same method: residuals and orthogonality within a\n"
+        "few units of rounding (about 1e-15). Without a 45-degree rotation both give the same bits.\n\n"
+        "Examples:\n"
+        "  tarnex diagonalize examples/diagonalize/matrix.csv\n"
+        "  tarnex diagonalize --accurate --summary correlations.csv");
     commands.push_back({command, [args] {
                             PlotFile plot(args->plot);
                             ValueArrayBuffer matrix = ReadArray(args->matrix, args->csv);
-                            const ValueArray* result = DIAGONALIZE(matrix.get());
-                            const int status = PrintResult(result, "diagonalize");
-                            if (status == kExitResult && plot) PlotDiagonalize(plot, result);
-                            return status;
+                            const ValueArray* result = args->accurate ? tarnex_diagonalize_accurate(matrix.get())
+                                                                      : DIAGONALIZE(matrix.get());
+                            if (result == nullptr) return ReportNoResult("diagonalize");
+                            if (!args->summary) {
+                                const int status = PrintResult(result, "diagonalize", args->csv);
+                                if (status == kExitResult && plot) PlotDiagonalize(plot, result);
+                                return status;
+                            }
+                            PrintSummary(ViewResult(result), args->csv);
+                            if (plot) PlotDiagonalize(plot, result);
+                            return kExitResult;
                         }});
 }
 

@@ -10,7 +10,8 @@ void AddFrequencyCommand(CLI::App& app, CommandList& commands) {
     };
     auto args = std::make_shared<Args>();
     CLI::App* command = app.add_subcommand("frequency", "Count the data values up to, between and above the bounds");
-    command->add_option("DATA", args->data, "CSV column of data values ('-' for standard input)")->required();
+    command->add_option("DATA", args->data, "CSV column of data values ('-' for standard input, FILE:COLUMN to pick one)")
+        ->required();
     command->add_option("BINS", args->bins, "CSV column of ascending bin bounds")->required();
     AddInputOptions(*command, args->csv);
     AddPlotOption(*command, args->plot, "bars of the counts over their intervals");
@@ -19,15 +20,17 @@ void AddFrequencyCommand(CLI::App& app, CommandList& commands) {
         "bound, those above each bound up to and including the next, and those above the last.\n"
         "Only the first column of DATA is counted when it has one value per row; BINS given as a\n"
         "row uses its first bound only.\n\n"
-        "Example:\n"
-        "  tarnex frequency examples/frequency/data.csv examples/frequency/bins.csv");
+        "Examples:\n"
+        "  tarnex frequency examples/frequency/data.csv examples/frequency/bins.csv\n"
+        "  tarnex frequency measurements.csv:weight bins.csv");
     commands.push_back({command, [args] {
                             PlotFile plot(args->plot);
-                            ValueArrayBuffer data = ReadArray(args->data, args->csv);
+                            Input data = ReadInput(args->data, args->csv);
+                            NoteSeries(data, data.range.rows);
                             ValueArrayBuffer bins = ReadArray(args->bins, args->csv);
-                            const ValueArray* result = FREQUENCY(data.get(), bins.get());
-                            const int status = PrintResult(result, "frequency");
-                            if (status == kExitResult && plot) PlotFrequency(plot, data.get(), bins.get(), result);
+                            const ValueArray* result = FREQUENCY(data.array.get(), bins.get());
+                            const int status = PrintResult(result, "frequency", args->csv);
+                            if (status == kExitResult && plot) PlotFrequency(plot, data.array.get(), bins.get(), result);
                             return status;
                         }});
 }

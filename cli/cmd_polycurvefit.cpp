@@ -1,14 +1,61 @@
+#include <cmath>
 #include <cstdint>
 
 #include "common.h"
 #include "plot.h"
 
 namespace tarnex::cli {
+namespace {
+
+constexpr const char* kSingularMeaning =
+    "the normal matrix's determinant fell below 1e-7; that threshold is absolute and depends on the units of x "
+    "(x in km instead of m can set it while the coefficients are sound); judge the fit by its standard errors";
+
+// A labelled table of the fit: coefficients with their standard errors and t values, then the statistics.
+void PrintSummary(const ResultView& r, std::size_t n, std::size_t degree, const CsvOptions& csv) {
+    const std::size_t D = degree;
+    const char sep = OutputDelimiter(csv);
+    auto row = [&](std::initializer_list<std::string> cells) {
+        std::string line;
+        for (const std::string& cell : cells) {
+            if (!line.empty()) line += sep;
+            line += cell;
+        }
+        return line + "\n";
+    };
+    const std::size_t column = TARNEX_FIT_STATISTICS_COLUMN;
+    const double flag = r.at(tarnex_fit_singular_row(D), column);
+    std::string out = row({"term", "coefficient", "standard error", "t value"});
+    for (std::size_t k = 0; k <= D; ++k) {
+        const double c = r.at(tarnex_fit_coefficient_row(D, k), column);
+        const double se = r.at(tarnex_fit_error_row(D, k), column);
+        out += row({k == 0 ? "1" : k == 1 ? "x" : "x^" + std::to_string(k), FormatNumber(c, csv),
+                    FormatNumber(se, csv), FormatNumber(c / se, csv)});
+    }
+    out += row({"s", FormatNumber(r.at(tarnex_fit_std_error_row(D), column), csv)});
+    out += row({"R squared", FormatNumber(r.at(tarnex_fit_r_squared_row(D), column), csv)});
+    out += row({"r", FormatNumber(r.at(tarnex_fit_correlation_row(D), column), csv)});
+    out += row({"n", std::to_string(n)});
+    out += row({"degree", std::to_string(D)});
+    std::string fit;
+    if (flag == 0)
+        fit = "sound";
+    else if (n <= D + 1)
+        fit = "impossible: " + std::to_string(n) + " points are too few for degree " + std::to_string(D) +
+              " (it needs at least " + std::to_string(D + 2) + "); every other cell is 0";
+    else
+        fit = std::string("flagged singular: ") + kSingularMeaning;
+    out += row({"fit", fit});
+    WriteOut(out);
+}
+
+}  // namespace
 
 void AddPolyCurveFitCommand(CLI::App& app, CommandList& commands) {
     struct Args {
         std::string x, y, plot;
-        std::int16_t degree = 0;
+        long degree = 0;
+        bool summary = false;
         CsvOptions csv;
     };
     auto args = std::make_shared<Args>();
@@ -17,9 +64,12 @@ void AddPolyCurveFitCommand(CLI::App& app, CommandList& commands) {
     command->add_option("X", args->x, "CSV column (or row) of the points' x values ('-' for standard input)")
         ->required();
     command->add_option("Y", args->y, "CSV column (or row) of the points' y values, in the same order")->required();
-    command->add_option("--degree,-d", args->degree, "Degree D of the polynomial, 1 to 32767")
-        ->required()
-        ->check(CLI::Range(1, 32767));
+    AddIntegerOption(*command, "--degree,-d", args->degree, 1, 32767, "Degree D of the polynomial, 1 to 32767")
+        ->type_name("D")
+        ->required();
+    command->add_flag("--summary", args->summary,
+                      "Print a labelled table: each coefficient with its standard error and t value, then s, "
+                      "R squared, r, n, the degree and whether the fit was sound");
     AddInputOptions(*command, args->csv);
     AddPlotOption(*command, args->plot,
                   "the points, the fitted polynomial, the residuals; coefficients, R squared and the "
@@ -39,18 +89,44 @@ void AddPolyCurveFitCommand(CLI::App& app, CommandList& commands) {
         "                                below 1e-07), else 0\n"
         "Every other cell is 0. n is the longer side of X; a larger X range uses its first n\n"
         "values in row order, and Y gives its first n values in row order whatever its shape.\n"
-        "No result (status 1) when Y holds fewer than n values or the fit needs more than 8191\n"
-        "values (n (D + 1), or the result's 3 max(2D + 6, n)).\n\n"
-        "Example (eight readings, degree 2: ten rows):\n"
-        "  tarnex polycurvefit --header examples/polycurvefit/time.csv examples/polycurvefit/height.csv -d 2");
+        "No result (status 1) when Y holds fewer than n values or the fit needs more than " +
+        std::to_string(TARNEX_MAX_VALUES) +
+        "\nvalues (n (D + 1), or the result's 3 max(2D + 6, n)).\n\n"
+        "The singular flag compares the normal matrix's determinant with an absolute 1e-07, so\n"
+        "it depends on the units of x: the same data with x scaled by 1e-3 gives the same sound\n"
+        "coefficients and the flag 1, and large x can hide a nearly singular fit. Judge a fit by\n"
+        "its standard errors; a warning says when the flag is set.\n\n"
+        "Examples (eight readings, degree 2: ten rows; then one file with both columns):\n"
+        "  tarnex polycurvefit --header examples/polycurvefit/time.csv examples/polycurvefit/height.csv -d 2\n"
+        "  tarnex polycurvefit --summary data.csv:time data.csv:height -d 2");
     commands.push_back({command, [args] {
                             PlotFile plot(args->plot);
-                            ValueArrayBuffer x = ReadArray(args->x, args->csv);
-                            ValueArrayBuffer y = ReadArray(args->y, args->csv);
-                            const ValueArray* result = POLYCURVEFIT(x.get(), y.get(), args->degree);
-                            const int status = PrintResult(result, "polycurvefit");
+                            Input x = ReadInput(args->x, args->csv);
+                            NoteSeries(x, x.length());
+                            Input y = ReadInput(args->y, args->csv);
+                            NoteSeries(y, x.length());
+                            const std::size_t n = x.length(), D = static_cast<std::size_t>(args->degree);
+                            const ValueArray* result =
+                                POLYCURVEFIT(x.array.get(), y.array.get(), static_cast<std::int16_t>(args->degree));
+                            if (result == nullptr) return ReportNoResult("polycurvefit");
+                            const ResultView view = ViewResult(result);
+                            if (view.at(tarnex_fit_singular_row(static_cast<std::uint32_t>(D)),
+                                        TARNEX_FIT_STATISTICS_COLUMN) != 0) {
+                                if (n <= D + 1)
+                                    Warn(std::to_string(n) + " points are too few for degree " + std::to_string(D) +
+                                         " (it needs at least " + std::to_string(D + 2) +
+                                         "): every cell is 0 and the flag in row 2D+5 is 1");
+                                else
+                                    Warn(std::string("the fit is flagged singular: ") + kSingularMeaning);
+                            }
+                            int status = kExitResult;
+                            if (!args->summary)
+                                status = PrintResult(result, "polycurvefit", args->csv);
+                            else
+                                PrintSummary(view, n, D, args->csv);
                             if (status == kExitResult && plot)
-                                PlotPolyCurveFit(plot, x.get(), y.get(), result, args->degree);
+                                PlotPolyCurveFit(plot, x.array.get(), y.array.get(), result,
+                                                 static_cast<std::int16_t>(args->degree));
                             return status;
                         }});
 }

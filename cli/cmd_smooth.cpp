@@ -7,8 +7,7 @@ namespace {
 void AddSmoothSgCommand(CLI::App& app, CommandList& commands) {
     struct Args {
         std::string data, plot;
-        std::uint16_t window = 0;
-        std::uint16_t order = 0;
+        long window = 0, points = 0, order = 0;
         CsvOptions csv;
     };
     auto args = std::make_shared<Args>();
@@ -16,34 +15,53 @@ void AddSmoothSgCommand(CLI::App& app, CommandList& commands) {
         app.add_subcommand("smoothsg", "Savitzky-Golay smoothing, or first or second derivative, of a series");
     command->add_option("DATA", args->data, "CSV column (or row) of evenly spaced values ('-' for standard input)")
         ->required();
-    command->add_option("--window", args->window, "Window selector 1 to 5: 5, 7, 9, 11 or 13 points")
-        ->type_name("W")
-        ->required()
-        ->check(CLI::Range(1, 5));
-    command->add_option("--order", args->order, "0 smooths (the default), 1 the first derivative, 2 the second")
-        ->type_name("O")
-        ->check(CLI::Range(0, 2));
+    CLI::Option_group* size = command->add_option_group("window", "The window (give one of these)");
+    AddIntegerOption(*command, "--window", args->window, 1, 5,
+                     "Window selector 1 to 5: 5, 7, 9, 11 or 13 points (for 9 points: --window 3 or --points 9)",
+                     ": it selects 5, 7, 9, 11 or 13 points; --points takes the number of points")
+        ->type_name("W");
+    AddIntegerOption(*command, "--points", args->points, 5, 13,
+                     "Points in the window: 5, 7, 9, 11 or 13, another way to give --window")
+        ->type_name("P");
+    size->add_option(command->get_option("--window"));
+    size->add_option(command->get_option("--points"));
+    size->require_option(1);
+    AddIntegerOption(*command, "--order", args->order, 0, 2,
+                     "0 smooths (the default), 1 the first derivative, 2 the second")
+        ->type_name("O");
     AddInputOptions(*command, args->csv);
     AddPlotOption(*command, args->plot,
                   "the raw and the smoothed series; a derivative on its own axis below them");
     command->footer(
         "  --window W     1    2    3    4    5\n"
-        "  points         5    7    9   11   13\n\n"
+        "  --points P     5    7    9   11   13\n\n"
         "Each point is replaced by the value (order 0), slope (order 1) or curvature (order 2)\n"
         "of the least-squares quadratic through the window centred on it; derivatives are per\n"
         "step of the index. The (points - 1) / 2 values at each end copy the nearest computed\n"
-        "one, and a series shorter than the window gives zeros. The series is DATA's longer\n"
-        "side, its first values row after row; the result has DATA's shape.\n\n"
+        "one, and a series shorter than the window gives zeros (with a warning). The series\n"
+        "is DATA's longer side, its first values row after row; the result has DATA's shape.\n\n"
         "Examples:\n"
         "  tarnex smoothsg examples/smooth/noisy.csv --window 2\n"
-        "  tarnex smoothsg examples/smooth/noisy.csv --window 3 --order 1");
+        "  tarnex smoothsg examples/smooth/noisy.csv --window 3 --order 1\n"
+        "  tarnex smoothsg --header ts.csv:signal --points 9");
     commands.push_back({command, [args] {
                             PlotFile plot(args->plot);
-                            ValueArrayBuffer data = ReadArray(args->data, args->csv);
-                            const ValueArray* result = SMOOTHSG(data.get(), args->window, args->order);
-                            const int status = PrintResult(result, "smoothsg");
+                            if (args->points % 2 == 0 && args->points != 0)
+                                throw InputError("--points " + std::to_string(args->points) +
+                                                 " is not 5, 7, 9, 11 or 13");
+                            Input data = ReadInput(args->data, args->csv);
+                            NoteSeries(data, data.length());
+                            const long window = args->points != 0 ? (args->points - 3) / 2 : args->window;
+                            const std::size_t points = static_cast<std::size_t>(2 * window + 3);
+                            if (data.length() < points)
+                                Warn("the series has " + std::to_string(data.length()) + " values, fewer than the " +
+                                     std::to_string(points) + " points of the window: the result is all zeros");
+                            const ValueArray* result = SMOOTHSG(data.array.get(), static_cast<std::uint16_t>(window),
+                                                                static_cast<std::uint16_t>(args->order));
+                            const int status = PrintResult(result, "smoothsg", args->csv);
                             if (status == kExitResult && plot)
-                                PlotSmoothSg(plot, data.get(), result, args->window, args->order);
+                                PlotSmoothSg(plot, data.array.get(), result, static_cast<std::uint16_t>(window),
+                                             static_cast<std::uint16_t>(args->order));
                             return status;
                         }});
 }
@@ -67,17 +85,26 @@ void AddSmoothWeightsCommand(CLI::App& app, CommandList& commands) {
         "over j = 0..L-1, divided by V: the first weight meets the earliest value. The weights are\n"
         "used as given, neither reversed nor normalised. The H values at each end copy the nearest\n"
         "computed one. An even number of weights, or a series shorter than the weights, gives zeros;\n"
-        "a divisor of 0 gives infinities or nan.\n\n"
+        "a divisor of 0 gives infinities or nan; a warning says so.\n\n"
         "Example (a triangular window, 1 2 3 2 1, which sums to 9):\n"
         "  tarnex smoothweights examples/smooth/noisy.csv examples/smooth/weights.csv --divisor 9");
     commands.push_back({command, [args] {
                             PlotFile plot(args->plot);
                             const double divisor = ParseNumber(args->divisor, "--divisor");
-                            ValueArrayBuffer data = ReadArray(args->data, args->csv);
-                            ValueArrayBuffer weights = ReadArray(args->weights, args->csv);
-                            const ValueArray* result = SMOOTHWEIGHTS(data.get(), weights.get(), &divisor);
-                            const int status = PrintResult(result, "smoothweights");
-                            if (status == kExitResult && plot) PlotSmoothWeights(plot, data.get(), result, divisor);
+                            Input data = ReadInput(args->data, args->csv);
+                            NoteSeries(data, data.length());
+                            Input weights = ReadInput(args->weights, args->csv);
+                            const std::size_t L = weights.length();
+                            if (L % 2 == 0)
+                                Warn(std::to_string(L) + " weights, an even number: the result is all zeros");
+                            else if (data.length() < L)
+                                Warn("the series has " + std::to_string(data.length()) + " values, fewer than the " +
+                                     std::to_string(L) + " weights: the result is all zeros");
+                            if (divisor == 0) Warn("--divisor is 0: the result is infinities or nan");
+                            const ValueArray* result = SMOOTHWEIGHTS(data.array.get(), weights.array.get(), &divisor);
+                            const int status = PrintResult(result, "smoothweights", args->csv);
+                            if (status == kExitResult && plot)
+                                PlotSmoothWeights(plot, data.array.get(), result, divisor);
                             return status;
                         }});
 }

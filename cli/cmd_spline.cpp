@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstring>
 
 #include "common.h"
 #include "plot.h"
@@ -8,11 +9,26 @@ namespace {
 
 // The abscissas of --at-file: one column, every row a value.
 std::vector<double> ReadAbscissas(const std::string& path, const CsvOptions& options) {
-    Range range = ReadRange(path, options);
-    if (range.columns != 1)
-        throw InputError((path == "-" ? std::string("<stdin>") : path) + ": the abscissas must be one column, not " +
-                         std::to_string(range.columns));
-    return range.values;
+    if (path.empty()) throw InputError("--at-file: no file name given (an empty argument)");
+    Input input = ReadInput(path, options);
+    if (input.range.columns != 1)
+        throw InputError(input.range.name + ": the abscissas must be one column, not " +
+                         std::to_string(input.range.columns));
+    return input.range.values;
+}
+
+// The knots the library reads: the first rows values, row after row. Warns where they do not increase.
+std::vector<double> Knots(const Input& x) {
+    std::vector<double> knots(x.range.values.begin(), x.range.values.begin() + x.range.rows);
+    for (std::size_t i = 1; i < knots.size(); ++i) {
+        if (!(knots[i] > knots[i - 1])) {
+            Warn(x.range.name + ": the knots do not increase (knot " + std::to_string(i + 1) + ", " +
+                 FormatNumber(knots[i]) + ", follows " + FormatNumber(knots[i - 1]) +
+                 "): the table is not a spline through the points");
+            break;
+        }
+    }
+    return knots;
 }
 
 void AddCubicSplinesCommand(CLI::App& app, CommandList& commands) {
@@ -31,17 +47,22 @@ void AddCubicSplinesCommand(CLI::App& app, CommandList& commands) {
     command->footer(
         "Prints one row a,b,c,d per interval [x(i), x(i+1)]: the cubic there is\n"
         "a + b*u + c*u^2 + d*u^3 with u = x - x(i). The curvature is 0 at both ends.\n"
-        "The number of points is the row count of X: 2 to 2047.\n\n"
-        "Example:\n"
-        "  tarnex cubicsplines examples/spline/x.csv examples/spline/y.csv > table.csv");
+        "The number of points is the row count of X: 2 to 2047. Knots that do not increase get\n"
+        "a warning: the table is then no spline through the points.\n\n"
+        "Examples:\n"
+        "  tarnex cubicsplines examples/spline/x.csv examples/spline/y.csv > table.csv\n"
+        "  tarnex cubicsplines --header points.csv:x points.csv:y");
     commands.push_back({command, [args] {
                             PlotFile plot(args->plot);
-                            ValueArrayBuffer x = ReadArray(args->x, args->csv);
-                            ValueArrayBuffer y = ReadArray(args->y, args->csv);
-                            const ValueArray* result = CUBICSPLINES(x.get(), y.get());
-                            const int status = PrintResult(result, "cubicsplines");
+                            Input x = ReadInput(args->x, args->csv);
+                            NoteSeries(x, x.range.rows);
+                            Input y = ReadInput(args->y, args->csv);
+                            NoteSeries(y, x.range.rows);
+                            Knots(x);
+                            const ValueArray* result = CUBICSPLINES(x.array.get(), y.array.get());
+                            const int status = PrintResult(result, "cubicsplines", args->csv);
                             if (status == kExitResult && plot)
-                                PlotSpline(plot, x.get(), result, {}, {}, "cubicsplines: natural cubic spline");
+                                PlotSpline(plot, x.array.get(), result, {}, {}, "cubicsplines: natural cubic spline");
                             return status;
                         }});
 }
@@ -58,39 +79,55 @@ void AddCalcSplineCommand(CLI::App& app, CommandList& commands) {
     command->add_option("TABLE", args->table, "the coefficient table that cubicsplines printed ('-' for standard input)")
         ->required();
     CLI::Option_group* where = command->add_option_group("abscissas", "Where to evaluate (give one of these)");
-    where->add_option("--at", args->at, "An abscissa; may be given several times")->type_name("T")->allow_extra_args(false);
-    where->add_option("--at-file", args->atFile, "CSV column of abscissas")->type_name("FILE");
+    where->add_option("--at", args->at, "One or more abscissas (--at 1 2 3); may be given several times")
+        ->type_name("T")
+        ->allow_extra_args(true);
+    CLI::Option* atFile = where->add_option("--at-file", args->atFile, "CSV column of abscissas ('-' for standard input)")->type_name("FILE");
     where->require_option(1);
     AddInputOptions(*command, args->csv);
     AddPlotOption(*command, args->plot, "the knots, the spline dashed beyond them, and the values asked for");
     command->footer(
         "Prints the spline's value at each abscissa, one per line, in the order given.\n"
         "A knot belongs to the interval on its right; an abscissa below the first knot, at or\n"
-        "above the last one takes the last interval's cubic (extrapolation).\n\n"
+        "above the last one takes the last interval's cubic (extrapolation); a warning says when\n"
+        "an abscissa lies outside the knots.\n\n"
         "Examples:\n"
-        "  tarnex calcspline examples/spline/x.csv examples/spline/table.csv --at 2.5 --at 7\n"
+        "  tarnex calcspline examples/spline/x.csv examples/spline/table.csv --at 2.5 7\n"
         "  tarnex calcspline examples/spline/x.csv examples/spline/table.csv --at-file examples/spline/grid.csv\n"
         "  tarnex cubicsplines x.csv y.csv | tarnex calcspline x.csv - --at 4.25");
-    commands.push_back({command, [args] {
+    commands.push_back({command, [args, atFile] {
                             PlotFile plot(args->plot);
                             std::vector<double> at;
                             for (const std::string& text : args->at) at.push_back(ParseNumber(text, "--at"));
-                            if (!args->atFile.empty()) at = ReadAbscissas(args->atFile, args->csv);
-                            ValueArrayBuffer knots = ReadArray(args->knots, args->csv);
+                            if (atFile->count() > 0) at = ReadAbscissas(args->atFile, args->csv);
+                            Input knots = ReadInput(args->knots, args->csv);
                             ValueArrayBuffer table = ReadArray(args->table, args->csv);
+                            const std::vector<double> k = Knots(knots);
+                            if (k.size() >= 2) {
+                                std::size_t outside = 0;
+                                double first = 0;
+                                for (double t : at)
+                                    if (t < k.front() || t > k.back())
+                                        if (outside++ == 0) first = t;
+                                if (outside > 0)
+                                    Warn(std::to_string(outside) + " abscissa" + (outside > 1 ? "s lie" : " lies") +
+                                         " outside the knots " + FormatNumber(k.front()) + " to " +
+                                         FormatNumber(k.back()) + " (the first: " + FormatNumber(first) +
+                                         "): evaluated on the last interval's cubic");
+                            }
                             // Each call returns a fresh 1 x 1 record, valid until the next call.
                             std::string out;
                             std::vector<double> values;
                             for (double t : at) {
-                                const ValueArray* result = CALCSPLINE(knots.get(), table.get(), &t);
-                                if (result == nullptr) return PrintResult(nullptr, "calcspline");
-                                const double value = tarnex_record_value(result, 0, 0);
-                                out += FormatNumber(value) + '\n';
+                                const ValueArray* result = CALCSPLINE(knots.array.get(), table.get(), &t);
+                                if (result == nullptr) return ReportNoResult("calcspline");
+                                const double value = ViewResult(result).values[0];
+                                out += FormatNumber(value, args->csv) + '\n';
                                 values.push_back(value);
                             }
-                            std::fwrite(out.data(), 1, out.size(), stdout);
+                            WriteOut(out);
                             if (plot)
-                                PlotSpline(plot, knots.get(), table.get(), at, values,
+                                PlotSpline(plot, knots.array.get(), table.get(), at, values,
                                            "calcspline: the spline at " + std::to_string(at.size()) +
                                                (at.size() == 1 ? " abscissa" : " abscissas"));
                             return kExitResult;

@@ -1,13 +1,30 @@
 #include "common.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 namespace tarnex::cli {
+namespace {
+
+bool& Quiet() {
+    static bool quiet = false;
+    return quiet;
+}
+
+int& WriteErrno() {
+    static int error = 0;
+    return error;
+}
+
+}  // namespace
 
 void AddInputOptions(CLI::App& command, CsvOptions& options) {
-    command.add_flag("--header", options.header, "Skip the first line of every CSV file (column names)");
+    command.add_flag("--header", options.header,
+                     "Skip the first line of every CSV file of this command (column names); a column picked by "
+                     "name implies it for its file");
     command
         .add_option_function<std::string>(
             "--delimiter",
@@ -16,55 +33,163 @@ void AddInputOptions(CLI::App& command, CsvOptions& options) {
                     options.delimiter = text[0];
                 else if (text == "tab" || text == "\t" || text == "\\t")
                     options.delimiter = '\t';
+                else if (text == "space" || text == " ")
+                    options.delimiter = ' ';
                 else
-                    throw CLI::ValidationError("--delimiter", "must be ',', ';' or 'tab', not '" + text + "'");
+                    throw CLI::ValidationError("--delimiter",
+                                               "must be ',', ';', 'tab' or 'space', not " + QuoteText(text));
             },
-            "Separator between the values of a row: ',' (the default), ';' or 'tab'")
+            "Separator between the values of a row: ',' (the default), ';', 'tab', or 'space' (runs of "
+            "blanks); the output uses it too")
         ->type_name("SEP");
+    command
+        .add_option_function<std::string>(
+            "--decimal",
+            [&options](const std::string& text) {
+                if (text == "." || text == ",")
+                    options.decimal = text[0];
+                else
+                    throw CLI::ValidationError("--decimal", "must be '.' or ',', not " + QuoteText(text));
+            },
+            "Decimal mark of the numbers: '.' (the default) or ','; the output uses it too")
+        ->type_name("MARK");
+    command.add_flag("--quiet,-q", Quiet(), "Say no warnings on standard error");
+    command.callback([&options] {
+        if (options.decimal == ',' && options.delimiter == ',')
+            throw CLI::ValidationError("--decimal", "',' needs another --delimiter: ';', 'tab' or 'space'");
+    });
+}
+
+CLI::Option* AddIntegerOption(CLI::App& command, const std::string& name, long& target, long low, long high,
+                              const std::string& description, const std::string& hint) {
+    const std::string shown = name.substr(0, name.find(','));
+    return command
+        .add_option_function<std::string>(
+            name,
+            [&target, low, high, shown, hint](const std::string& text) {
+                std::string_view digits = text;
+                while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t')) digits.remove_prefix(1);
+                while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t')) digits.remove_suffix(1);
+                if (!digits.empty() && digits.front() == '+' && digits.size() > 1 && digits[1] != '-')
+                    digits.remove_prefix(1);
+                long value = 0;
+                auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 10);
+                const bool whole = ec == std::errc() && ptr == digits.data() + digits.size() && !digits.empty();
+                if (!whole && ec != std::errc::result_out_of_range)
+                    throw CLI::ValidationError(shown, QuoteText(text) + " is not a whole decimal number");
+                if (ec == std::errc::result_out_of_range || value < low || value > high)
+                    throw CLI::ValidationError(shown, QuoteText(text) + " is not in " + std::to_string(low) + " to " +
+                                                          std::to_string(high) + hint);
+                target = value;
+            },
+            description);
+}
+
+void Warn(const std::string& text) {
+    if (Quiet()) return;
+    const std::string line = "tarnex: warning: " + text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 ValueArrayBuffer::ValueArrayBuffer(std::uint16_t rows, std::uint16_t columns, const std::vector<double>& values)
     : bytes_(tarnex_record_size(1, static_cast<std::uint32_t>(values.size()))) {
     tarnex_record_set_shape(bytes_.data(), rows, columns);
-    if (!values.empty()) std::memcpy(bytes_.data() + tarnex_record_size(0, 0), values.data(), 8 * values.size());
+    if (!values.empty()) std::memcpy(bytes_.data() + TARNEX_RECORD_HEADER_BYTES, values.data(), 8 * values.size());
 }
 
-ValueArrayBuffer ReadArray(const std::string& path, const CsvOptions& options) {
-    return ValueArrayBuffer(ReadRange(path, options));
+Input ReadInput(const std::string& argument, const CsvOptions& options) {
+    Range range = ReadRange(argument, options);
+    for (const std::string& warning : range.warnings) Warn(warning);
+    if (!range.firstNonFinite.empty())
+        Warn(range.firstNonFinite + " is not a finite number: the results that depend on it are not either");
+    ValueArrayBuffer array(range);
+    return Input{std::move(range), std::move(array)};
+}
+
+ValueArrayBuffer ReadArray(const std::string& argument, const CsvOptions& options) {
+    return ReadInput(argument, options).array;
+}
+
+void NoteSeries(const Input& input, std::size_t used) {
+    const Range& r = input.range;
+    if (r.rows < 2 || r.columns < 2) return;
+    Warn(r.name + " has " + std::to_string(r.columns) + " columns: the library reads it as one series of " +
+         std::to_string(used) + " values taken row after row; pick one column as " + r.name + ":N or " +
+         r.name + ":NAME");
 }
 
 double ParseNumber(const std::string& text, const std::string& option) {
     double value = 0.0;
-    const NumberStatus status = ParseDouble(text, value);
-    if (status == NumberStatus::kOutOfRange) throw InputError(option + " \"" + text + "\": out of the range of a double");
-    if (status == NumberStatus::kNotANumber) throw InputError(option + " \"" + text + "\": not a number");
+    std::string why;
+    if (!ParseDecimal(text, '.', value, why))
+        throw InputError(option + " " + QuoteText(text) + ": " + (why.rfind("is ", 0) == 0 ? why.substr(3) : why));
+    if (!std::isfinite(value)) Warn(option + " " + QuoteText(text) + " is not a finite number: neither is the result");
     return value;
 }
 
-std::string FormatNumber(double value) {
+std::string FormatNumber(double value, const CsvOptions& options) {
     char text[32];
     auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, ec == std::errc() ? end : text);
+    std::string out(text, ec == std::errc() ? end : text);
+    if (options.decimal != '.')
+        for (char& c : out)
+            if (c == '.') c = options.decimal;
+    return out;
 }
 
-int PrintResult(const ValueArray* result, const std::string& command) {
-    if (result == nullptr) {
-        char reason[256];
-        tarnex_last_reason(reason, sizeof reason);
-        std::fprintf(stderr, "tarnex: %s: no result: %s\n", command.c_str(), reason);
-        return kExitNoResult;
-    }
-    const std::uint16_t rows = tarnex_record_rows(result), columns = tarnex_record_columns(result);
+char OutputDelimiter(const CsvOptions& options) { return options.delimiter; }
+
+std::string NoResultReason() {
+    char reason[256];
+    tarnex_last_reason(reason, sizeof reason);
+    return reason;
+}
+
+int ReportNoResult(const std::string& command) {
+    std::string reason = NoResultReason();
+    if (reason.empty()) reason = "the library gave no reason";
+    const std::string line = "tarnex: " + command + ": no result: " + reason + '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    return kExitNoResult;
+}
+
+ResultView ViewResult(const ValueArray* result) {
+    ResultView view;
+    view.rows = tarnex_record_rows(result);
+    view.columns = tarnex_record_columns(result);
+    for (std::uint32_t r = 0; r < view.rows; ++r)
+        for (std::uint32_t c = 0; c < view.columns; ++c) view.values.push_back(tarnex_record_value(result, r, c));
+    return view;
+}
+
+int PrintResult(const ValueArray* result, const std::string& command, const CsvOptions& options) {
+    if (result == nullptr) return ReportNoResult(command);
+    const ResultView view = ViewResult(result);
     std::string out;
-    for (std::uint32_t r = 0; r < rows; ++r) {
-        for (std::uint32_t c = 0; c < columns; ++c) {
-            if (c != 0) out += ',';
-            out += FormatNumber(tarnex_record_value(result, r, c));
+    for (std::size_t r = 0; r < view.rows; ++r) {
+        for (std::size_t c = 0; c < view.columns; ++c) {
+            if (c != 0) out += OutputDelimiter(options);
+            out += FormatNumber(view.at(r, c), options);
         }
         out += '\n';
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    WriteOut(out);
     return kExitResult;
+}
+
+void WriteOut(const std::string& text) {
+    if (WriteErrno() != 0 || text.empty()) return;
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) WriteErrno() = errno != 0 ? errno : EIO;
+}
+
+int FinishOutput(int status) {
+    errno = 0;
+    if (WriteErrno() == 0 && std::fflush(stdout) != 0) WriteErrno() = errno != 0 ? errno : EIO;
+    if (WriteErrno() == 0 && std::ferror(stdout)) WriteErrno() = EIO;
+    if (WriteErrno() == 0) return status;
+    std::fprintf(stderr, "tarnex: write error on standard output: %s\n", std::strerror(WriteErrno()));
+    return kExitWriteError;
 }
 
 }  // namespace tarnex::cli

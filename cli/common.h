@@ -25,9 +25,19 @@ using CommandList = std::vector<Command>;
 constexpr int kExitResult = 0;
 constexpr int kExitNoResult = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitWriteError = 3;
 
-// --header and --delimiter, added to a subcommand.
+// --header, --delimiter, --decimal and --quiet, added to a subcommand.
 void AddInputOptions(CLI::App& command, CsvOptions& options);
+
+// An integer option read as a decimal number only (no octal, no hex; blanks
+// around it allowed), refused outside [low, high] with the option's name and
+// hint after the range.
+CLI::Option* AddIntegerOption(CLI::App& command, const std::string& name, long& target, long low, long high,
+                              const std::string& description, const std::string& hint = "");
+
+// One line "tarnex: warning: text" on standard error, unless --quiet was given.
+void Warn(const std::string& text);
 
 // A ValueArray record in memory the tool owns.
 class ValueArrayBuffer {
@@ -40,19 +50,58 @@ private:
     std::vector<unsigned char> bytes_;
 };
 
-// Reads path as a range and makes a record of it.
-ValueArrayBuffer ReadArray(const std::string& path, const CsvOptions& options);
+// A range read from an argument and its record. Reading says the reader's
+// warnings and a NaN or infinity in it.
+struct Input {
+    Range range;
+    ValueArrayBuffer array;
+    // The length of the series the library reads: the longer side.
+    std::size_t length() const { return range.rows > range.columns ? range.rows : range.columns; }
+};
+Input ReadInput(const std::string& argument, const CsvOptions& options);
+
+// Reads argument as a range and makes a record of it.
+ValueArrayBuffer ReadArray(const std::string& argument, const CsvOptions& options);
+
+// Where a command reads a range as one series of used values: says how a range
+// of several columns is read (row after row) and how to pick one column.
+void NoteSeries(const Input& input, std::size_t used);
 
 // A number given on the command line to option, read as the CSV reader reads a
 // cell. Throws InputError naming the option and the text when it is not one.
 double ParseNumber(const std::string& text, const std::string& option);
 
-// Formats a double in the shortest form that reads back to the same bits.
-std::string FormatNumber(double value);
+// Formats a double in the shortest form that reads back to the same bits, with
+// the input's decimal mark.
+std::string FormatNumber(double value, const CsvOptions& options = CsvOptions{});
 
-// Prints result as CSV on standard output and returns 0; for a null result
-// prints the library's reason on standard error (naming the command) and returns 1.
-int PrintResult(const ValueArray* result, const std::string& command);
+// The separator the output uses: the input's.
+char OutputDelimiter(const CsvOptions& options);
+
+// Why the library's last call gave no result, as one sentence (tarnex_last_reason), or empty.
+std::string NoResultReason();
+
+// Says on standard error that command gave no result, and the library's reason; returns 1.
+int ReportNoResult(const std::string& command);
+
+// Prints result as CSV on standard output, in the input's delimiter and decimal
+// mark, and returns 0; for a null result calls ReportNoResult.
+int PrintResult(const ValueArray* result, const std::string& command, const CsvOptions& options = CsvOptions{});
+
+// Writes text to standard output; a failure is kept for FinishOutput.
+void WriteOut(const std::string& text);
+
+// Flushes standard output; on any write error says so on one line and returns
+// kExitWriteError, else status.
+int FinishOutput(int status);
+
+// The record's shape and values.
+struct ResultView {
+    std::uint16_t rows = 0, columns = 0;
+    std::vector<double> values;
+    double at(std::size_t r, std::size_t c) const { return values[r * columns + c]; }
+};
+ResultView ViewResult(const ValueArray* result);
 
 // Registration of each subcommand.
 void AddFrequencyCommand(CLI::App& app, CommandList& commands);

@@ -2,137 +2,445 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
+#include <memory>
 
 #include "tarnex.h"
 
 namespace tarnex::cli {
 namespace {
 
-class Parser {
+constexpr std::size_t kMaxValues = TARNEX_MAX_VALUES;
+// No number needs more characters than this, blanks around it included.
+constexpr std::size_t kMaxCellLength = 400;
+// Lines read at most, blank ones included: a range can hold 8191 rows.
+constexpr std::size_t kMaxLines = 65536;
+
+struct Cell {
+    std::string text;
+    bool quoted = false;
+    std::size_t column = 0;  // 1-based byte position where the cell starts
+};
+
+struct Line {
+    std::size_t number = 0;
+    std::vector<Cell> cells;
+    bool blank = true;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsBlankText(std::string_view text) {
+    for (char c : text)
+        if (!IsBlank(c)) return false;
+    return true;
+}
+
+// Splits the lines of a file into cells, with every bound checked as the bytes come.
+class Reader {
 public:
-    Parser(const std::string& text, const std::string& name, const CsvOptions& options)
-        : text_(text), name_(name), options_(options) {}
-
-    Range parse() {
-        Range range;
-        std::size_t pos = 0;
-        if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;  // UTF-8 byte order mark
-        std::size_t lineNumber = 0;
-        std::vector<std::pair<std::size_t, std::string>> lines;  // (line number, text)
-        while (pos < text_.size()) {
-            std::size_t end = text_.find('\n', pos);
-            if (end == std::string::npos) end = text_.size();
-            std::string line = text_.substr(pos, end - pos);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            ++lineNumber;
-            if (!(options_.header && lineNumber == 1)) lines.emplace_back(lineNumber, std::move(line));
-            pos = end + 1;
-        }
-        while (!lines.empty() && isBlank(lines.back().second)) lines.pop_back();
-        if (lines.empty()) throw InputError(name_ + ": empty file: no values to read");
-
-        std::size_t columns = 0;
-        for (const auto& [number, line] : lines) {
-            std::size_t fields = parseLine(number, line, range.values, columns == 0 ? 0 : columns);
-            if (columns == 0) columns = fields;
-        }
-        range.columns = static_cast<std::uint16_t>(columns);
-        range.rows = static_cast<std::uint16_t>(lines.size());
-        return range;
-    }
-
-private:
-    static bool isBlank(const std::string& line) {
-        return line.find_first_not_of(" \t") == std::string::npos;
-    }
+    Reader(std::string name, const CsvOptions& options) : name_(std::move(name)), options_(options) {}
 
     [[noreturn]] void fail(std::size_t line, std::size_t column, const std::string& what) const {
         throw InputError(name_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what);
     }
 
-    // Appends the line's values; returns how many it held. expected is the first
-    // row's count (0 while reading the first row).
-    std::size_t parseLine(std::size_t number, const std::string& line, std::vector<double>& values,
-                          std::size_t expected) {
-        if (isBlank(line)) fail(number, 1, "empty line inside the range");
-        std::size_t fields = 0, pos = 0;
-        for (;;) {
-            std::size_t start = pos;
-            std::string cell;
-            bool quoted = false;
-            while (pos < line.size() && (line[pos] == ' ' || (line[pos] == '\t' && options_.delimiter != '\t')))
-                ++pos;
-            if (pos < line.size() && line[pos] == '"') {
-                quoted = true;
-                std::size_t open = pos++;
-                for (;;) {
-                    if (pos >= line.size()) fail(number, open + 1, "quoted cell is not closed");
-                    if (line[pos] == '"') {
-                        if (pos + 1 < line.size() && line[pos + 1] == '"') {
-                            cell += '"';
-                            pos += 2;
-                            continue;
-                        }
-                        ++pos;
-                        break;
-                    }
-                    cell += line[pos++];
+    // Feeds one byte; throws as soon as the bytes can no longer make a range.
+    void put(char c) {
+        if (c == '\n') {
+            endLine();
+            return;
+        }
+        // A cell ends at each delimiter (for runs of blanks: at the first of a run).
+        if (isDelimiter(c) && !(options_.delimiter == ' ' && !current_.empty() && IsBlank(current_.back())) &&
+            ++delimiters_ > kMaxValues)
+            fail(lines_.size() + 1, current_.size() + 1, "a row of more than 8191 cells: the range can no longer fit");
+        if (!isDelimiter(c) && runLength() >= kMaxCellLength)
+            fail(lines_.size() + 1, cellStart_ + 1,
+                 "a cell longer than " + std::to_string(kMaxCellLength) + " characters: no number needs that many");
+        if (isDelimiter(c)) cellStart_ = current_.size() + 1;
+        current_ += c;
+    }
+
+    std::vector<Line> finish() {
+        if (!current_.empty()) endLine();
+        return std::move(lines_);
+    }
+
+private:
+    bool isDelimiter(char c) const { return options_.delimiter == ' ' ? IsBlank(c) : c == options_.delimiter; }
+    std::size_t runLength() const { return current_.size() - cellStart_; }
+
+    void endLine() {
+        const std::size_t number = lines_.size() + 1;
+        if (number > kMaxLines)
+            fail(number, 1, "more than " + std::to_string(kMaxLines) + " lines: no range holds that many rows");
+        if (!current_.empty() && current_.back() == '\r') current_.pop_back();
+        if (number == 1 && current_.compare(0, 3, "\xEF\xBB\xBF") == 0) current_.erase(0, 3);  // byte order mark
+        Line line;
+        line.number = number;
+        line.blank = IsBlankText(current_);
+        if (!line.blank) {
+            if (++filled_ > kMaxValues + 1)
+                fail(number, 1, "more than 8191 rows of values: the range can no longer fit in 8191 values");
+            split(line);
+        }
+        lines_.push_back(std::move(line));
+        current_.clear();
+        cellStart_ = 0;
+        delimiters_ = 0;
+    }
+
+    void split(Line& out) const {
+        const std::string& line = current_;
+        const std::size_t number = out.number;
+        std::size_t pos = 0;
+        if (options_.delimiter == ' ') {
+            // Runs of blanks separate the cells; blanks at either end are no cells.
+            for (;;) {
+                while (pos < line.size() && IsBlank(line[pos])) ++pos;
+                if (pos >= line.size()) break;
+                Cell cell;
+                cell.column = pos + 1;
+                if (line[pos] == '"') {
+                    pos = readQuoted(line, pos, number, cell);
+                    if (pos < line.size() && !IsBlank(line[pos])) fail(number, pos + 1, "text after a quoted cell");
+                } else {
+                    std::size_t end = pos;
+                    while (end < line.size() && !IsBlank(line[end])) ++end;
+                    cell.text = line.substr(pos, end - pos);
+                    pos = end;
                 }
+                addCell(out, std::move(cell));
+            }
+            return;
+        }
+        for (;;) {
+            Cell cell;
+            cell.column = pos + 1;
+            std::size_t lead = pos;
+            while (lead < line.size() && IsBlank(line[lead]) && line[lead] != options_.delimiter) ++lead;
+            if (lead < line.size() && line[lead] == '"') {
+                pos = readQuoted(line, lead, number, cell);
                 while (pos < line.size() && line[pos] != options_.delimiter) {
-                    if (line[pos] != ' ' && line[pos] != '\t') fail(number, pos + 1, "text after a quoted cell");
+                    if (!IsBlank(line[pos])) fail(number, pos + 1, "text after a quoted cell");
                     ++pos;
                 }
             } else {
                 std::size_t end = line.find(options_.delimiter, pos);
                 if (end == std::string::npos) end = line.size();
-                cell = line.substr(pos, end - pos);
+                cell.text = line.substr(pos, end - pos);
                 pos = end;
             }
-            ++fields;
-            if (expected != 0 && fields > expected)
-                fail(number, start + 1,
-                     "row has more values than the first row's " + std::to_string(expected));
-            if (values.size() == TARNEX_MAX_VALUES)
-                fail(number, start + 1, "the range holds more than " + std::to_string(TARNEX_MAX_VALUES) + " values");
-            values.push_back(toNumber(cell, number, start + 1, quoted));
+            addCell(out, std::move(cell));
             if (pos >= line.size()) break;
             ++pos;  // the delimiter
+            if (pos == line.size()) {
+                addCell(out, Cell{std::string(), false, pos + 1});  // an empty last cell
+                break;
+            }
         }
-        if (expected != 0 && fields < expected)
-            fail(number, line.size() + 1,
-                 "row has " + std::to_string(fields) + " values where the first row has " + std::to_string(expected));
-        return fields;
     }
 
-    double toNumber(std::string cell, std::size_t line, std::size_t column, bool quoted) const {
-        std::size_t first = cell.find_first_not_of(" \t");
-        std::size_t last = cell.find_last_not_of(" \t");
-        cell = first == std::string::npos ? std::string() : cell.substr(first, last - first + 1);
-        if (cell.empty()) fail(line, column, quoted ? "empty quoted cell" : "empty cell");
+    void addCell(Line& out, Cell cell) const {
+        if (out.cells.size() == kMaxValues)
+            fail(out.number, cell.column, "a row of more than 8191 cells: the range can no longer fit");
+        out.cells.push_back(std::move(cell));
+    }
+
+    // Reads the quoted cell opening at line[open]; returns the position after its closing quote.
+    std::size_t readQuoted(const std::string& line, std::size_t open, std::size_t number, Cell& cell) const {
+        cell.quoted = true;
+        std::size_t pos = open + 1;
+        for (;;) {
+            if (pos >= line.size()) fail(number, open + 1, "quoted cell is not closed");
+            if (line[pos] == '"') {
+                if (pos + 1 < line.size() && line[pos + 1] == '"') {
+                    cell.text += '"';
+                    pos += 2;
+                    continue;
+                }
+                return pos + 1;
+            }
+            cell.text += line[pos++];
+        }
+    }
+
+    std::string name_;
+    const CsvOptions& options_;
+    std::vector<Line> lines_;
+    std::string current_;
+    std::size_t cellStart_ = 0;  // where the current cell began in current_
+    std::size_t filled_ = 0;     // lines with a value so far
+    std::size_t delimiters_ = 0; // in the current line
+};
+
+std::string& StandardInputUser() {
+    static std::string user;
+    return user;
+}
+
+// Which columns of a file an argument picks; none picks the whole file.
+struct Selection {
+    bool pick = false;
+    bool byName = false;
+    std::string name;
+    std::size_t first = 0, last = 0;  // 0-based, inclusive
+    std::string text;                 // as given, for messages
+};
+
+Selection ParseSelection(const std::string& text, const std::string& argument) {
+    Selection s;
+    s.pick = true;
+    s.text = text;
+    if (text.empty()) throw InputError(QuoteText(argument) + ": no column named after the ':'");
+    auto number = [&](std::string_view digits, std::size_t& out) {
+        if (digits.empty() || digits.size() > 5) return false;
+        for (char c : digits)
+            if (c < '0' || c > '9') return false;
+        out = static_cast<std::size_t>(std::stoul(std::string(digits)));
+        return true;
+    };
+    std::size_t a = 0, b = 0;
+    const std::size_t dash = text.find('-');
+    if (number(text, a)) {
+        b = a;
+    } else if (dash != std::string::npos && number(std::string_view(text).substr(0, dash), a) &&
+               number(std::string_view(text).substr(dash + 1), b)) {
+    } else {
+        s.byName = true;
+        s.name = text;
+        return s;
+    }
+    if (a == 0 || b < a)
+        throw InputError(QuoteText(argument) + ": columns are numbered from 1, and N-M needs N <= M");
+    s.first = a - 1;
+    s.last = b - 1;
+    return s;
+}
+
+// Reads a whole file (or standard input) through the bounded reader.
+std::vector<Line> ReadLines(const std::string& path, const std::string& name, const CsvOptions& options,
+                            const std::string& argument) {
+    Reader reader(name, options);
+    if (path == "-") {
+        std::string& user = StandardInputUser();
+        if (!user.empty())
+            throw InputError("standard input is wanted twice, by " + QuoteText(user) + " and " + QuoteText(argument) +
+                             ": it can be read only once; save it to a file");
+        user = argument;
+        for (int c; (c = std::getchar()) != EOF;) reader.put(static_cast<char>(c));
+        if (std::ferror(stdin)) throw InputError("<stdin>: cannot read: " + std::string(std::strerror(errno)));
+        return reader.finish();
+    }
+    if (path.empty()) throw InputError("no file name given (an empty argument)");
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw InputError(name + ": is a directory, not a file");
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) throw InputError(name + ": cannot open: " + std::strerror(errno));
+    for (int c; (c = std::getc(file.get())) != EOF;) reader.put(static_cast<char>(c));
+    if (std::ferror(file.get())) throw InputError(name + ": cannot read: " + std::strerror(errno));
+    return reader.finish();
+}
+
+class Builder {
+public:
+    Builder(std::string name, const CsvOptions& options) : name_(std::move(name)), options_(options) {}
+
+    [[noreturn]] void fail(std::size_t line, std::size_t column, const std::string& what) const {
+        throw InputError(name_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what);
+    }
+
+    Range build(std::vector<Line> lines, const Selection& selection) {
+        Range range;
+        const bool header = options_.header || selection.byName;
+        std::vector<Line*> data;
+        Line* head = nullptr;
+        for (Line& line : lines) {
+            if (header && line.number == 1)
+                head = &line;
+            else
+                data.push_back(&line);
+        }
+        dropTrailingDelimiter(data, head);
+        if (head != nullptr && options_.header && !selection.byName && !head->blank && allNumbers(*head))
+            range.warnings.push_back(name_ + ": --header skips the first line, which holds only numbers");
+        return selection.pick ? picked(data, head, selection, range) : whole(data, range);
+    }
+
+private:
+    // A delimiter at the end of every line of values makes one more, empty, cell: not a column.
+    void dropTrailingDelimiter(std::vector<Line*>& data, Line* head) const {
+        if (options_.delimiter == ' ') return;
+        bool every = false;
+        for (Line* line : data) {
+            if (line->blank) continue;
+            const Cell& last = line->cells.back();
+            if (line->cells.size() < 2 || last.quoted || !IsBlankText(last.text)) return;
+            every = true;
+        }
+        if (!every) return;
+        for (Line* line : data)
+            if (!line->blank) line->cells.pop_back();
+        if (head != nullptr && head->cells.size() > 1 && !head->cells.back().quoted &&
+            IsBlankText(head->cells.back().text))
+            head->cells.pop_back();
+    }
+
+    bool allNumbers(const Line& line) const {
+        for (const Cell& cell : line.cells) {
+            double value;
+            std::string why;
+            if (!ParseDecimal(cell.text, options_.decimal, value, why)) return false;
+        }
+        return true;
+    }
+
+    double number(const Cell& cell, std::size_t line, Range& range) const {
+        if (IsBlankText(cell.text)) fail(line, cell.column, cell.quoted ? "empty quoted cell" : "empty cell");
         double value = 0.0;
-        const NumberStatus status = ParseDouble(cell, value);
-        if (status == NumberStatus::kOutOfRange) fail(line, column, "\"" + cell + "\" is out of the range of a double");
-        if (status == NumberStatus::kNotANumber) fail(line, column, "\"" + cell + "\" is not a number");
+        std::string why;
+        if (!ParseDecimal(cell.text, options_.decimal, value, why)) fail(line, cell.column, QuoteText(cell.text) + " " + why);
+        if (!std::isfinite(value) && range.firstNonFinite.empty())
+            range.firstNonFinite = name_ + ":" + std::to_string(line) + ":" + std::to_string(cell.column) + ": " +
+                                   QuoteText(cell.text);
         return value;
     }
 
-    const std::string& text_;
-    const std::string& name_;
+    void checkCount(const Range& range, std::size_t line, std::size_t column) const {
+        if (range.values.size() == kMaxValues) fail(line, column, "the range holds more than " + std::to_string(kMaxValues) + " values");
+    }
+
+    Range whole(std::vector<Line*>& data, Range& range) const {
+        while (!data.empty() && data.back()->blank) data.pop_back();
+        if (data.empty()) throw InputError(name_ + ": empty file: no values to read");
+        const std::size_t columns = data.front()->cells.size();
+        for (const Line* line : data) {
+            if (line->blank) fail(line->number, 1, "empty line inside the range");
+            const std::size_t fields = line->cells.size();
+            if (fields > columns)
+                fail(line->number, line->cells[columns].column,
+                     "row has more values than the first row's " + std::to_string(columns));
+            for (const Cell& cell : line->cells) {
+                checkCount(range, line->number, cell.column);
+                range.values.push_back(number(cell, line->number, range));
+            }
+            if (fields < columns) {
+                const Cell& last = line->cells.back();
+                fail(line->number, last.column + last.text.size() + (last.quoted ? 2 : 0),
+                     "row has " + std::to_string(fields) + " values where the first row has " +
+                         std::to_string(columns));
+            }
+        }
+        range.rows = static_cast<std::uint16_t>(data.size());
+        range.columns = static_cast<std::uint16_t>(columns);
+        return range;
+    }
+
+    Range picked(std::vector<Line*>& data, const Line* head, const Selection& s, Range& range) const {
+        std::size_t first = s.first, last = s.last;
+        std::string label;
+        if (s.byName) {
+            if (head == nullptr || head->blank)
+                throw InputError(name_ + ": no first line of column names to find " + QuoteText(s.name) + " in");
+            std::size_t found = head->cells.size();
+            for (std::size_t c = 0; c < head->cells.size() && found == head->cells.size(); ++c) {
+                std::string_view t = head->cells[c].text;
+                while (!t.empty() && IsBlank(t.front())) t.remove_prefix(1);
+                while (!t.empty() && IsBlank(t.back())) t.remove_suffix(1);
+                if (t == s.name) found = c;
+            }
+            if (found == head->cells.size())
+                throw InputError(name_ + ": no column named " + QuoteText(s.name) + " in the first line");
+            first = last = found;
+            label = "column " + QuoteText(s.name);
+        } else {
+            label = first == last ? "column " + std::to_string(first + 1)
+                                  : "columns " + std::to_string(first + 1) + "-" + std::to_string(last + 1);
+            std::size_t widest = head != nullptr ? head->cells.size() : 0;
+            for (const Line* line : data) widest = std::max(widest, line->cells.size());
+            if (last >= widest)
+                throw InputError(name_ + ": has " + std::to_string(widest) + " columns, no column " +
+                                 std::to_string(last + 1));
+        }
+        auto blankAt = [&](const Line* line, std::size_t c) {
+            return line->blank || c >= line->cells.size() || IsBlankText(line->cells[c].text);
+        };
+        // The range ends at the last row that has a value in a picked column.
+        std::size_t end = 0;
+        for (std::size_t i = 0; i < data.size(); ++i)
+            for (std::size_t c = first; c <= last; ++c)
+                if (!blankAt(data[i], c)) end = i + 1;
+        if (end == 0) throw InputError(name_ + ": " + label + " holds no values");
+        for (std::size_t i = 0; i < end; ++i) {
+            const Line* line = data[i];
+            for (std::size_t c = first; c <= last; ++c) {
+                if (blankAt(line, c)) {
+                    std::size_t column = 1;
+                    if (c < line->cells.size())
+                        column = line->cells[c].column;
+                    else if (!line->cells.empty())
+                        column = line->cells.back().column + line->cells.back().text.size() + 1;
+                    fail(line->number, column,
+                         "empty cell in " + label + ", above more values (a column ends at its first blank below " +
+                             "the last value)");
+                }
+                checkCount(range, line->number, line->cells[c].column);
+                range.values.push_back(number(line->cells[c], line->number, range));
+            }
+        }
+        range.rows = static_cast<std::uint16_t>(end);
+        range.columns = static_cast<std::uint16_t>(last - first + 1);
+        return range;
+    }
+
+    std::string name_;
     const CsvOptions& options_;
 };
 
 }  // namespace
 
+bool ParseDecimal(std::string_view text, char decimal, double& value, std::string& why) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    if (text.empty()) {
+        why = "is empty";
+        return false;
+    }
+    std::string cell(text);
+    if (decimal == ',') {
+        if (cell.find('.') != std::string::npos) {
+            why = "is not a number with ',' as the decimal mark (a point is not read, neither as a decimal mark "
+                  "nor between thousands)";
+            return false;
+        }
+        const std::size_t comma = cell.find(',');
+        if (comma != std::string::npos) cell[comma] = '.';
+    }
+    switch (ParseDouble(cell, value)) {
+        case NumberStatus::kNumber:
+            return true;
+        case NumberStatus::kOutOfRange:
+            why = "is out of the range of a double";
+            return false;
+        case NumberStatus::kNotANumber:
+            break;
+    }
+    why = "is not a number";
+    return false;
+}
+
 NumberStatus ParseDouble(std::string_view text, double& value) {
     const char* begin = text.data();
     const char* end = begin + text.size();
-    if (begin != end && *begin == '+') ++begin;
+    // One sign at most: from_chars reads a '-' itself, so a '+' may only stand before a digit or point.
+    if (begin != end && *begin == '+') {
+        ++begin;
+        if (begin != end && (*begin == '-' || *begin == '+')) return NumberStatus::kNotANumber;
+    }
     value = 0.0;
     auto [ptr, ec] = std::from_chars(begin, end, value);
     if (ec == std::errc::result_out_of_range) return NumberStatus::kOutOfRange;
@@ -140,24 +448,67 @@ NumberStatus ParseDouble(std::string_view text, double& value) {
     return NumberStatus::kNumber;
 }
 
-Range ParseRange(const std::string& text, const std::string& name, const CsvOptions& options) {
-    return Parser(text, name, options).parse();
+std::string QuoteText(std::string_view text, std::size_t limit) {
+    std::size_t shown = text.size();
+    if (shown > limit) {
+        shown = limit;
+        // Never cut a UTF-8 sequence in two.
+        while (shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) --shown;
+    }
+    std::string out = "\"";
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (shown < text.size()) out += "...\" (" + std::to_string(text.size()) + " bytes)";
+    else out += '"';
+    return out;
 }
 
-Range ReadRange(const std::string& path, const CsvOptions& options) {
-    std::string text;
-    if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return ParseRange(text, "<stdin>", options);
-    }
+void ResetStandardInputClaim() { StandardInputUser().clear(); }
+
+Range ParseRange(const std::string& text, const std::string& name, const CsvOptions& options) {
+    Reader reader(name, options);
+    for (char c : text) reader.put(c);
+    Range range = Builder(name, options).build(reader.finish(), Selection{});
+    range.name = name;
+    return range;
+}
+
+Range ReadRange(const std::string& given, const CsvOptions& options) {
+    const std::string argument = !given.empty() && given[0] == kStandardInputColumns ? "-" + given.substr(1) : given;
+    std::string path = argument;
+    Selection selection;
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw InputError(path + ": cannot read: it is a directory");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw InputError(path + ": cannot open: " + std::strerror(errno));
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) throw InputError(path + ": cannot read: " + std::strerror(errno));
-    return ParseRange(buffer.str(), path, options);
+    if (argument != "-" && !std::filesystem::exists(argument, ec)) {
+        const std::size_t colon = argument.rfind(':');
+        if (colon != std::string::npos) {
+            const std::string file = argument.substr(0, colon);
+            if (file == "-" || std::filesystem::exists(file, ec)) {
+                path = file;
+                selection = ParseSelection(argument.substr(colon + 1), argument);
+            }
+        }
+    }
+    const std::string name = path == "-" ? "<stdin>" : path;
+    Range range = Builder(name, options).build(ReadLines(path, name, options, argument), selection);
+    range.name = selection.pick ? name + ":" + selection.text : name;
+    return range;
 }
 
 }  // namespace tarnex::cli

@@ -1,4 +1,5 @@
-// Reading one rectangular range of numbers from a CSV file, as spreadsheets export it.
+// Reading one rectangular range of numbers from a CSV file, as spreadsheets export it:
+// a whole file, or columns picked out of one.
 #ifndef TARNEX_CLI_CSV_H
 #define TARNEX_CLI_CSV_H
 
@@ -17,27 +18,50 @@ struct InputError : std::runtime_error {
 
 struct CsvOptions {
     bool header = false;   // skip the first line (column names)
-    char delimiter = ',';  // ',', ';' or '\t'
+    char delimiter = ',';  // ',', ';', '\t', or ' ' for runs of blanks
+    char decimal = '.';    // '.' or ','
 };
 
 struct Range {
     std::uint16_t rows = 0;
     std::uint16_t columns = 0;
     std::vector<double> values;  // row after row
+    std::string name;            // what messages call it: "data.csv", "data.csv:time", "<stdin>"
+    std::string firstNonFinite;  // "file:line:column: \"nan\"" of the first NaN or infinity, or empty
+    std::vector<std::string> warnings;  // said on standard error by the caller
 };
 
-// The range held by path ("-" for standard input). Throws InputError naming the
-// file, line and column of the first fault: a missing file, an empty one, a cell
-// that is not a number, ragged rows, or more values than a record holds.
-Range ReadRange(const std::string& path, const CsvOptions& options);
+// Stands for the '-' of an argument "-:N" on its way through the option parser.
+constexpr char kStandardInputColumns = '\x1F';
 
-// One number as the tool reads it, from a cell or an option: an optional '+',
-// then the shortest text that reads back to the value's bits (from_chars).
+// The range an argument names: a file ("-" for standard input), or columns of one
+// as FILE:NAME, FILE:N or FILE:N-M (an argument that is an existing file is that
+// file). Throws InputError naming the file, line and column of the first fault: a
+// missing or unreadable file, an empty one, a cell that is not a number, ragged
+// rows, a blank inside a picked column, more values than a record holds, standard input
+// wanted a second time.
+Range ReadRange(const std::string& argument, const CsvOptions& options);
+
+// Parses text as the whole range of a file; name is what messages call it.
+Range ParseRange(const std::string& text, const std::string& name, const CsvOptions& options);
+
+// One number as the tool reads it, from a cell or an option: an optional '+'
+// before a digit or point, then the shortest text that reads back to the
+// value's bits (from_chars).
 enum class NumberStatus { kNumber, kNotANumber, kOutOfRange };
 NumberStatus ParseDouble(std::string_view text, double& value);
 
-// Parses text as a range; name is what messages call it.
-Range ParseRange(const std::string& text, const std::string& name, const CsvOptions& options);
+// Reads text (blanks around it allowed) as a number with the given decimal mark
+// through ParseDouble. Returns false with why set ("is not a number", ...) when
+// it is not one.
+bool ParseDecimal(std::string_view text, char decimal, double& value, std::string& why);
+
+// text in double quotes for a message: control bytes, quotes and backslashes
+// escaped, and cut after about limit bytes with the full length said.
+std::string QuoteText(std::string_view text, std::size_t limit = 40);
+
+// Forgets which argument read standard input (for tests that parse several commands).
+void ResetStandardInputClaim();
 
 }  // namespace tarnex::cli
 

@@ -1,19 +1,53 @@
 // tarnex: runs the library's worksheet functions on CSV files.
 #include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
 
 #include "common.h"
+
+namespace {
+
+// A message of the option parser, which may quote an argument: control bytes
+// escaped, and cut to a readable length.
+std::string Printable(const std::string& text) {
+    constexpr std::size_t kLimit = 300;
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < kLimit; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (text.size() > kLimit) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace tarnex::cli;
     CLI::App app("tarnex: the TARNEX worksheet functions on CSV data.\n"
-                 "Every argument is a CSV file holding one rectangular range of numbers (a line is a\n"
-                 "row; '-' reads standard input). The result array is printed as CSV on standard\n"
-                 "output; messages of the library go to standard error as \"TARNEX.DLL: <text>\".\n"
-                 "Exit status: 0 with a result, 1 when the function returned none, 2 for bad usage or input.",
+                 "Every range argument is a CSV file holding one rectangular range of numbers (a line\n"
+                 "is a row; '-' reads standard input), or columns picked out of one: FILE:NAME (by the\n"
+                 "name in its first line), FILE:N (the Nth column, from 1) or FILE:N-M (a run of\n"
+                 "columns); '-:2' picks from standard input, which can be read only once. An argument\n"
+                 "that names an existing file is that file, colons and all. A picked column ends at\n"
+                 "its first blank below its last value. The result array is printed as CSV on\n"
+                 "standard output, in the input's delimiter and decimal mark; messages of the library\n"
+                 "go to standard error as \"TARNEX.DLL: <text>\", warnings as \"tarnex: warning: ...\"\n"
+                 "(--quiet silences them; they never change the exit status).\n"
+                 "Exit status: 0 with a result, 1 when the function returned none, 2 for bad usage or\n"
+                 "input, 3 when the output could not be written.",
                  "tarnex");
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("tarnex ") + TARNEX_VERSION);
     app.failure_message([](const CLI::App*, const CLI::Error& e) {
-        return std::string("tarnex: ") + e.what() + " (see tarnex --help)\n";
+        return std::string("tarnex: ") + Printable(e.what()) + " (see tarnex --help)\n";
     });
     app.footer("Run 'tarnex COMMAND --help' for a command's arguments and an example.");
 
@@ -24,16 +58,24 @@ int main(int argc, char** argv) {
     AddSplineCommands(app, commands);
     AddSmoothCommands(app, commands);
 
+    // The option parser takes "-:2" for an option: it reaches the reader in another spelling.
+    std::vector<std::string> words(argv, argv + argc);
+    std::vector<char*> pointers;
+    for (std::string& word : words) {
+        if (word.rfind("-:", 0) == 0) word = std::string(1, kStandardInputColumns) + word.substr(1);
+        pointers.push_back(word.data());
+    }
     try {
-        app.parse(argc, argv);
+        app.parse(argc, pointers.data());
     } catch (const CLI::ParseError& e) {
+        // The help goes through std::cout, which shares standard output's buffer.
         int status = app.exit(e);
-        return status == 0 ? kExitResult : kExitUsage;
+        return FinishOutput(status == 0 ? kExitResult : kExitUsage);
     }
     for (const Command& command : commands) {
         if (!command.app->parsed()) continue;
         try {
-            return command.run();
+            return FinishOutput(command.run());
         } catch (const InputError& e) {
             std::fprintf(stderr, "tarnex: %s\n", e.what());
             return kExitUsage;

@@ -14,11 +14,12 @@ HostRecord SplineTable(HostRecord& x, HostRecord& y) {
     const ValueArray* table = CUBICSPLINES(x.fresh(), y.fresh());
     HostRecord out(y.rows(), y.columns(), y.values());
     if (table != nullptr) {
-        std::uint16_t header[2];
-        std::memcpy(header, table, 4);
-        std::vector<double> values(std::size_t{header[0]} * header[1]);
-        if (!values.empty()) std::memcpy(values.data(), reinterpret_cast<const unsigned char*>(table) + 4, 8 * values.size());
-        out = HostRecord(header[0], header[1], std::move(values));
+        const std::uint16_t rows = tarnex_record_rows(table), columns = tarnex_record_columns(table);
+        std::vector<double> values(std::size_t{rows} * columns);
+        if (!values.empty())
+            std::memcpy(values.data(), reinterpret_cast<const unsigned char*>(table) + TARNEX_RECORD_HEADER_BYTES,
+                        8 * values.size());
+        out = HostRecord(rows, columns, std::move(values));
     }
     EXITTARNEX();
     return out;

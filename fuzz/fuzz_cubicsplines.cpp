@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     target.call = [](const std::vector<ValueArray*>& a) { return CUBICSPLINES(a[0], a[1]); };
     target.shape = {n - 1, 4};
     if (n >= 2 && n <= 2047 && x.count() >= n && y.count() >= n) target.succeeds = true;
-    if (n > 2048) target.succeeds = false;  // more than 8191 values
+    if (n > 2048) target.succeeds = false;  // more than TARNEX_MAX_VALUES values
     target.check = [&](const Outcome& out) {
         for (std::uint32_t i = 0; i + 1 < n; ++i)
             Require(out.bits(4 * i) == BitsOf(y.at(i)), "a of row " + std::to_string(i) + " is not y");

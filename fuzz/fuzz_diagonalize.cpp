@@ -1,4 +1,4 @@
-// DIAGONALIZE on matrices of any shape and content.
+// DIAGONALIZE and tarnex_diagonalize_accurate on matrices of any shape and content.
 #include <algorithm>
 #include <cmath>
 
@@ -12,9 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const int refusal = in.refusal();
     const std::uint32_t n = matrix.rows();
 
+    for (auto call : {+[](const std::vector<ValueArray*>& a) { return DIAGONALIZE(a[0]); },
+                      +[](const std::vector<ValueArray*>& a) { return tarnex_diagonalize_accurate(a[0]); }}) {
     Target target;
     target.inputs = {&matrix};
-    target.call = [](const std::vector<ValueArray*>& a) { return DIAGONALIZE(a[0]); };
+    target.call = call;
     target.shape = {n + 1, n};
     target.rotatesFirstInput = true;
     if (matrix.rows() != matrix.columns()) {
@@ -44,5 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         if (n == 1) Require(out.value(0) == 1.0 && out.bits(1) == BitsOf(matrix.at(0)), "a 1 x 1 result is not [1] over [a]");
     };
     RunTarget(target, refusal);
+    }
     return 0;
 }

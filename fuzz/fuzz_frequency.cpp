@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     target.inputs = {&data, &bins};
     target.call = [](const std::vector<ValueArray*>& a) { return FREQUENCY(a[0], a[1]); };
     target.shape = {m + 1, bins.columns()};
-    if (cells > 8191) target.succeeds = false;
+    if (cells > TARNEX_MAX_VALUES) target.succeeds = false;
     else if (m >= 1 && bins.count() >= m) target.succeeds = true;
     target.check = [&](const Outcome& out) {
         double total = 0.0;

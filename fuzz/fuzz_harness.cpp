@@ -57,12 +57,16 @@ Outcome callOnce(const Target& target, int refuse) {
     out.null = result == nullptr;
     out.allocations = allocationsSeen;
     out.messages = shown;
+    // A null result always has a reason, and the first message shown is it; a record has none.
+    char reason[256];
+    const std::int32_t code = tarnex_last_reason(reason, sizeof reason);
+    Require(out.null == (code != TARNEX_REASON_NONE), "the reason's code disagrees with the result");
+    Require(out.null != (reason[0] == '\0'), "a null result without a sentence, or a record with one");
+    if (out.null && !shown.empty()) Require(shown[0] == reason, "the reason is not the first message shown");
     if (result != nullptr) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(result);
-        std::uint16_t header[2];
-        std::memcpy(header, bytes, 4);
         // Reading the whole record catches a header that claims more than its block.
-        out.result.assign(bytes, bytes + 4 + 8 * std::size_t{header[0]} * header[1]);
+        out.result.assign(bytes, bytes + tarnex_record_size(tarnex_record_rows(bytes), tarnex_record_columns(bytes)));
     }
     for (HostRecord* input : target.inputs) out.inputsAfter.push_back(input->lastCopy());
 
@@ -114,17 +118,9 @@ void checkRefused(const Target& target, const Outcome& refused, const Outcome& n
 
 }  // namespace
 
-std::uint16_t Outcome::rows() const {
-    std::uint16_t r;
-    std::memcpy(&r, result.data(), 2);
-    return r;
-}
+std::uint16_t Outcome::rows() const { return tarnex_record_rows(result.data()); }
 
-std::uint16_t Outcome::columns() const {
-    std::uint16_t c;
-    std::memcpy(&c, result.data() + 2, 2);
-    return c;
-}
+std::uint16_t Outcome::columns() const { return tarnex_record_columns(result.data()); }
 
 double Outcome::value(std::size_t i) const {
     double v;

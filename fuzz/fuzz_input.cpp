@@ -44,10 +44,9 @@ HostRecord::HostRecord(std::uint16_t rows, std::uint16_t columns, std::vector<do
 }
 
 std::vector<unsigned char> HostRecord::bytes() const {
-    std::vector<unsigned char> out(4 + 8 * std::size_t{count()});
-    std::memcpy(out.data(), &rows_, 2);
-    std::memcpy(out.data() + 2, &columns_, 2);
-    if (!values_.empty()) std::memcpy(out.data() + 4, values_.data(), 8 * values_.size());
+    std::vector<unsigned char> out(tarnex_record_size(rows_, columns_));
+    tarnex_record_set_shape(out.data(), rows_, columns_);
+    if (!values_.empty()) std::memcpy(out.data() + TARNEX_RECORD_HEADER_BYTES, values_.data(), 8 * values_.size());
     return out;
 }
 

@@ -14,20 +14,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     const std::int32_t D = degree;
     const std::int32_t n = x.longerSide();
-    const std::int32_t rows = std::max(2 * D + 6, n);
+    const std::int32_t rows = D >= 0 ? static_cast<std::int32_t>(tarnex_fit_rows(n, D)) : std::max(2 * D + 6, n);
 
     Target target;
     target.inputs = {&x, &y};
     target.call = [degree](const std::vector<ValueArray*>& a) { return POLYCURVEFIT(a[0], a[1], degree); };
     target.shape = {static_cast<std::uint32_t>(rows), 3};
     if (D >= 1) {
-        const bool fits = std::int64_t{n} * (D + 1) <= 8191 && std::int64_t{rows} * 3 <= 8191;
+        const bool fits = std::int64_t{n} * (D + 1) <= TARNEX_MAX_VALUES &&
+                          std::int64_t{rows} * TARNEX_FIT_COLUMNS <= TARNEX_MAX_VALUES;
         if (!fits) target.succeeds = false;
         else if (x.count() >= static_cast<std::uint32_t>(n) && y.count() >= static_cast<std::uint32_t>(n)) target.succeeds = true;
     }
     target.check = [&](const Outcome& out) {
         if (D < 1) return;
-        const std::int32_t indicatorRow = 2 * D + 5;
+        const auto indicatorRow = static_cast<std::int32_t>(tarnex_fit_singular_row(D));
         const double indicator = out.value(static_cast<std::size_t>(indicatorRow) * 3 + 2);
         Require(indicator == 0.0 || indicator == 1.0, "the indicator is neither 0 nor 1");
         const bool tooFew = n <= D + 1;

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     target.call = [window, order](const std::vector<ValueArray*>& a) { return SMOOTHSG(a[0], window, order); };
     target.shape = {data.rows(), data.columns()};
     const bool inRange = window >= 1 && window <= 5 && order <= 2;
-    target.succeeds = inRange && data.count() <= 8191;
+    target.succeeds = inRange && data.count() <= TARNEX_MAX_VALUES;
     target.check = [&](const Outcome& out) { CheckCentredFilter(out, count, data.count(), 2u * window + 3); };
     RunTarget(target, refusal);
     return 0;

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         return SMOOTHWEIGHTS(a[0], a[1], &copy);
     };
     target.shape = {data.rows(), data.columns()};
-    target.succeeds = data.count() <= 8191;
+    target.succeeds = data.count() <= TARNEX_MAX_VALUES;
     target.check = [&](const Outcome& out) {
         if (L % 2 == 1) {
             CheckCentredFilter(out, count, data.count(), L);

@@ -52,9 +52,11 @@ typedef struct ValueArray ValueArray;
 #else
 #  define TARNEX_INLINE static inline
 #endif
+/* The header's bytes: the values start this far into the record. */
+#define TARNEX_RECORD_HEADER_BYTES 4
 /* The bytes a record of rows x columns values takes. */
 TARNEX_INLINE size_t tarnex_record_size(uint32_t rows, uint32_t columns) {
-    return 4 + 8 * (size_t)rows * columns;
+    return TARNEX_RECORD_HEADER_BYTES + 8 * (size_t)rows * columns;
 }
 TARNEX_INLINE uint16_t tarnex_record_rows(const void* record) {
     const unsigned char* b = (const unsigned char*)record;
@@ -76,12 +78,12 @@ TARNEX_INLINE void tarnex_record_set_shape(void* record, uint16_t rows, uint16_t
 TARNEX_INLINE double tarnex_record_value(const void* record, uint32_t row, uint32_t column) {
     double value;
     size_t index = (size_t)row * tarnex_record_columns(record) + column;
-    memcpy(&value, (const unsigned char*)record + 4 + 8 * index, sizeof value);
+    memcpy(&value, (const unsigned char*)record + TARNEX_RECORD_HEADER_BYTES + 8 * index, sizeof value);
     return value;
 }
 TARNEX_INLINE void tarnex_record_set_value(void* record, uint32_t row, uint32_t column, double value) {
     size_t index = (size_t)row * tarnex_record_columns(record) + column;
-    memcpy((unsigned char*)record + 4 + 8 * index, &value, sizeof value);
+    memcpy((unsigned char*)record + TARNEX_RECORD_HEADER_BYTES + 8 * index, &value, sizeof value);
 }
 
 /* POLYCURVEFIT's result for n points and degree D: tarnex_fit_rows(n, D) rows of three columns.
@@ -103,29 +105,67 @@ TARNEX_INLINE uint32_t tarnex_fit_r_squared_row(uint32_t degree) { return 2 * de
 TARNEX_INLINE uint32_t tarnex_fit_correlation_row(uint32_t degree) { return 2 * degree + 4; }
 TARNEX_INLINE uint32_t tarnex_fit_singular_row(uint32_t degree) { return 2 * degree + 5; }
 
-/* Counts of data values up to, between and above the bounds in bins: (rows(bins) + 1) x columns(bins). */
+/* The numerical exports. Every record argument must be NULL or a block holding its header and
+   the rows x columns values the header gives; the library never reads past them. A NULL argument, a refused shape
+   or scalar, a result above TARNEX_MAX_VALUES values and a refused block all give NULL, and
+   tarnex_last_reason says which. A refusal changes no input. Only the messages named here are
+   ever shown by a numerical call: "Symmetric matrix must be square", "Out of memory", "Memory
+   error" and, for a task that gets no slot, "Invalid task. Cannot initiate TARNEX" followed by
+   "Unable to find active task. Call InitTarnex!". The result is the task's own record: every
+   cell not written is 0.0, and the task's next numerical call reuses it. */
+
+/* The counts of data's first rows(data) values (never more than it holds) up to bins[0], in
+   each (bins[i-1], bins[i]] and above the last of the rows(bins) bounds, in storage order of
+   bins, which should ascend. Result: (rows(bins) + 1) x columns(bins), the counts first in
+   storage order. Refused: no bound (rows(bins) == 0), bins without columns. */
 TARNEX_API ValueArray* TARNEX_CALL FREQUENCY(const ValueArray* data, const ValueArray* bins);
-/* Eigenvectors (n rows) over the descending eigenvalues (one row) of a symmetric n x n matrix.
-   The matrix is rotated in place: afterwards its diagonal holds the unsorted eigenvalues. */
+/* The eigenvectors and eigenvalues of the symmetric n x n matrix (its upper triangle is read).
+   Result: (n + 1) x n, rows 0 to n - 1 holding in column k the eigenvector of the eigenvalue
+   in row n, column k; the eigenvalues descend.
+   The matrix is rotated in place: afterwards its diagonal holds the unsorted eigenvalues.
+   0 x 0 gives the 1 x 0 record. Refused: a matrix not square (with its message), n above 90
+   (the result's values exceed the limit). */
 TARNEX_API ValueArray* TARNEX_CALL DIAGONALIZE(ValueArray* matrix);
-/* Least-squares polynomial of the given degree: fitted values, residuals, coefficients and statistics. */
+/* The least-squares polynomial of the degree D through the first n = max(rows(x), columns(x))
+   values of x and of y (in storage order). Result: the layout of tarnex_fit_rows above. With
+   n <= D + 1 only the singular indicator (1) is written. Refused: D < 1, x or y holding fewer
+   than n values, n (D + 1) above TARNEX_MAX_VALUES (the fit's work block). */
 TARNEX_API ValueArray* TARNEX_CALL POLYCURVEFIT(const ValueArray* x, const ValueArray* y, int16_t degree);
-/* Natural cubic spline through (x, y): (n - 1) x 4 rows of a, b, c, d. */
+/* The natural cubic spline through the n = rows(x) points (x[i], y[i]), x increasing (not
+   checked: equal or falling knots give what IEEE arithmetic gives). Result: (n - 1) x 4, row i
+   the a, b, c, d of a + b u + c u^2 + d u^3, u = t - x[i], on [x[i], x[i+1]]. Refused: n < 2,
+   n above 2047, x or y holding fewer than n values. */
 TARNEX_API ValueArray* TARNEX_CALL CUBICSPLINES(const ValueArray* x, const ValueArray* y);
-/* The spline of CUBICSPLINES evaluated at *t: 1 x 1. */
+/* The value at *t (which need not be aligned) of the spline whose CUBICSPLINES table for the
+   rows(knots) knots is coefficients. The interval is the first with knots[i] <= t <
+   knots[i+1]; any other t takes the last interval's cubic. Result: 1 x 1. Refused: fewer than
+   2 knots, knots without columns, a table of fewer than 4 (rows(knots) - 1) values. */
 TARNEX_API ValueArray* TARNEX_CALL CALCSPLINE(const ValueArray* knots, const ValueArray* coefficients,
                                               const double* t);
-/* Savitzky-Golay filter: window selector 1..5 (5..13 points), order 0..2 (value, slope, curvature). */
+/* The Savitzky-Golay filter of the series data holds along its longer side (none when a side
+   is 0): window 1..5 selects 5, 7, 9, 11 or 13 points, order 0, 1 or 2 the smoothed value,
+   slope or curvature. Result: data's shape; the ends repeat the nearest point a full window
+   covers, and a series shorter than the window gives zeros. Refused: window or order out of
+   range (after the result is allocated). */
 TARNEX_API ValueArray* TARNEX_CALL SMOOTHSG(const ValueArray* data, uint16_t window, uint16_t order);
-/* Centred filter with the caller's odd-length weights, each sum divided by *divisor. */
+/* The centred filter of data's series with the L weights weights holds along its longer side,
+   each sum divided by *divisor (which need not be aligned). Result: data's shape; the
+   (L - 1) / 2 points at each end repeat the nearest computed point. An even L, no weights or a
+   series shorter than them give zeros. Refused: only a NULL argument or no result record. */
 TARNEX_API ValueArray* TARNEX_CALL SMOOTHWEIGHTS(const ValueArray* data, const ValueArray* weights,
                                                  const double* divisor);
-/* Registers the calling task: 1, or 0 when all 30 slots are taken. */
+
+/* The task's lifecycle. A task registers itself by its first numerical call, or here. */
+/* Registers the calling task: 1, or 0 when all 30 slots are taken (with the message). */
 TARNEX_API int16_t TARNEX_CALL INITTARNEX(void);
-/* Frees the calling task's result and slot; returns the number of tasks still registered. */
+/* Frees the calling task's result and slot (its last reason with them); returns the number of
+   tasks still registered, after the pool check's messages if a block is left over. */
 TARNEX_API int16_t TARNEX_CALL EXITTARNEX(void);
+/* The load step the library runs by itself before the first call: returns 1. A host never
+   needs to call it; calling it again keeps every task and block. */
 TARNEX_API int16_t TARNEX_CALL LIBMAIN(uint16_t instance, uint16_t data_segment, uint16_t heap_size,
                                        const char* command_line);
+/* The unload step: returns 0 and frees nothing. */
 TARNEX_API int16_t TARNEX_CALL WEP(int16_t exit_code);
 
 typedef struct TarnexHost {          /* every member may be NULL: the default is used for it */
@@ -135,15 +175,19 @@ typedef struct TarnexHost {          /* every member may be NULL: the default is
     void     (*message_beep)(void* context, uint16_t type);
     int16_t  (*message_box)(void* context, const char* text, const char* caption, uint16_t style);
 } TarnexHost;
-TARNEX_API void tarnex_set_host(const TarnexHost* host);         /* NULL restores the default host */
+/* Installs a host's task identity, beep and message box (copied; NULL restores the default,
+   which gives each thread its own task and writes messages to standard error). */
+TARNEX_API void tarnex_set_host(const TarnexHost* host);
 
 /* Sees every PoolAlloc and PoolRealloc (pool 0 = ReturnPool, 1 = ScratchPool; resize = 1 for
    PoolRealloc) and refuses it by returning 0. For tests and hosts that want to simulate low memory. */
 typedef int (*TarnexAllocHook)(void* context, int pool, uint16_t size, int resize);
 TARNEX_API void     tarnex_set_alloc_hook(TarnexAllocHook hook, void* context);   /* NULL removes it */
-TARNEX_API uint32_t tarnex_pool_block_count(int pool);                         /* live blocks in that pool */
+/* The live blocks in pool 0 (results, one per task that has one) or 1 (work blocks: 0 between
+   calls); 0 for any other pool. */
+TARNEX_API uint32_t tarnex_pool_block_count(int pool);
 
-/* Why the calling task's last numerical call (FREQUENCY ... SMOOTHWEIGHTS) returned NULL.
+/* Why the calling task's last numerical call (FREQUENCY ... SMOOTHWEIGHTS, tarnex_diagonalize_accurate) returned NULL.
    Returns one of the codes below and writes an English sentence with its terminating NUL into
    text, cut to size bytes in all ("" for TARNEX_REASON_NONE); with text NULL or size 0 only the
    code is returned. Where the library showed a message during the call, the sentence is that
@@ -160,6 +204,11 @@ TARNEX_API uint32_t tarnex_pool_block_count(int pool);                         /
 #define TARNEX_REASON_OUT_OF_MEMORY   7  /* a block was refused ("Out of memory", or the result's own) */
 #define TARNEX_REASON_MEMORY_ERROR    8  /* another of the library's memory messages was shown */
 TARNEX_API int32_t tarnex_last_reason(char* text, size_t size);
+
+/* DIAGONALIZE's method with the rotation between equal diagonals exactly orthogonal (c = s = 1/sqrt(2)
+   to the last bit, where DIAGONALIZE uses 0.707106781): eigenvalues and eigenvectors to within a few
+   units of rounding, where DIAGONALIZE's can be off by about 1e-9 relative. Same record, same rules. */
+TARNEX_API ValueArray* tarnex_diagonalize_accurate(ValueArray* matrix);
 
 #ifdef __cplusplus
 }

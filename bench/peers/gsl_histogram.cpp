@@ -13,7 +13,7 @@ namespace {
 
 // m bounds make m - 1 bins; GSL does not count what lies outside them (FREQUENCY's
 // first and last counts), and its bins are closed below, not above. Each iteration
-// sets the ranges (which empties the bins) and adds the 8191 values one by one.
+// sets the ranges (which empties the bins) and adds the values one by one.
 void BM_GslHistogram(benchmark::State& state) {
     const auto m = static_cast<std::size_t>(state.range(0));
     const std::vector<double> data = FrequencyData(), bounds = FrequencyBounds(m);

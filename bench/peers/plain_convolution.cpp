@@ -9,7 +9,7 @@
 namespace tarnex::bench {
 namespace {
 
-constexpr std::size_t kPoints = 8191;
+constexpr std::size_t kPoints = TARNEX_MAX_VALUES;
 
 // Runs the centred filter of window weights g (L = g.size(), odd) over data, with the
 // same edge fill as the exports.

@@ -50,13 +50,17 @@ def _open():
                   "or set TARNEX_LIBRARY to its path; tried " + ", ".join(tried))
 
 
-def _declare(lib):
-    """Sets the argument and result types of every function the module calls."""
+def prototypes():
+    """{name: (result type, argument types)} of every function the module calls.
+
+    Each name is one of the library's exports (src/resources/exports.h, which a test holds these to).
+    """
     array = ctypes.c_void_p
     double_ref = ctypes.POINTER(ctypes.c_double)
-    prototypes = {
+    return {
         "FREQUENCY": (array, [array, array]),
         "DIAGONALIZE": (array, [array]),
+        "tarnex_diagonalize_accurate": (array, [array]),
         "POLYCURVEFIT": (array, [array, array, ctypes.c_int16]),
         "CUBICSPLINES": (array, [array, array]),
         "CALCSPLINE": (array, [array, array, double_ref]),
@@ -68,7 +72,11 @@ def _declare(lib):
         "tarnex_pool_block_count": (ctypes.c_uint32, [ctypes.c_int]),
         "tarnex_last_reason": (ctypes.c_int32, [ctypes.c_char_p, ctypes.c_size_t]),
     }
-    for name, (restype, argtypes) in prototypes.items():
+
+
+def _declare(lib):
+    """Sets the argument and result types of every function the module calls."""
+    for name, (restype, argtypes) in prototypes().items():
         function = getattr(lib, name)
         function.restype = restype
         function.argtypes = argtypes

@@ -1,20 +1,43 @@
 """cubicsplines and calcspline: natural cubic splines (CUBICSPLINES, CALCSPLINE)."""
 import ctypes
+import math
 
-from . import _arrays
+from . import _arrays, _checks
 from ._call import call
 
 
 def cubicsplines(x, y):
     """The coefficient table of the natural cubic spline through the points (x, y).
 
-    x: the knots, increasing (a column: the number of points n is its row
-    count, 2 to 2047); y: at least n ordinates, the first n in storage order.
+    Parameters
+    ----------
+    x : array_like
+        The knots, increasing: a column, whose row count is the number of
+        points n, 2 to 2047.
+    y : array_like
+        At least n ordinates, the first n in storage order.
 
-    Returns an (n - 1) x 4 table, one row a, b, c, d per interval: on
-    [x[i], x[i+1]] the spline is a + b*u + c*u**2 + d*u**3 with u = t - x[i].
-    Raises TarnexError for fewer than 2 or more than 2047 points.
+    Returns
+    -------
+    ndarray, (n - 1) x 4
+        One row a, b, c, d per interval: on [x[i], x[i+1]] the spline is
+        a + b*u + c*u**2 + d*u**3 with u = t - x[i].
 
+    Raises
+    ------
+    TarnexError
+        For fewer than 2 or more than 2047 points.
+    ValueError
+        When y holds fewer values than x's points.
+
+    Warns
+    -----
+    TarnexWarning
+        When the knots do not increase (the table is then no spline through
+        the points), and when x or y holds a NaN or an infinity.
+
+    Examples
+    --------
     >>> cubicsplines([0, 1, 2], [0, 1, 0])
     array([[ 0. ,  1.5,  0. , -0.5],
            [ 1. ,  0. , -1.5,  0.5]])
@@ -24,20 +47,61 @@ def cubicsplines(x, y):
     n = x_record.rows
     if y_record.count < n:
         raise ValueError(f"y holds {y_record.count} values; x gives {n} points")
+    _checks.non_finite(x_record, "x")
+    _checks.non_finite(y_record, "y")
+    _increasing(x_record, "x")
     return _arrays.as_matrix(call("CUBICSPLINES", (x_record.buffer, y_record.buffer)))
+
+
+def _knots(record):
+    """The knots the spline functions read: the record's first rows values, in storage order."""
+    return _checks.record_values(record)[:record.rows]
+
+
+def _increasing(record, name):
+    knots = _knots(record)
+    for i in range(1, len(knots)):
+        if not knots[i] > knots[i - 1]:
+            _checks.warn(f"the knots do not increase ({name}[{i}] = {knots[i]!r} follows {knots[i - 1]!r}): "
+                         "the table is not a spline through the points", depth=1)
+            return
 
 
 def calcspline(knots, table, t):
     """The value at t of the spline whose table cubicsplines made from these knots.
 
-    knots: the knots the table was made from (a column of n, at least 2);
-    table: at least 4 * (n - 1) values, as cubicsplines returned them; t: a
-    number, or an array of them. A knot belongs to the interval on its right;
-    t below the first knot, at or above the last takes the last interval's cubic.
+    A knot belongs to the interval on its right; t below the first knot, at or
+    above the last takes the last interval's cubic (extrapolation).
 
-    Returns a float for a number t, else an array of t's shape. Raises
-    TarnexError for fewer than 2 knots.
+    Parameters
+    ----------
+    knots : array_like
+        The knots the table was made from: a column of n, at least 2.
+    table : array_like
+        At least 4 * (n - 1) values, as cubicsplines returned them.
+    t : float or array_like
+        Where to evaluate: a number, or an array of them of any shape.
 
+    Returns
+    -------
+    float or ndarray
+        A float for a number t, else an array of t's shape.
+
+    Raises
+    ------
+    TarnexError
+        For fewer than 2 knots.
+    ValueError
+        When the table holds fewer values than the knots need.
+
+    Warns
+    -----
+    TarnexWarning
+        When a t lies outside the knots (it is evaluated on the last
+        interval's cubic), and when an input holds a NaN or an infinity.
+
+    Examples
+    --------
     >>> table = cubicsplines([0, 1, 2], [0, 1, 0])
     >>> calcspline([0, 1, 2], table, 0.5)
     0.6875
@@ -50,9 +114,27 @@ def calcspline(knots, table, t):
     if n >= 2 and table_record.count < 4 * (n - 1):
         raise ValueError(f"table holds {table_record.count} values; {n} knots need 4 x {n - 1}")
 
+    _checks.non_finite(knots_record, "knots")
+    _checks.non_finite(table_record, "table")
+    bounds = _knots(knots_record)
+    outside = []
+
+    strange = []
+
     def evaluate(at):
+        if not math.isfinite(at):
+            strange.append(at)
+        elif len(bounds) >= 2 and not bounds[0] <= at <= bounds[-1]:
+            outside.append(at)
         abscissa = ctypes.c_double(at)
         result = call("CALCSPLINE", (knots_record.buffer, table_record.buffer, ctypes.byref(abscissa)))
         return float(_arrays.as_vector(result)[0])
 
-    return _arrays.map_reals(t, evaluate, "t")
+    values = _arrays.map_reals(t, evaluate, "t")
+    if strange:
+        _checks.warn(f"t holds {strange[0]!r}: the result there is not finite either")
+    if outside:
+        count = f"{len(outside)} values of t lie" if len(outside) > 1 else "t"
+        _checks.warn(f"{count} outside the knots {bounds[0]!r} to {bounds[-1]!r} (the first: {outside[0]!r}): "
+                     "evaluated on the last interval's cubic")
+    return values

@@ -8,7 +8,7 @@ import sys
 import pytest
 
 import tarnex
-from tarnex import _arrays
+from tarnex import _arrays, _library
 
 from conftest import PYTHON_DIR, REPOSITORY_DIR
 
@@ -53,3 +53,13 @@ def test_a_refusal_carries_the_librarys_code_and_sentence(call, code, message):
     with pytest.raises(tarnex.TarnexError) as caught:
         call()
     assert (caught.value.code, caught.value.message) == (code, message)
+
+
+def test_every_prototype_matches_its_line_in_the_export_list():
+    listed = {name: int(size) for name, _, size in re.findall(
+        r"EXPORT\((\w+), (\d+), (\d+), \w+\)", (REPOSITORY_DIR / "src" / "resources" / "exports.h").read_text())}
+    prototypes = _library.prototypes()
+    assert prototypes and set(prototypes) <= set(listed)
+    # Every argument the module passes is a pointer or a 16-bit or 32-bit number: 4 bytes on a 32-bit stack.
+    for name, (_, argtypes) in prototypes.items():
+        assert 4 * len(argtypes) == listed[name], name

@@ -54,11 +54,11 @@ private:
 
 }  // namespace
 
-int JacobiEigenSolve(const Doubles* a, const Doubles* v, double* d, std::int16_t n) {
+int JacobiEigenSolve(const Doubles* a, const Doubles* v, double* d, std::int16_t n, double cos45) {
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c) v[r].put(c, r == c ? 1.0 : 0.0);
     RowTables matrix(a, v, n);
-    const int sweeps = jacobi::SweepToDiagonal(matrix, n);
+    const int sweeps = jacobi::SweepToDiagonal(matrix, n, cos45);
     for (int k = 0; k < n; ++k) d[k] = a[k].get(k);
     SortEigenPairs(v, d, n);
     return sweeps;

@@ -13,13 +13,21 @@ namespace tarnex {
 // Sweeps the solver makes at most; then it takes the diagonal as it stands.
 constexpr int kMaxJacobiSweeps = 100;
 
+// c = s of the rotation between equal diagonals. Nine digits, not 1/sqrt(2) in
+// full: DIAGONALIZE has always used this value, and its results (eigenvalues
+// shrunk by 2c^2, eigenvectors off by as much) are part of what callers get.
+constexpr double kJacobiCos45 = 0.707106781;
+// 1/sqrt(2) rounded to the nearest double: the rotation stays orthogonal.
+constexpr double kJacobiCos45Exact = 0.70710678118654752440;
+
 // Diagonalises the symmetric matrix whose upper triangle (diagonal included)
 // rows a[0..n-1] hold, rotating it in place; the strict lower triangle is
 // never read or written. Writes the eigenvectors as the columns of v[0..n-1]
 // (n doubles a row) and the eigenvalues into d (n doubles), both sorted by
 // descending eigenvalue. Needs n >= 1. Returns the number of sweeps made: at
-// most kMaxJacobiSweeps, 0 for n = 1.
-int JacobiEigenSolve(const Doubles* a, const Doubles* v, double* d, std::int16_t n);
+// most kMaxJacobiSweeps, 0 for n = 1. cos45 is c = s of the rotation between
+// equal diagonals.
+int JacobiEigenSolve(const Doubles* a, const Doubles* v, double* d, std::int16_t n, double cos45 = kJacobiCos45);
 
 // JacobiEigenSolve's results bit for bit, and the same rotations left in a's
 // upper triangle, computed on a working copy laid out for the rotations: full
@@ -27,7 +35,7 @@ int JacobiEigenSolve(const Doubles* a, const Doubles* v, double* d, std::int16_t
 // doubles) the eigenvectors by column. a's lower triangle is neither read nor
 // written. The caller owns both blocks.
 int JacobiEigenSolveMirrored(const Doubles* a, const Doubles* v, double* d, std::int16_t n, double* full,
-                             double* transposed);
+                             double* transposed, double cos45 = kJacobiCos45);
 
 // Whether the working copy pays for itself at order n, unless pinned.
 bool PreferMirroredSolve(std::int16_t n);

@@ -71,13 +71,13 @@ private:
 }  // namespace
 
 int JacobiEigenSolveMirrored(const Doubles* a, const Doubles* v, double* d, std::int16_t n, double* full,
-                             double* transposed) {
+                             double* transposed, double cos45) {
     for (int r = 0; r < n; ++r) {
         for (int c = r; c < n; ++c) full[r * n + c] = full[c * n + r] = a[r].get(c);
         for (int c = 0; c < n; ++c) transposed[r * n + c] = r == c ? 1.0 : 0.0;
     }
     Mirrored matrix(full, transposed, n);
-    const int sweeps = jacobi::SweepToDiagonal(matrix, n);
+    const int sweeps = jacobi::SweepToDiagonal(matrix, n, cos45);
     // The caller's record ends as the in-place form leaves it: the upper triangle rotated.
     for (int r = 0; r < n; ++r)
         for (int c = r; c < n; ++c) a[r].put(c, full[r * n + c]);

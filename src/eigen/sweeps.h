@@ -14,10 +14,6 @@ namespace tarnex::jacobi {
 constexpr double kEpsilon = 0x1p-52;
 // The double nearest to 2^-52 / 10: below it a pair's diagonals count as equal.
 constexpr double kTenthEpsilon = 2.2204460492503132e-17;
-// Nine digits, not 1/sqrt(2) in full: the 45-degree rotation has always used this value, and
-// its results (eigenvalues shrunk by 2c^2) are part of what callers get.
-constexpr double kCos45 = 0.707106781;
-
 // The sum over r < c of (A(r, c) / scale)^2, row by row; 0 for a zero scale, which
 // only an all-zero upper triangle has.
 template <class Matrix>
@@ -39,9 +35,10 @@ inline double RecomputeLimit(double sum) { return sum * kEpsilon * 100.0; }
 // Diagonalises a, whose at(r, c) reads A(r, c) for r <= c and whose
 // rotate(p, q, c, s, apq, aqq) applies one rotation to the matrix and the
 // eigenvectors (apq and aqq as they were before it). The eigenvectors must
-// start as the identity. Returns the number of sweeps made.
+// start as the identity. cos45 is c = s of the rotation between equal
+// diagonals. Returns the number of sweeps made.
 template <class Matrix>
-int SweepToDiagonal(Matrix& a, int n) {
+int SweepToDiagonal(Matrix& a, int n, double cos45) {
     double scale = 0.0;
     for (int r = 0; r < n; ++r) {
         for (int c = r; c < n; ++c) {
@@ -77,8 +74,8 @@ int SweepToDiagonal(Matrix& a, int n) {
                     c = SquareRootOrZero(x + 0.5);
                     s = t * 2.0 * x / c;
                 } else {
-                    c = kCos45;
-                    s = kCos45;
+                    c = cos45;
+                    s = cos45;
                 }
                 a.rotate(p, q, c, s, apq, aqq);
 

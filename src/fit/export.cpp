@@ -1,21 +1,10 @@
 // POLYCURVEFIT: a least-squares polynomial of degree D through (x, y), laid out
 // in three columns: fitted values, residuals, and coefficients over their
 // errors and the fit statistics.
-#include <algorithm>
-
 #include "fit/least_squares.h"
 #include "frame/frame.h"
 
 using namespace tarnex;
-
-namespace {
-
-// A ScratchPool block of count doubles; count * 8 fits 16 bits once the result array exists.
-double* AllocDoubles(std::uint32_t count) {
-    return static_cast<double*>(ScratchAlloc(static_cast<std::uint16_t>(count * 8)));
-}
-
-}  // namespace
 
 extern "C" ValueArray* TARNEX_CALL POLYCURVEFIT(const ValueArray* x, const ValueArray* y, int16_t degree) {
     NumericalCall call;
@@ -38,58 +27,51 @@ extern "C" ValueArray* TARNEX_CALL POLYCURVEFIT(const ValueArray* x, const Value
         return Refuse(TARNEX_REASON_TOO_LARGE, "n (D + 1) = %u values exceed the %u a work block holds", n * d,
                       kMaxFitValues);
 
-    // Up to 2 * 32767 + 6 rows here; AllocResultArray refuses more than 8191 values,
+    // Up to 2 * 32767 + 6 rows here; AllocResultArray refuses more than kMaxValues values,
     // which also keeps the coefficient blocks within 16 bits.
-    const std::uint32_t rows = std::max(2 * D + 6, n);
-    ValueArray* result = AllocResultArray(rows, 3);
+    ValueArray* result = AllocResultArray(tarnex_fit_rows(n, D), TARNEX_FIT_COLUMNS);
     if (result == nullptr) return nullptr;
     const Doubles cells = ViewArray(result).values;
 
-    double* fitted = AllocDoubles(n);
-    if (fitted == nullptr) return nullptr;
-    double* resid = AllocDoubles(n);
-    if (resid == nullptr) {
-        ScratchFree(fitted);
+    // The blocks in the order hosts see them taken (the out-of-memory tests pin
+    // it): the outputs, the power table, then the fit's and the solver's. Each
+    // count * 8 fits 16 bits once the result array exists.
+    const FitSize size{static_cast<std::int16_t>(n), degree};
+    const FitWorkCounts need = FitWorkSize(size);
+    const GaussJordanWorkBytes solve = GaussJordanWorkSize(static_cast<std::int16_t>(d));
+    ScratchBlock fitted, resid, coef, coefErrors, powers, design, inverse, normal, rhs, log, used;
+    if (!fitted.takeDoubles(n) || !resid.takeDoubles(n) || !coef.takeDoubles(d) || !coefErrors.takeDoubles(d) ||
+        !powers.takeDoubles(need.powers))
         return nullptr;
-    }
-    double* coef = AllocDoubles(d);
-    if (coef == nullptr) {
-        ScratchFree(resid);
-        ScratchFree(fitted);
+    if (need.fits && (!design.takeDoubles(need.design) || !inverse.takeDoubles(need.inverse) ||
+                      !normal.takeDoubles(need.normal) || !rhs.takeDoubles(need.rhs) ||
+                      !log.take(static_cast<std::uint16_t>(solve.log)) ||
+                      !used.take(static_cast<std::uint16_t>(solve.used))))
         return nullptr;
-    }
-    double* coefErrors = AllocDoubles(d);
-    if (coefErrors == nullptr) {
-        ScratchFree(coef);
-        ScratchFree(resid);
-        ScratchFree(fitted);
-        return nullptr;
-    }
 
-    double stdError = 0.0, rSquared = 0.0, corr = 0.0, indicator = 0.0;
-    const std::int16_t ok =
-        FitPolynomial(xs.values, ys.values, static_cast<std::int16_t>(n), degree, coef, fitted, resid, &stdError,
-                      coefErrors, &rSquared, &corr, &indicator);
-    if (ok == 1) {
-        cells.put((2 * D + 5) * 3 + 2, indicator);
-        // With too few points the fit wrote nothing else: the other cells keep their 0.0.
-        if (n > d) {
-            cells.put((2 * D + 2) * 3 + 2, stdError);
-            cells.put((2 * D + 3) * 3 + 2, rSquared);
-            cells.put((2 * D + 4) * 3 + 2, corr);
-            for (std::uint32_t i = 0; i < n; ++i) {
-                cells.put(i * 3, fitted[i]);
-                cells.put(i * 3 + 1, resid[i]);
-                if (i <= D) {
-                    cells.put(i * 3 + 2, coef[i]);
-                    cells.put((D + 1 + i) * 3 + 2, coefErrors[i]);
-                }
+    const FitWork work{powers.span<double>(need.powers),  design.span<double>(need.design),
+                       inverse.span<double>(need.inverse), normal.span<double>(need.normal),
+                       rhs.span<double>(need.rhs),         {log.span<PivotEntry>(d), used.span<std::uint8_t>(d)}};
+    FitOutputs out{coef.span<double>(d), coefErrors.span<double>(d), fitted.span<double>(n), resid.span<double>(n)};
+    if (FitPolynomial(xs.values, ys.values, size, work, out) != 1) return nullptr;
+
+    const auto statistic = [&](std::uint32_t row, double value) {
+        cells.put(row * TARNEX_FIT_COLUMNS + TARNEX_FIT_STATISTICS_COLUMN, value);
+    };
+    statistic(tarnex_fit_singular_row(D), out.indicator);
+    // With too few points the fit wrote nothing else: the other cells keep their 0.0.
+    if (n > d) {
+        statistic(tarnex_fit_std_error_row(D), out.stdError);
+        statistic(tarnex_fit_r_squared_row(D), out.rSquared);
+        statistic(tarnex_fit_correlation_row(D), out.correlation);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            cells.put(i * TARNEX_FIT_COLUMNS + TARNEX_FIT_FITTED_COLUMN, out.fitted[i]);
+            cells.put(i * TARNEX_FIT_COLUMNS + TARNEX_FIT_RESIDUAL_COLUMN, out.residuals[i]);
+            if (i <= D) {
+                statistic(tarnex_fit_coefficient_row(D, i), out.coefficients[i]);
+                statistic(tarnex_fit_error_row(D, i), out.errors[i]);
             }
         }
     }
-    ScratchFree(coefErrors);
-    ScratchFree(coef);
-    ScratchFree(resid);
-    ScratchFree(fitted);
-    return call.finish(ok == 1 ? result : nullptr);
+    return call.finish(result);
 }

@@ -4,17 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "frame/frame.h"
-
 namespace tarnex {
 namespace {
-
-// One elimination step's pivot position: the row where it was found, and its column.
-struct PivotEntry {
-    std::int16_t row;
-    std::int16_t column;
-};
-static_assert(sizeof(PivotEntry) == 4);
 
 constexpr double kDeterminantLimit = 1e100;
 
@@ -59,16 +50,13 @@ void EliminateColumn(double* W, double* b, int n, int c, double p) {
 
 }  // namespace
 
-std::int16_t GaussJordanSolve(const double* A, double* b, std::int16_t n, double* x, double* W, double* det) {
+std::int16_t GaussJordanSolve(const double* A, double* b, std::int16_t n, double* x, double* W, double* det,
+                              const GaussJordanWork& work) {
     if (n < 1 || n > kMaxSolveOrder) return 0;
     const int size = n;
-    auto* log = static_cast<PivotEntry*>(ScratchAlloc(static_cast<std::uint16_t>(4 * size)));
-    if (log == nullptr) return 0;
-    auto* used = static_cast<std::uint8_t*>(ScratchAlloc(static_cast<std::uint16_t>(size)));
-    if (used == nullptr) {
-        ScratchFree(log);
-        return 0;
-    }
+    if (work.log.size() < static_cast<std::size_t>(size) || work.used.size() < static_cast<std::size_t>(size)) return 0;
+    PivotEntry* log = work.log.data();
+    std::uint8_t* used = work.used.data();
 
     double d = 1.0;
     for (int i = 0; i < size; ++i) {
@@ -105,8 +93,6 @@ std::int16_t GaussJordanSolve(const double* A, double* b, std::int16_t n, double
     }
     for (int i = 0; i < size; ++i) x[i] = b[i];
     *det = d;
-    ScratchFree(log);
-    ScratchFree(used);
     return 1;
 }
 

@@ -4,25 +4,20 @@
 
 #include "common/runtime_math.h"
 
-#include "fit/gauss_jordan.h"
-#include "frame/frame.h"
-
 namespace tarnex {
-namespace {
 
-// A ScratchPool block of count doubles; the caller keeps count * 8 within 16 bits.
-double* AllocDoubles(std::uint32_t count) {
-    return static_cast<double*>(ScratchAlloc(static_cast<std::uint16_t>(count * 8)));
+FitWorkCounts FitWorkSize(FitSize size) {
+    const std::uint32_t n = static_cast<std::uint32_t>(size.points), m = static_cast<std::uint32_t>(size.degree);
+    const std::uint32_t d = m + 1;
+    if (n <= d) return {n * m, 0, 0, 0, 0, false};
+    return {n * m, n * d, d * d, d * d, d, true};
 }
 
-}  // namespace
-
-std::int16_t FitPolynomial(ConstDoubles x, ConstDoubles y, std::int16_t n, std::int16_t m, double* coef,
-                           double* fitted, double* resid, double* stdError, double* coefErrors,
-                           double* rSquared, double* corr, double* indicator) {
-    const int points = n, powers = m;
-    double* P = AllocDoubles(static_cast<std::uint32_t>(points * powers));
-    if (P == nullptr) return 0;
+std::int16_t FitPolynomial(ConstDoubles x, ConstDoubles y, FitSize size, const FitWork& work, FitOutputs& out) {
+    const int points = size.points, powers = size.degree;
+    const FitWorkCounts need = FitWorkSize(size);
+    if (work.powers.size() < need.powers) return 0;
+    double* P = work.powers.data();
 
     std::int16_t ok = 1;
     std::uint8_t singular = 0;
@@ -33,39 +28,28 @@ std::int16_t FitPolynomial(ConstDoubles x, ConstDoubles y, std::int16_t n, std::
             row[0] = xi;
             for (int k = 1; k < powers; ++k) row[k] = xi * row[k - 1];
         }
-        ok = LeastSquaresFit(P, y, m, n, coef, fitted, resid, stdError, coefErrors, rSquared, corr, &singular);
+        ok = LeastSquaresFit(P, y, size, work, out, singular);
     } else {
         singular = 1;
     }
-    ScratchFree(P);
-    *indicator = singular == 1 ? 1.0 : 0.0;
+    out.indicator = singular == 1 ? 1.0 : 0.0;
     return ok;
 }
 
-std::int16_t LeastSquaresFit(const double* P, ConstDoubles y, std::int16_t m, std::int16_t n, double* coef,
-                             double* fitted, double* resid, double* stdError, double* coefErrors,
-                             double* rSquared, double* corr, std::uint8_t* singular) {
-    const int points = n, powers = m, d = m + 1;
-    double* X = AllocDoubles(static_cast<std::uint32_t>(points * d));
-    if (X == nullptr) return 0;
-    double* W = AllocDoubles(static_cast<std::uint32_t>(d * d));
-    if (W == nullptr) {
-        ScratchFree(X);
+std::int16_t LeastSquaresFit(const double* P, ConstDoubles y, FitSize size, const FitWork& work, FitOutputs& out,
+                             std::uint8_t& singular) {
+    const std::int16_t n = size.points;
+    const int points = n, powers = size.degree, d = powers + 1;
+    const FitWorkCounts need = FitWorkSize(size);
+    if (work.design.size() < need.design || work.inverse.size() < need.inverse || work.normal.size() < need.normal ||
+        work.rhs.size() < need.rhs || out.coefficients.size() < need.rhs || out.errors.size() < need.rhs ||
+        out.fitted.size() < static_cast<std::size_t>(points) || out.residuals.size() < static_cast<std::size_t>(points))
         return 0;
-    }
-    double* N = AllocDoubles(static_cast<std::uint32_t>(d * d));
-    if (N == nullptr) {
-        ScratchFree(W);
-        ScratchFree(X);
-        return 0;
-    }
-    double* v = AllocDoubles(static_cast<std::uint32_t>(d));
-    if (v == nullptr) {
-        ScratchFree(N);
-        ScratchFree(W);
-        ScratchFree(X);
-        return 0;
-    }
+    double* X = work.design.data();
+    double* W = work.inverse.data();
+    double* N = work.normal.data();
+    double* v = work.rhs.data();
+    double* coef = out.coefficients.data();
 
     for (int i = 0; i < points; ++i) {
         double* row = X + i * d;
@@ -76,20 +60,10 @@ std::int16_t LeastSquaresFit(const double* P, ConstDoubles y, std::int16_t m, st
     BuildNormalMatrix(X, n, order, N);
     BuildNormalVector(y, X, n, order, v);
     double det = 0.0;
-    if (GaussJordanSolve(N, v, order, coef, W, &det) == 0) {
-        ScratchFree(v);
-        ScratchFree(N);
-        ScratchFree(W);
-        ScratchFree(X);
-        return 0;
-    }
-    ComputeFitStatistics(X, y, coef, W, n, order, fitted, resid, stdError, coefErrors, rSquared, corr);
+    if (GaussJordanSolve(N, v, order, coef, W, &det, work.solve) == 0) return 0;
+    ComputeFitStatistics(X, y, W, n, order, out);
     // Written so that a determinant that is not a number counts as singular too.
-    *singular = det >= kSingularDeterminant ? 0 : 1;
-    ScratchFree(v);
-    ScratchFree(N);
-    ScratchFree(W);
-    ScratchFree(X);
+    singular = det >= kSingularDeterminant ? 0 : 1;
     return 1;
 }
 
@@ -111,9 +85,11 @@ void BuildNormalVector(ConstDoubles y, const double* X, std::int16_t n, std::int
     }
 }
 
-void ComputeFitStatistics(const double* X, ConstDoubles y, const double* coef, const double* W, std::int16_t n,
-                          std::int16_t d, double* fitted, double* resid, double* stdError, double* coefErrors,
-                          double* rSquared, double* corr) {
+void ComputeFitStatistics(const double* X, ConstDoubles y, const double* W, std::int16_t n, std::int16_t d,
+                          FitOutputs& out) {
+    const double* coef = out.coefficients.data();
+    double* fitted = out.fitted.data();
+    double* resid = out.residuals.data();
     double sse = 0.0, sy = 0.0, syy = 0.0;
     for (int i = 0; i < n; ++i) {
         double estimate = 0.0;
@@ -127,11 +103,11 @@ void ComputeFitStatistics(const double* X, ConstDoubles y, const double* coef, c
         syy += yi * yi;
     }
     const double s = SquareRootOrZero(sse / static_cast<double>(n - d));
-    *stdError = s;
-    for (int j = 0; j < d; ++j) coefErrors[j] = s * SquareRootOrZero(std::fabs(W[j * d + j]));
+    out.stdError = s;
+    for (int j = 0; j < d; ++j) out.errors[j] = s * SquareRootOrZero(std::fabs(W[j * d + j]));
     const double r2 = 1.0 - sse / (syy - sy * sy / static_cast<double>(n));
-    *rSquared = r2;
-    *corr = SquareRootOrZero(r2);
+    out.rSquared = r2;
+    out.correlation = SquareRootOrZero(r2);
 }
 
 }  // namespace tarnex

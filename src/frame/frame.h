@@ -4,8 +4,10 @@
 #ifndef TARNEX_FRAME_FRAME_H
 #define TARNEX_FRAME_FRAME_H
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <span>
 
 #include "common/doubles.h"
 #include "optimem/optimem.h"
@@ -13,6 +15,8 @@
 #include "tarnex.h"
 
 namespace tarnex {
+
+struct TaskSlot;
 
 // The largest number of values a ValueArray can hold.
 constexpr std::uint32_t kMaxValues = TARNEX_MAX_VALUES;
@@ -45,6 +49,41 @@ void* ScratchAlloc(std::uint16_t size);
 void* ScratchAllocSilently(std::uint16_t size);
 // Gives a ScratchPool block back; message 2 ("Memory error") when the pool refuses.
 void ScratchFree(void* block);
+
+// One ScratchPool block held for an export's run and given back as it goes out
+// of scope, so blocks declared one after the other go back in reverse. The
+// order of the take calls is the export's allocation sequence, which hosts
+// (and the out-of-memory tests) see.
+class ScratchBlock {
+public:
+    ScratchBlock() = default;
+    ~ScratchBlock();
+    ScratchBlock(const ScratchBlock&) = delete;
+    ScratchBlock& operator=(const ScratchBlock&) = delete;
+
+    // ScratchAlloc: false after "Out of memory".
+    bool take(std::uint16_t size);
+    // take for count doubles; the caller keeps count * 8 within 16 bits.
+    bool takeDoubles(std::uint32_t count) { return take(static_cast<std::uint16_t>(count * 8)); }
+    // ScratchAllocSilently: false without a message.
+    bool takeSilently(std::uint16_t size);
+    // Holds a block made elsewhere (a row table), given back with PoolFree and no message.
+    bool adopt(void* block);
+
+    explicit operator bool() const { return block_ != nullptr; }
+    template <typename T>
+    T* as() const {
+        return static_cast<T*>(block_);
+    }
+    template <typename T>
+    std::span<T> span(std::size_t count) const {
+        return {as<T>(), block_ != nullptr ? count : 0};
+    }
+
+private:
+    void* block_ = nullptr;
+    bool adopted_ = false;
+};
 
 // A ScratchPool table of count row views into a row-major matrix of stride
 // doubles per row: entry i addresses base + i * stride. The caller frees it
@@ -92,10 +131,11 @@ public:
         return result;
     }
 
-    // Where ReportError and Refuse write; null outside numerical calls.
+    // Where ReportError, Refuse and AllocResultArray write; null outside numerical calls.
     static NumericalCall* current;
     std::int32_t shownMessage = -1;
-    Reason refusal{};
+    Reason refusal;           // its text is set only with a code
+    TaskSlot* slot = nullptr;  // the slot AllocResultArray gave the result from
 
 private:
     ExportGuard guard_;

@@ -1,5 +1,4 @@
 // Result arrays, work blocks, row tables and the pool check.
-#include <cstring>
 
 #include "frame/frame.h"
 #include "frame/state.h"
@@ -14,11 +13,9 @@ void CreatePools() {
 }
 
 ArrayView ViewArray(const ValueArray* array) {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(array);
-    std::uint16_t rows, columns;
-    std::memcpy(&rows, bytes, 2);
-    std::memcpy(&columns, bytes + 2, 2);
-    return ArrayView{rows, columns, Doubles(const_cast<unsigned char*>(bytes) + 4)};
+    auto* bytes = reinterpret_cast<unsigned char*>(const_cast<ValueArray*>(array));
+    return ArrayView{tarnex_record_rows(array), tarnex_record_columns(array),
+                     Doubles(bytes + TARNEX_RECORD_HEADER_BYTES)};
 }
 
 ValueArray* AllocResultArray(std::uint32_t rows, std::uint32_t columns) {
@@ -34,7 +31,7 @@ ValueArray* AllocResultArray(std::uint32_t rows, std::uint32_t columns) {
         return Refuse(TARNEX_REASON_TOO_LARGE, "a result of %u x %u = %llu values exceeds the %u a record holds",
                       static_cast<unsigned>(rows), static_cast<unsigned>(columns),
                       static_cast<unsigned long long>(count), static_cast<unsigned>(kMaxValues));
-    std::uint16_t size = static_cast<std::uint16_t>(count * 8 + 4);
+    auto size = static_cast<std::uint16_t>(tarnex_record_size(rows, columns));
 
     void* block = slot->result != nullptr ? PoolRealloc(slot->result, size, 1)
                                           : PoolAlloc(module.returnPool, size, 1);
@@ -42,11 +39,10 @@ ValueArray* AllocResultArray(std::uint32_t rows, std::uint32_t columns) {
         return Refuse(TARNEX_REASON_OUT_OF_MEMORY, "the result array could not be allocated: %u x %u values",
                       static_cast<unsigned>(rows), static_cast<unsigned>(columns));
     slot->result = static_cast<ValueArray*>(block);
+    if (NumericalCall::current != nullptr) NumericalCall::current->slot = slot;
 
-    unsigned char* bytes = static_cast<unsigned char*>(block);
-    std::uint16_t header[2] = {static_cast<std::uint16_t>(rows), static_cast<std::uint16_t>(columns)};
-    std::memcpy(bytes, header, 4);
-    Doubles values(bytes + 4);
+    tarnex_record_set_shape(block, static_cast<std::uint16_t>(rows), static_cast<std::uint16_t>(columns));
+    Doubles values(static_cast<unsigned char*>(block) + TARNEX_RECORD_HEADER_BYTES);
     for (std::uint32_t i = 0; i < count; ++i) values.put(i, 0.0);
     return slot->result;
 }
@@ -61,6 +57,30 @@ void* ScratchAllocSilently(std::uint16_t size) { return PoolAlloc(module.scratch
 
 void ScratchFree(void* block) {
     if (PoolFree(block) == 0) ReportError(kMessageMemoryError);
+}
+
+ScratchBlock::~ScratchBlock() {
+    if (block_ == nullptr) return;
+    if (adopted_)
+        PoolFree(block_);
+    else
+        ScratchFree(block_);
+}
+
+bool ScratchBlock::take(std::uint16_t size) {
+    block_ = ScratchAlloc(size);
+    return block_ != nullptr;
+}
+
+bool ScratchBlock::takeSilently(std::uint16_t size) {
+    block_ = ScratchAllocSilently(size);
+    return block_ != nullptr;
+}
+
+bool ScratchBlock::adopt(void* block) {
+    block_ = block;
+    adopted_ = true;
+    return block_ != nullptr;
 }
 
 Doubles* MakeRowTable(Doubles base, std::uint16_t count, std::uint16_t stride) {

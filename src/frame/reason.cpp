@@ -26,7 +26,8 @@ std::int32_t MessageReason(std::uint16_t id) {
     }
 }
 
-void CopyText(Reason& reason, const char* text) {
+void SetReason(Reason& reason, std::int32_t code, const char* text) {
+    reason.code = code;
     std::snprintf(reason.text, sizeof reason.text, "%s", text != nullptr ? text : "");
 }
 
@@ -34,35 +35,44 @@ void CopyText(Reason& reason, const char* text) {
 
 NumericalCall* NumericalCall::current = nullptr;
 
-NumericalCall::NumericalCall() : outer_(current) { current = this; }
+NumericalCall::NumericalCall() : outer_(current) {
+    refusal.code = TARNEX_REASON_NONE;
+    current = this;
+}
 
 NumericalCall::~NumericalCall() {
     current = outer_;
-    Reason reason{};
-    if (result_ == nullptr) {
-        if (shownMessage >= 0) {
-            const auto id = static_cast<std::uint16_t>(shownMessage);
-            reason.code = MessageReason(id);
-            CopyText(reason, FindString(id));
-        } else if (refusal.code != TARNEX_REASON_NONE) {
-            reason = refusal;
-        } else {
-            reason.code = TARNEX_REASON_MEMORY_ERROR;
-            CopyText(reason, "no result, for no reason the library recorded");
-        }
+    // A record came from the task's slot, which still holds it unless a call
+    // made from a message box ended the task: nothing to look up or copy.
+    if (result_ != nullptr && slot != nullptr && slot->result == result_) {
+        slot->hasReason = true;
+        slot->reason.code = TARNEX_REASON_NONE;
+        slot->reason.text[0] = '\0';
+        return;
     }
+    Reason reason;
+    if (result_ != nullptr)
+        SetReason(reason, TARNEX_REASON_NONE, "");
+    else if (shownMessage >= 0)
+        SetReason(reason, MessageReason(static_cast<std::uint16_t>(shownMessage)),
+                  FindString(static_cast<std::uint16_t>(shownMessage)));
+    else if (refusal.code != TARNEX_REASON_NONE)
+        reason = refusal;
+    else
+        SetReason(reason, TARNEX_REASON_MEMORY_ERROR, "no result, for no reason the library recorded");
     // A zero handle matches a free slot, which is no task's.
     const std::uint16_t task = GetCurrentTask();
-    TaskSlot* slot = task != 0 ? FindTaskSlot(task) : nullptr;
-    if (slot != nullptr) {
-        slot->hasReason = true;
-        slot->reason = reason;
-        threadHasReason = false;
+    TaskSlot* held = task != 0 ? FindTaskSlot(task) : nullptr;
+    if (held != nullptr) {
+        held->hasReason = true;
+        held->reason = reason;
     } else {
         threadHasReason = true;
         threadReason = reason;
     }
 }
+
+void ForgetThreadReason() { threadHasReason = false; }
 
 ValueArray* Refuse(std::int32_t code, const char* format, ...) {
     NumericalCall* call = NumericalCall::current;

@@ -37,6 +37,8 @@ inline TaskSlot EmptySlot(std::uint16_t task) { return TaskSlot{task, nullptr, f
 TaskSlot* FindTaskSlot(std::uint16_t task);
 TaskSlot* FindOrAddTaskSlot(std::uint16_t task);
 std::int16_t ReleaseTaskSlot(std::uint16_t task);
+// Drops the calling thread's reason of a call made without a slot (EXITTARNEX ends it too).
+void ForgetThreadReason();
 std::int16_t CheckPools();
 void CreatePools();
 

@@ -88,6 +88,7 @@ int16_t TARNEX_CALL INITTARNEX(void) {
 int16_t TARNEX_CALL EXITTARNEX(void) {
     ExportGuard guard;
     ReleaseTaskSlot(GetCurrentTask());
+    ForgetThreadReason();
     return CheckPools();
 }
 

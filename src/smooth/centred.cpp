@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "common/lanes.h"
+#include "smooth/window_blocks.h"
 
 namespace tarnex {
 namespace {
@@ -15,10 +16,6 @@ void FillEdges(Doubles result, int count, int H) {
         result.put(count - H + k, result.get(count - H + k - 1));
     }
 }
-
-// Windows a block of ConvolveWindowsInLanes computes: four vectors of sums keep
-// the adder busy while each waits for its last addition.
-constexpr int kBlock = 4 * kLanes;
 
 std::atomic<ConvolveSchedule> pinnedSchedule{ConvolveSchedule::kWidest};
 
@@ -38,24 +35,7 @@ void ConvolveWindows(ConstDoubles starts, int points, ConstDoubles weights, int 
 
 void ConvolveWindowsInLanes(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
                             Doubles out) {
-    const Lanes by = BroadcastLanes(divisor);
-    int k = 0;
-    for (; k + kBlock <= points; k += kBlock) {
-        const unsigned char* window = starts.bytes() + 8 * k;
-        Lanes s0 = BroadcastLanes(0.0), s1 = s0, s2 = s0, s3 = s0;
-        for (int j = 0; j < L; ++j, window += 8) {
-            const Lanes w = BroadcastLanes(weights.get(j));
-            s0 = s0 + LoadLanes(window) * w;
-            s1 = s1 + LoadLanes(window + 16) * w;
-            s2 = s2 + LoadLanes(window + 32) * w;
-            s3 = s3 + LoadLanes(window + 48) * w;
-        }
-        unsigned char* to = out.bytes() + 8 * k;
-        StoreLanes(to, s0 / by);
-        StoreLanes(to + 16, s1 / by);
-        StoreLanes(to + 32, s2 / by);
-        StoreLanes(to + 48, s3 / by);
-    }
+    const int k = ConvolveWindowBlocks<Lanes, kLanes>(starts, points, weights, L, divisor, out);
     ConvolveWindows(starts + k, points - k, weights, L, divisor, out + k);
 }
 

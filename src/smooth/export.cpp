@@ -47,7 +47,8 @@ extern "C" ValueArray* TARNEX_CALL SMOOTHWEIGHTS(const ValueArray* data, const V
     // More weights than any series can hold cover no point: the zeros stand, and
     // the count never wraps into 16 signed bits.
     if (L > kMaxValues) return call.finish(result);
+    // The divisor may lie unaligned in the host's memory.
     WeightedFilter(d.values, static_cast<std::int16_t>(SeriesLength(d)), static_cast<std::int16_t>(L),
-                   ViewArray(weights).values, divisor, ViewArray(result).values);
+                   ViewArray(weights).values, ConstDoubles(divisor).get(0), ViewArray(result).values);
     return call.finish(result);
 }

@@ -4,11 +4,11 @@
 
 namespace tarnex {
 
-void WeightedFilter(ConstDoubles data, std::int16_t count, std::int16_t L, ConstDoubles weights, const double* divisor,
+void WeightedFilter(ConstDoubles data, std::int16_t count, std::int16_t L, ConstDoubles weights, double divisor,
                     Doubles result) {
     if (L < 1) return;
     if (L % 2 == 0) return;  // no centre
-    ConvolveCentred(data, count, weights, L, ConstDoubles(divisor).get(0), result);
+    ConvolveCentred(data, count, weights, L, divisor, result);
 }
 
 }  // namespace tarnex

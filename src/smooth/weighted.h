@@ -9,11 +9,10 @@
 namespace tarnex {
 
 // Filters data[0..count) into result[0..count) with the L weights, the first
-// applying to the earliest point of each window, every sum divided by *divisor
-// (read as it lies, possibly unaligned; not checked, so 0 gives infinities or
-// NaNs). With fewer than one weight or an even count of them result is left as
+// applying to the earliest point of each window, every sum divided by divisor
+// (not checked, so 0 gives infinities or NaNs). With fewer than one weight or an even count of them result is left as
 // it is. A series shorter than L gives all zeros.
-void WeightedFilter(ConstDoubles data, std::int16_t count, std::int16_t L, ConstDoubles weights, const double* divisor,
+void WeightedFilter(ConstDoubles data, std::int16_t count, std::int16_t L, ConstDoubles weights, double divisor,
                     Doubles result);
 
 }  // namespace tarnex

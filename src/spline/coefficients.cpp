@@ -1,30 +1,12 @@
 #include "spline/coefficients.h"
 
-#include "frame/frame.h"
-
 namespace tarnex {
 
-std::int16_t SplineCoefficients(ConstDoubles x, ConstDoubles y, std::int16_t m, Doubles result) {
-    const std::uint32_t points = static_cast<std::uint32_t>(m) + 1;
-    auto* rows = static_cast<TridiagonalRow*>(ScratchAlloc(static_cast<std::uint16_t>(sizeof(TridiagonalRow) * points)));
-    if (rows == nullptr) return 0;
-    auto* h = static_cast<double*>(ScratchAlloc(static_cast<std::uint16_t>(8 * points)));
-    if (h == nullptr) {
-        ScratchFree(rows);
-        return 0;
-    }
-    auto* c = static_cast<double*>(ScratchAlloc(static_cast<std::uint16_t>(8 * points)));
-    if (c == nullptr) {
-        ScratchFree(h);
-        ScratchFree(rows);
-        return 0;
-    }
-
-    FillSplineTableInterleaved(x, y, m, result, rows, h, c);
-
-    ScratchFree(c);
-    ScratchFree(h);
-    ScratchFree(rows);
+std::int16_t SplineCoefficients(ConstDoubles x, ConstDoubles y, std::int16_t m, const SplineWork& work,
+                                Doubles result) {
+    const std::size_t points = static_cast<std::size_t>(m) + 1;
+    if (work.rows.size() < points || work.widths.size() < points || work.curvatures.size() < points) return 0;
+    FillSplineTableInterleaved(x, y, m, result, work.rows.data(), work.widths.data(), work.curvatures.data());
     return 1;
 }
 

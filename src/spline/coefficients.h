@@ -3,6 +3,7 @@
 #define TARNEX_SPLINE_COEFFICIENTS_H
 
 #include <cstdint>
+#include <span>
 
 #include "common/doubles.h"
 #include "spline/tridiagonal.h"
@@ -12,13 +13,28 @@ namespace tarnex {
 // The most points a spline can have: the row block of 32 bytes a point must fit a 16-bit size.
 constexpr std::uint16_t kMaxSplinePoints = 2047;
 
+// The spline's work memory for n points: the equations, the interval widths and
+// the curvatures, n of each.
+struct SplineWork {
+    std::span<TridiagonalRow> rows;
+    std::span<double> widths;
+    std::span<double> curvatures;
+};
+// The bytes of each of SplineWork's blocks for n points, in order.
+struct SplineWorkBytes {
+    std::uint32_t rows, widths, curvatures;
+};
+constexpr SplineWorkBytes SplineWorkSize(std::uint32_t points) {
+    return {static_cast<std::uint32_t>(sizeof(TridiagonalRow)) * points, 8 * points, 8 * points};
+}
+
 // Writes the m = n - 1 rows a, b, c, d (4 * m doubles) of the natural cubic
 // spline through (x[i], y[i]), i = 0..m, into result; 1 <= m < kMaxSplinePoints.
-// Takes its three work blocks from ScratchPool and gives them back before it
-// returns. Returns 1, or 0 when a block can't be had ("Out of memory" shown,
-// nothing written). The data is not checked: equal or decreasing x
-// values give what IEEE arithmetic gives.
-std::int16_t SplineCoefficients(ConstDoubles x, ConstDoubles y, std::int16_t m, Doubles result);
+// Returns 1, or 0 when the work holds fewer than n entries a block (nothing
+// written). The data is not checked: equal or decreasing x values give what
+// IEEE arithmetic gives.
+std::int16_t SplineCoefficients(ConstDoubles x, ConstDoubles y, std::int16_t m, const SplineWork& work,
+                                Doubles result);
 
 // The table of SplineCoefficients from its work blocks (m + 1 rows, widths and
 // curvatures), step after step: the widths, the equations, SolveTridiagonal,

@@ -5,7 +5,6 @@
 // equations and form the coefficients add their own divisions to that wait;
 // done inside the chains, they fill it. Every value is formed from the same
 // operands by the same operations as in FillSplineTable.
-#include <cmath>
 
 #include "spline/coefficients.h"
 
@@ -25,16 +24,7 @@ void FillSplineTableInterleaved(ConstDoubles x, ConstDoubles y, std::int16_t m, 
         const double next = (y.get(i + 1) - y.get(i)) / h[i];
         TridiagonalRow row{(h[i - 1] + h[i]) * 2.0, h[i], 3.0 * (next - slope), h[i - 1]};
         slope = next;
-        if (i >= 2) {
-            const double l = row.lower / before.diagonal;
-            if (std::fabs(l) > 1e-20) {
-                row.lower = l;
-                row.diagonal -= l * before.upper;
-                row.rhs -= l * before.rhs;
-            } else {
-                row.lower = 0.0;
-            }
-        }
+        if (i >= 2) EliminateRow(before, row);
         rows[i] = row;
         before = row;
     }
@@ -46,7 +36,7 @@ void FillSplineTableInterleaved(ConstDoubles x, ConstDoubles y, std::int16_t m, 
         double after = rows[K].rhs / rows[K].diagonal;
         c[K] = last = after;
         for (int i = K - 1; i >= 1; --i) {
-            const double ci = (rows[i].rhs - rows[i].upper * after) / rows[i].diagonal;
+            const double ci = BackSubstitute(rows[i], after);
             c[i] = ci;
             result.put(4 * i + 3, (after - ci) / (3.0 * h[i]));
             after = ci;

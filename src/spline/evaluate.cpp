@@ -1,14 +1,12 @@
 #include "spline/evaluate.h"
 
-#include "frame/frame.h"
 #include "spline/polynomial.h"
 
 namespace tarnex {
 
-std::int16_t EvaluateSpline(ConstDoubles knots, ConstDoubles table, std::int16_t m, const double* t, Doubles result) {
-    const double at = ConstDoubles(t).get(0);
-    auto* work = static_cast<double*>(ScratchAlloc(4 * sizeof(double)));
-    if (work == nullptr) return 0;
+std::int16_t EvaluateSpline(ConstDoubles knots, ConstDoubles table, std::int16_t m, double at, std::span<double> work,
+                            Doubles result) {
+    if (work.size() < kSplineEvaluationWork) return 0;
 
     // Half-open intervals, a knot belonging to the one on its right; whatever none
     // of them holds falls through to the last cubic.
@@ -16,9 +14,7 @@ std::int16_t EvaluateSpline(ConstDoubles knots, ConstDoubles table, std::int16_t
     while (i < m - 1 && !(knots.get(i) <= at && at < knots.get(i + 1))) ++i;
     const double u = at - knots.get(i);
     for (int j = 0; j < 4; ++j) work[j] = table.get(4 * i + j);
-    result.put(0, EvaluatePolynomial(u, work, 3));
-
-    ScratchFree(work);
+    result.put(0, EvaluatePolynomial(u, work.data(), 3));
     return 1;
 }
 

@@ -27,7 +27,14 @@ extern "C" ValueArray* TARNEX_CALL CUBICSPLINES(const ValueArray* x, const Value
 
     ValueArray* result = AllocResultArray(n - 1u, 4);
     if (result == nullptr) return nullptr;
-    if (SplineCoefficients(xs.values, ys.values, static_cast<std::int16_t>(n - 1), ViewArray(result).values) == 0)
+    // The equations, the widths and the curvatures, in this order, as hosts see them taken.
+    const SplineWorkBytes size = SplineWorkSize(n);
+    ScratchBlock rows, widths, curvatures;
+    if (!rows.take(static_cast<std::uint16_t>(size.rows)) || !widths.take(static_cast<std::uint16_t>(size.widths)) ||
+        !curvatures.take(static_cast<std::uint16_t>(size.curvatures)))
+        return nullptr;
+    const SplineWork work{rows.span<TridiagonalRow>(n), widths.span<double>(n), curvatures.span<double>(n)};
+    if (SplineCoefficients(xs.values, ys.values, static_cast<std::int16_t>(n - 1), work, ViewArray(result).values) == 0)
         return nullptr;
     return call.finish(result);
 }
@@ -57,7 +64,13 @@ extern "C" ValueArray* TARNEX_CALL CALCSPLINE(const ValueArray* knots, const Val
     if (table.count() < 4 * m)
         return Refuse(TARNEX_REASON_TOO_FEW_VALUES, "the table holds %u values; %u knots need 4 x %u", table.count(),
                       unsigned{k.rows}, m);
-    if (EvaluateSpline(k.values, table.values, static_cast<std::int16_t>(m), t, ViewArray(result).values) == 0)
+    // t may lie unaligned in the host's memory.
+    const double at = ConstDoubles(t).get(0);
+    // The interval's row in a block of its own, as hosts see it taken (the out-of-memory tests pin it).
+    ScratchBlock work;
+    if (!work.take(kSplineEvaluationWork * sizeof(double))) return nullptr;
+    if (EvaluateSpline(k.values, table.values, static_cast<std::int16_t>(m), at,
+                       work.span<double>(kSplineEvaluationWork), ViewArray(result).values) == 0)
         return nullptr;
     return call.finish(result);
 }

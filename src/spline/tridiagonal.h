@@ -2,6 +2,7 @@
 #ifndef TARNEX_SPLINE_TRIDIAGONAL_H
 #define TARNEX_SPLINE_TRIDIAGONAL_H
 
+#include <cmath>
 #include <cstdint>
 
 namespace tarnex {
@@ -16,10 +17,31 @@ struct TridiagonalRow {
 };
 static_assert(sizeof(TridiagonalRow) == 32, "the row block takes 32 bytes a point");
 
+// A multiplier not above this in magnitude drops the coupling of two rows.
+constexpr double kCouplingThreshold = 1e-20;
+
+// One elimination step: row, coupled to before by its lower entry, loses it.
+// The multiplier replaces lower; one not above kCouplingThreshold in magnitude
+// (or not a number, which fails the test too) leaves 0 there and the row's own
+// diagonal and rhs as they were.
+inline void EliminateRow(const TridiagonalRow& before, TridiagonalRow& row) {
+    const double l = row.lower / before.diagonal;
+    if (std::fabs(l) > kCouplingThreshold) {
+        row.lower = l;
+        row.diagonal -= l * before.upper;
+        row.rhs -= l * before.rhs;
+    } else {
+        row.lower = 0.0;
+    }
+}
+
+// One back-substitution step: the unknown of an eliminated row, given the one after it.
+inline double BackSubstitute(const TridiagonalRow& row, double after) {
+    return (row.rhs - row.upper * after) / row.diagonal;
+}
+
 // Solves rows[1..k] in place (k >= 1) by elimination without pivoting and back
-// substitution, and writes c[1..k]. A multiplier not above 1e-20 in magnitude
-// (or not a number) drops the coupling: that row keeps its own diagonal and rhs.
-// rows[0] and c[0] are neither read nor written.
+// substitution, and writes c[1..k]. rows[0] and c[0] are neither read nor written.
 void SolveTridiagonal(TridiagonalRow* rows, std::int16_t k, double* c);
 
 }  // namespace tarnex

@@ -22,10 +22,9 @@ extern "C" ValueArray* TARNEX_CALL FREQUENCY(const ValueArray* data, const Value
     const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(d.rows, d.count()));
     const Doubles counts = ViewArray(result).values;
     // The sorted copy is an optimisation only: without its block the passes give the same counts.
-    void* work = PreferSortedCounts(n, b.rows) && n <= 0xFFFF / 8 ? ScratchAllocSilently(static_cast<std::uint16_t>(n * 8u)) : nullptr;
-    if (work != nullptr) {
-        CountFrequenciesSorted(d.values, n, b.values, b.rows, counts, static_cast<double*>(work));
-        ScratchFree(work);
+    ScratchBlock work;
+    if (PreferSortedCounts(n, b.rows) && n <= 0xFFFF / 8 && work.takeSilently(static_cast<std::uint16_t>(n * 8u))) {
+        CountFrequenciesSorted(d.values, n, b.values, b.rows, counts, work.as<double>());
     } else {
         CountFrequencies(d.values, n, b.values, b.rows, counts);
     }

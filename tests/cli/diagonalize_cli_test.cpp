@@ -38,7 +38,7 @@ TEST(ToolDiagonalize, HelpSaysWhatTheRowsAreWithAnExample) {
     ToolRun help = RunTool("diagonalize --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("eigenvalues, largest first"), std::string::npos);
-    EXPECT_NE(help.out.find("Example:"), std::string::npos);
+    EXPECT_NE(help.out.find("Example"), std::string::npos);
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ TEST(Tool, ReadsWhatSpreadsheetsExport) {
     } cases[] = {
         {"CRLF and quotes", "\"1\"\r\n\"2.0\"\r\n3\r\n5\r\n", "2\r\n4\r\n", "", "2\n1\n1\n"},
         {"a header in every file", "value\n1\n2\n3\n5\n", "bound\n2\n4\n", "--header", "2\n1\n1\n"},
-        {"semicolons; bins as a row shape the result", "1;7\n2;7\n3;7\n", "2;4\n", "--delimiter ';'",
-         "2,1\n0,0\n"},
+        {"semicolons in and out; bins as a row shape the result", "1;7\n2;7\n3;7\n", "2;4\n", "--delimiter ';'",
+         "2;1\n0;0\n"},
         {"tabs", "1\t7\n2\t7\n5\t7\n", "2\n", "--delimiter tab", "2\n1\n"},
         {"byte order mark, blank last lines, signs", "\xEF\xBB\xBF+1\n 2 \n3.\n.5e1\n\n\n", "2\n4\n", "",
          "2\n1\n1\n"},
@@ -109,7 +109,7 @@ TEST(Tool, HelpExplainsEveryCommandWithAnExample) {
     EXPECT_NE(top.out.find("frequency"), std::string::npos);
     ToolRun frequency = RunTool("frequency --help");
     EXPECT_EQ(frequency.status, 0);
-    EXPECT_NE(frequency.out.find("Example:"), std::string::npos);
+    EXPECT_NE(frequency.out.find("Example"), std::string::npos);
 }
 
 }  // namespace

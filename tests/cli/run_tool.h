@@ -15,6 +15,9 @@ struct ToolRun {
 // args is appended to the tool's path as shell words; input goes to standard input.
 ToolRun RunTool(const std::string& args, const std::string& input = "");
 
+// Runs script with sh, $TARNEX naming the tool; its standard input is empty.
+ToolRun RunShell(const std::string& script);
+
 // Writes text into a fresh file under the test's temporary folder and returns its path.
 std::string WriteFile(const std::string& name, const std::string& text);
 

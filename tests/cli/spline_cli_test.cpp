@@ -76,7 +76,7 @@ TEST(SplineTool, BadAbscissasAndUsageGetOneLineAndNoOutput) {
          "tarnex: " + wide + ": the abscissas must be one column, not 2"},
         {"no abscissa", "", ""},
         {"both sources", "--at 1 --at-file " + Quoted(x), ""},
-        {"two values to one --at", "--at 1 2", ""},
+        {"+- before a number", "--at +-5", "tarnex: --at \"+-5\": not a number"},
     };
     for (const Case& c : cases) {
         ToolRun run = RunTool("calcspline " + files + " " + c.args);

@@ -1,5 +1,5 @@
 // GaussJordanSolve: pivot choice, the determinant's limit, the restored inverse,
-// matrices without a pivot, and refused work blocks.
+// matrices without a pivot, and its work memory.
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -8,8 +8,8 @@
 
 #include "fit/gauss_jordan.h"
 #include "frame/frame.h"
+#include "fit_work.h"
 #include "support/arrays.h"
-#include "record_sizes.h"
 #include "support/test_host.h"
 
 namespace tarnex::testing {
@@ -23,12 +23,16 @@ struct Solved {
     double det;
 };
 
-// Runs the solver on copies, checking that A is left as it was.
-Solved Solve(const std::vector<double>& A, const std::vector<double>& b) {
+// Runs the solver on copies, checking that A is left as it was; short takes
+// that many entries off the pivot log.
+Solved Solve(const std::vector<double>& A, const std::vector<double>& b, std::size_t shortLog = 0) {
     const auto n = static_cast<std::int16_t>(b.size());
     std::vector<double> a = A;
     Solved s{0, b, std::vector<double>(b.size(), -7.0), std::vector<double>(A.size(), -7.0), -7.0};
-    s.status = GaussJordanSolve(a.data(), s.b.data(), n, s.x.data(), s.W.data(), &s.det);
+    SolveBuffers buffers(n);
+    GaussJordanWork work = buffers.work();
+    work.log = work.log.first(work.log.size() - shortLog);
+    s.status = GaussJordanSolve(a.data(), s.b.data(), n, s.x.data(), s.W.data(), &s.det, work);
     for (std::size_t i = 0; i < A.size(); ++i) EXPECT_EQ(Bits(a[i]), Bits(A[i])) << "A changed at " << i;
     return s;
 }
@@ -118,35 +122,21 @@ TEST(GaussJordanSolve, NoPivotLeftGivesAZeroDeterminantAndReturnsNormally) {
     EXPECT_EQ(tarnex_pool_block_count(1), 0u);
 }
 
-TEST(GaussJordanSolve, ARefusedWorkBlockReturnsZeroAndTouchesNothing) {
-    TestHost host;
-    ExportGuard guard;
-    for (int refused : {1, 2}) {  // the pivot log, then the column flags
-        host.clear();
-        host.failAllocation(refused);
-        Solved s = Solve({0, 2, 3, 0}, {5, 7});
-        EXPECT_EQ(s.status, 0) << refused;
-        EXPECT_EQ(host.allocationsSeen(), refused);
-        EXPECT_EQ(host.texts(), std::vector<std::string>{"Out of memory"}) << refused;
-        ExpectBits(s.b, {5, 7}, "b", "refused");
-        ExpectBits(s.x, {-7, -7}, "x", "refused");
-        ExpectBits(s.W, {-7, -7, -7, -7}, "W", "refused");
-        EXPECT_EQ(s.det, -7.0);
-        EXPECT_EQ(tarnex_pool_block_count(1), 0u) << refused;
-    }
+TEST(GaussJordanSolve, AShortPivotLogReturnsZeroAndTouchesNothing) {
+    Solved s = Solve({0, 2, 3, 0}, {5, 7}, 1);
+    EXPECT_EQ(s.status, 0);
+    ExpectBits(s.b, {5, 7}, "b", "short");
+    ExpectBits(s.x, {-7, -7}, "x", "short");
+    ExpectBits(s.W, {-7, -7, -7, -7}, "W", "short");
+    EXPECT_EQ(s.det, -7.0);
 }
 
-TEST(GaussJordanSolve, TakesWorkBlocksOfFourAndOneBytesARow) {
-    TestHost host;
-    ExportGuard guard;
-    std::vector<std::uint16_t> sizes;
-    RecordSizes(host, sizes);
+TEST(GaussJordanSolve, NeedsFourAndOneBytesARowAndAnOrderOfOneAtLeast) {
+    EXPECT_EQ(GaussJordanWorkSize(3).log, 12u);
+    EXPECT_EQ(GaussJordanWorkSize(3).used, 3u);
     EXPECT_EQ(Solve({1, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 2, 3}).status, 1);
-    EXPECT_EQ(sizes, (std::vector<std::uint16_t>{12, 3}));
-    // An order whose pivot log cannot be described in 16 bits is refused before any block.
     double one = 1.0, det = 0.0;
-    EXPECT_EQ(GaussJordanSolve(&one, &one, 0, &one, &one, &det), 0);
-    EXPECT_EQ(sizes.size(), 2u);
+    EXPECT_EQ(GaussJordanSolve(&one, &one, 0, &one, &one, &det, GaussJordanWork{}), 0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // FitPolynomial: worked fits, a near-singular normal matrix, too few points,
-// equal ordinates, and refused work blocks at each point.
+// equal ordinates, and the work memory it asks for.
 #include <cmath>
 #include <vector>
 
@@ -7,8 +7,8 @@
 
 #include "fit/least_squares.h"
 #include "frame/frame.h"
+#include "fit_work.h"
 #include "support/arrays.h"
-#include "record_sizes.h"
 #include "support/test_host.h"
 
 namespace tarnex::testing {
@@ -29,9 +29,14 @@ Outputs Fit(const std::vector<double>& x, const std::vector<double>& y, std::int
     o.coefErrors.assign(d, kUnset);
     o.fitted.assign(x.size(), kUnset);
     o.resid.assign(x.size(), kUnset);
-    o.status = FitPolynomial(ConstDoubles(x.data()), ConstDoubles(y.data()), static_cast<std::int16_t>(x.size()), m,
-                             o.coef.data(), o.fitted.data(), o.resid.data(), &o.stdError, o.coefErrors.data(),
-                             &o.rSquared, &o.corr, &o.indicator);
+    const FitSize size{static_cast<std::int16_t>(x.size()), m};
+    FitBuffers buffers(size);
+    FitOutputs out{o.coef, o.coefErrors, o.fitted, o.resid, kUnset, kUnset, kUnset, kUnset};
+    o.status = FitPolynomial(ConstDoubles(x.data()), ConstDoubles(y.data()), size, buffers.work(), out);
+    o.stdError = out.stdError;
+    o.rSquared = out.rSquared;
+    o.corr = out.correlation;
+    o.indicator = out.indicator;
     return o;
 }
 
@@ -129,29 +134,35 @@ TEST(FitPolynomial, EqualOrdinatesLeaveRSquaredToTheArithmetic) {
     EXPECT_TRUE(host.boxes.empty());
 }
 
-TEST(FitPolynomial, ARefusedWorkBlockAtAnyPointReturnsZeroAndGivesEveryBlockBack) {
-    TestHost host;
-    ExportGuard guard;
-    std::vector<std::uint16_t> sizes;
-    RecordSizes(host, sizes);
-    const std::vector<double> x{0, 1, 2, 3, 4}, y{1, 3, 3, 5, 4};
-    ASSERT_EQ(Fit(x, y, 2).status, 1);
-    // P (5 x 2), X (5 x 3), W, N (3 x 3), v, then the solver's pivot log and column flags.
-    EXPECT_EQ(sizes, (std::vector<std::uint16_t>{80, 120, 72, 72, 24, 12, 3}));
-
-    host.allowAll();
-    for (int refused = 1; refused <= static_cast<int>(sizes.size()); ++refused) {
-        host.clear();
-        host.failAllocation(refused);
-        EXPECT_EQ(Fit(x, y, 2).status, 0) << refused;
-        EXPECT_EQ(host.texts(), std::vector<std::string>{"Out of memory"}) << refused;
-        EXPECT_EQ(tarnex_pool_block_count(1), 0u) << refused;
+TEST(FitPolynomial, AsksForThePowerTableAlwaysAndTheFitsBlocksOnlyWithEnoughPoints) {
+    struct Case {
+        FitSize size;
+        FitWorkCounts need;
+    } cases[] = {
+        // P (5 x 2), X (5 x 3), W and N (3 x 3), v.
+        {{5, 2}, {10, 15, 9, 9, 3, true}},
+        {{3, 2}, {6, 0, 0, 0, 0, false}},
+        {{0, 1}, {0, 0, 0, 0, 0, false}},
+    };
+    for (const Case& c : cases) {
+        const FitWorkCounts need = FitWorkSize(c.size);
+        EXPECT_EQ(need.powers, c.need.powers) << c.size.points;
+        EXPECT_EQ(need.design, c.need.design) << c.size.points;
+        EXPECT_EQ(need.inverse, c.need.inverse) << c.size.points;
+        EXPECT_EQ(need.normal, c.need.normal) << c.size.points;
+        EXPECT_EQ(need.rhs, c.need.rhs) << c.size.points;
+        EXPECT_EQ(need.fits, c.need.fits) << c.size.points;
     }
-    // The power table comes before the points are counted.
-    host.clear();
-    host.failAllocation(1);
-    EXPECT_EQ(Fit({1, 2}, {1, 2}, 2).status, 0);
-    EXPECT_EQ(host.texts(), std::vector<std::string>{"Out of memory"});
+    // A power table short of the size: refused, nothing written.
+    const std::vector<double> x{0, 1, 2, 3, 4}, y{1, 3, 3, 5, 4};
+    FitBuffers buffers({5, 2});
+    FitWork work = buffers.work();
+    work.powers = work.powers.first(9);
+    std::vector<double> coef(3, kUnset), errors(3, kUnset), fitted(5, kUnset), resid(5, kUnset);
+    FitOutputs out{coef, errors, fitted, resid, kUnset, kUnset, kUnset, kUnset};
+    EXPECT_EQ(FitPolynomial(ConstDoubles(x.data()), ConstDoubles(y.data()), {5, 2}, work, out), 0);
+    EXPECT_EQ(out.indicator, kUnset);
+    for (double v : fitted) EXPECT_EQ(v, kUnset);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "fit/least_squares.h"
 #include "frame/frame.h"
+#include "fit_work.h"
 #include "support/arrays.h"
 #include "record_sizes.h"
 #include "support/test_host.h"
@@ -33,13 +34,10 @@ TEST(PolyCurveFit, LaysOutTheFitInThreeColumns) {
 
     // The same fit run directly: every cell must be one of its outputs, bit for bit.
     std::vector<double> coef(3), fitted(8), resid(8), errors(3);
-    double s, r2, corr, indicator;
-    {
-        ExportGuard guard;
-        ASSERT_EQ(FitPolynomial(ConstDoubles(kX8.data()), ConstDoubles(kY8.data()), 8, 2, coef.data(),
-                                fitted.data(), resid.data(), &s, errors.data(), &r2, &corr, &indicator),
-                  1);
-    }
+    FitBuffers buffers({8, 2});
+    FitOutputs out{coef, errors, fitted, resid};
+    ASSERT_EQ(FitPolynomial(ConstDoubles(kX8.data()), ConstDoubles(kY8.data()), {8, 2}, buffers.work(), out), 1);
+    const double s = out.stdError, r2 = out.rSquared, corr = out.correlation, indicator = out.indicator;
     Result expected{10, 3, std::vector<double>(30, 0.0)};
     auto cell = [&](int row, int column) -> double& { return expected.values[row * 3 + column]; };
     for (int i = 0; i < 8; ++i) {

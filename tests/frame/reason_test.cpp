@@ -200,6 +200,16 @@ TEST(LastReason, HoldsUntilTheTasksNextNumericalCallAndBelongsToIt) {
     b.join();
     EXPECT_EQ(seen[0], "the window must be 1 to 5 (5 to 13 points), not 6");
     EXPECT_EQ(seen[1], "the order must be 0 (value), 1 (slope) or 2 (curvature), not 3");
+
+    // EXITTARNEX ends the reason, kept with the slot or with the thread alike.
+    EXPECT_EQ(CUBICSPLINES(one.get(), one.get()), nullptr);  // refused before any slot
+    EXPECT_EQ(tarnex_last_reason(nullptr, 0), TARNEX_REASON_TOO_FEW_VALUES);
+    EXITTARNEX();
+    EXPECT_EQ(tarnex_last_reason(nullptr, 0), TARNEX_REASON_NONE);
+    ASSERT_EQ(INITTARNEX(), 1);
+    EXPECT_EQ(SMOOTHSG(column.get(), 6, 0), nullptr);
+    EXITTARNEX();
+    EXPECT_EQ(tarnex_last_reason(nullptr, 0), TARNEX_REASON_NONE);
 }
 
 }  // namespace

@@ -47,6 +47,11 @@ ExportCall DiagonalizeCall(std::string label, Input matrix) {
     return {std::move(label), {std::move(matrix)}, [](const std::vector<ValueArray*>& a) { return DIAGONALIZE(a[0]); }};
 }
 
+ExportCall DiagonalizeAccurateCall(std::string label, Input matrix) {
+    return {std::move(label), {std::move(matrix)},
+            [](const std::vector<ValueArray*>& a) { return tarnex_diagonalize_accurate(a[0]); }};
+}
+
 ExportCall PolyCurveFitCall(std::string label, Input x, Input y, std::int16_t degree) {
     return {std::move(label), {std::move(x), std::move(y)},
             [degree](const std::vector<ValueArray*>& a) { return POLYCURVEFIT(a[0], a[1], degree); }};

@@ -40,6 +40,7 @@ bool SameBits(const Result& a, const Result& b);
 
 ExportCall FrequencyCall(std::string label, Input data, Input bins);
 ExportCall DiagonalizeCall(std::string label, Input matrix);
+ExportCall DiagonalizeAccurateCall(std::string label, Input matrix);
 ExportCall PolyCurveFitCall(std::string label, Input x, Input y, std::int16_t degree);
 ExportCall CubicSplinesCall(std::string label, Input x, Input y);
 ExportCall CalcSplineCall(std::string label, Input knots, Input table, double t);

@@ -115,6 +115,8 @@ std::vector<ExportCall> CallsOf(int seed) {
         FrequencyCall("FREQUENCY", ColumnOf(wave(30 + seed, 6, 0)), ColumnOf(bounds)),
         FrequencyCall("FREQUENCY, sorted copy", ColumnOf(wave(40, 9, 1)), ColumnOf(manyBounds)),
         DiagonalizeCall("DIAGONALIZE", {static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(n), matrix}),
+        DiagonalizeAccurateCall("tarnex_diagonalize_accurate",
+                                {static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(n), matrix}),
         PolyCurveFitCall("POLYCURVEFIT", ColumnOf(ramp(10 + seed % 5)), ColumnOf(wave(10 + seed % 5, 3, 2)),
                          static_cast<std::int16_t>(1 + seed % 3)),
         CubicSplinesCall("CUBICSPLINES", ColumnOf(ramp(points)), ColumnOf(wave(points, 2, 0))),

@@ -98,6 +98,10 @@ std::vector<OomCase> Cases(const std::string& name) {
             {DiagonalizeCall("12 x 12, rotated on the working copy", {12, 12, dense}), DiagonalizeAllocations(12), {}},
             {DiagonalizeCall("90 x 90", {90, 90, diagonal}), DiagonalizeAllocations(90), {}},
             {DiagonalizeCall("not square", {2, 3, {1, 2, 3, 4, 5, 6}}), {}, {"Symmetric matrix must be square"}},
+            // The accurate form takes the same blocks in the same order.
+            {DiagonalizeAccurateCall("accurate 2 x 2", {2, 2, {2, 1, 1, 2}}), DiagonalizeAllocations(2), {}},
+            {DiagonalizeAccurateCall("accurate 12 x 12, on the working copy", {12, 12, dense}),
+             DiagonalizeAllocations(12), {}},
         };
     }
     if (name == "POLYCURVEFIT") {

@@ -5,10 +5,9 @@
 namespace tarnex::testing {
 
 HostArray::HostArray(std::uint16_t rows, std::uint16_t columns, const std::vector<double>& values)
-    : bytes_(new unsigned char[4 + 8 * values.size()]) {
-    std::memcpy(bytes_.get(), &rows, 2);
-    std::memcpy(bytes_.get() + 2, &columns, 2);
-    if (!values.empty()) std::memcpy(bytes_.get() + 4, values.data(), 8 * values.size());
+    : bytes_(new unsigned char[tarnex_record_size(1, static_cast<std::uint32_t>(values.size()))]) {
+    tarnex_record_set_shape(bytes_.get(), rows, columns);
+    if (!values.empty()) std::memcpy(bytes_.get() + TARNEX_RECORD_HEADER_BYTES, values.data(), 8 * values.size());
 }
 
 HostArray HostArray::Column(const std::vector<double>& values) {
@@ -21,17 +20,18 @@ HostArray HostArray::Row(const std::vector<double>& values) {
 
 double HostArray::at(std::size_t i) const {
     double v;
-    std::memcpy(&v, bytes_.get() + 4 + 8 * i, 8);
+    std::memcpy(&v, bytes_.get() + TARNEX_RECORD_HEADER_BYTES + 8 * i, 8);
     return v;
 }
 
 Result ReadResult(const ValueArray* array) {
     Result result;
     const auto* bytes = reinterpret_cast<const unsigned char*>(array);
-    std::memcpy(&result.rows, bytes, 2);
-    std::memcpy(&result.columns, bytes + 2, 2);
+    result.rows = tarnex_record_rows(array);
+    result.columns = tarnex_record_columns(array);
     result.values.resize(std::size_t{result.rows} * result.columns);
-    if (!result.values.empty()) std::memcpy(result.values.data(), bytes + 4, 8 * result.values.size());
+    if (!result.values.empty())
+        std::memcpy(result.values.data(), bytes + TARNEX_RECORD_HEADER_BYTES, 8 * result.values.size());
     return result;
 }
 

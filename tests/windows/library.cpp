@@ -3,6 +3,35 @@
 namespace tarnex::windows_test {
 namespace {
 
+#if defined(_M_IX86) || defined(__i386__)
+// The bytes a 32-bit call pushes for these arguments (each rounded up to 4), and its convention.
+template <typename... Arguments>
+constexpr unsigned kStackBytes = (0u + ... + ((static_cast<unsigned>(sizeof(Arguments)) + 3u) & ~3u));
+template <typename Result, typename... Arguments>
+constexpr unsigned ArgumentBytes(Result (*)(Arguments...)) {
+    return kStackBytes<Arguments...>;
+}
+template <typename Result, typename... Arguments>
+constexpr unsigned ArgumentBytes(Result(__stdcall*)(Arguments...)) {
+    return kStackBytes<Arguments...>;
+}
+template <typename Result, typename... Arguments>
+constexpr bool IsStdcall(Result (*)(Arguments...)) {
+    return false;
+}
+template <typename Result, typename... Arguments>
+constexpr bool IsStdcall(Result(__stdcall*)(Arguments...)) {
+    return true;
+}
+constexpr bool kStdcall_STDCALL = true, kStdcall_CDECL = false;
+// Every declaration in tarnex.h has the bytes and the convention of its line in the export list.
+#define TARNEX_TEST_EXPORT(name, ordinal, bytes, convention)                                      \
+    static_assert(ArgumentBytes(&::name) == bytes, #name " takes the bytes of its export line"); \
+    static_assert(IsStdcall(&::name) == kStdcall_##convention, #name " has the convention of its export line");
+TARNEX_EXPORT_LIST(TARNEX_TEST_EXPORT)
+#undef TARNEX_TEST_EXPORT
+#endif
+
 // GetProcAddress's FARPROC, cast through void (*)() as the compiler allows.
 template <typename Function>
 void resolve(HMODULE module, const char* name, Function& slot) {
@@ -13,30 +42,18 @@ Library load() {
     Library lib;
     lib.module = LoadLibraryA("TARNEX.DLL");
     if (lib.module == nullptr) return lib;
-    resolve(lib.module, "LIBMAIN", lib.LIBMAIN);
-    resolve(lib.module, "WEP", lib.WEP);
-    resolve(lib.module, "FREQUENCY", lib.FREQUENCY);
-    resolve(lib.module, "DIAGONALIZE", lib.DIAGONALIZE);
-    resolve(lib.module, "POLYCURVEFIT", lib.POLYCURVEFIT);
-    resolve(lib.module, "CUBICSPLINES", lib.CUBICSPLINES);
-    resolve(lib.module, "CALCSPLINE", lib.CALCSPLINE);
-    resolve(lib.module, "SMOOTHSG", lib.SMOOTHSG);
-    resolve(lib.module, "SMOOTHWEIGHTS", lib.SMOOTHWEIGHTS);
-    resolve(lib.module, "INITTARNEX", lib.INITTARNEX);
-    resolve(lib.module, "EXITTARNEX", lib.EXITTARNEX);
-    resolve(lib.module, "tarnex_set_host", lib.tarnex_set_host);
-    resolve(lib.module, "tarnex_set_alloc_hook", lib.tarnex_set_alloc_hook);
-    resolve(lib.module, "tarnex_pool_block_count", lib.tarnex_pool_block_count);
-    resolve(lib.module, "tarnex_last_reason", lib.tarnex_last_reason);
+#define TARNEX_TEST_EXPORT(name, ordinal, bytes, convention) resolve(lib.module, #name, lib.name);
+    TARNEX_EXPORT_LIST(TARNEX_TEST_EXPORT)
+#undef TARNEX_TEST_EXPORT
     return lib;
 }
 
 }  // namespace
 
 bool Library::complete() const {
-    return module != nullptr && LIBMAIN && WEP && FREQUENCY && DIAGONALIZE && POLYCURVEFIT && CUBICSPLINES &&
-           CALCSPLINE && SMOOTHSG && SMOOTHWEIGHTS && INITTARNEX && EXITTARNEX && tarnex_set_host &&
-           tarnex_set_alloc_hook && tarnex_pool_block_count && tarnex_last_reason;
+#define TARNEX_TEST_EXPORT(name, ordinal, bytes, convention) &&name != nullptr
+    return module != nullptr TARNEX_EXPORT_LIST(TARNEX_TEST_EXPORT);
+#undef TARNEX_TEST_EXPORT
 }
 
 const Library& Tarnex() {

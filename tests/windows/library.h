@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "exports.h"
 #include "tarnex.h"
 
 namespace tarnex::windows_test {
@@ -15,31 +16,16 @@ struct Export {
 };
 
 // Every export with the ordinal it must have.
-inline constexpr Export kExports[] = {
-    {"LIBMAIN", 1},       {"WEP", 2},           {"FREQUENCY", 3},   {"DIAGONALIZE", 4},
-    {"POLYCURVEFIT", 5},  {"CUBICSPLINES", 6},  {"CALCSPLINE", 7},  {"SMOOTHSG", 8},
-    {"SMOOTHWEIGHTS", 9}, {"INITTARNEX", 10},   {"EXITTARNEX", 11}, {"tarnex_set_host", 12},
-    {"tarnex_set_alloc_hook", 13}, {"tarnex_pool_block_count", 14}, {"tarnex_last_reason", 15},
-};
+#define TARNEX_TEST_EXPORT(name, ordinal, bytes, convention) {#name, ordinal},
+inline constexpr Export kExports[] = {TARNEX_EXPORT_LIST(TARNEX_TEST_EXPORT)};
+#undef TARNEX_TEST_EXPORT
 
 // The exports, resolved by name. A member is null when its name is missing.
 struct Library {
     HMODULE module = nullptr;
-    decltype(&::LIBMAIN) LIBMAIN = nullptr;
-    decltype(&::WEP) WEP = nullptr;
-    decltype(&::FREQUENCY) FREQUENCY = nullptr;
-    decltype(&::DIAGONALIZE) DIAGONALIZE = nullptr;
-    decltype(&::POLYCURVEFIT) POLYCURVEFIT = nullptr;
-    decltype(&::CUBICSPLINES) CUBICSPLINES = nullptr;
-    decltype(&::CALCSPLINE) CALCSPLINE = nullptr;
-    decltype(&::SMOOTHSG) SMOOTHSG = nullptr;
-    decltype(&::SMOOTHWEIGHTS) SMOOTHWEIGHTS = nullptr;
-    decltype(&::INITTARNEX) INITTARNEX = nullptr;
-    decltype(&::EXITTARNEX) EXITTARNEX = nullptr;
-    decltype(&::tarnex_set_host) tarnex_set_host = nullptr;
-    decltype(&::tarnex_set_alloc_hook) tarnex_set_alloc_hook = nullptr;
-    decltype(&::tarnex_pool_block_count) tarnex_pool_block_count = nullptr;
-    decltype(&::tarnex_last_reason) tarnex_last_reason = nullptr;
+#define TARNEX_TEST_EXPORT(name, ordinal, bytes, convention) decltype(&::name) name = nullptr;
+    TARNEX_EXPORT_LIST(TARNEX_TEST_EXPORT)
+#undef TARNEX_TEST_EXPORT
 
     // True when the DLL loaded and every export resolved.
     bool complete() const;
