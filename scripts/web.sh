@@ -20,7 +20,8 @@ emcmake cmake -S . -B "$wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$wasm" --target tarnex_static -j "$(nproc)"
 
 exports=_malloc,_free,_web_install_host,_web_messages,_web_clear_messages
-for f in FREQUENCY DIAGONALIZE POLYCURVEFIT CUBICSPLINES CALCSPLINE SMOOTHSG SMOOTHWEIGHTS EXITTARNEX; do
+for f in FREQUENCY DIAGONALIZE POLYCURVEFIT CUBICSPLINES CALCSPLINE SMOOTHSG SMOOTHWEIGHTS EXITTARNEX \
+         tarnex_diagonalize_accurate; do
   exports+=",_$f"
 done
 # The reason for a null result, where the library has it.
