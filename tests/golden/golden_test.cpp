@@ -100,12 +100,12 @@ std::vector<std::string> Differences(const Outcome& want, const Outcome& got, Ta
     return out;
 }
 
-// Refuses the optional work blocks: FREQUENCY's sorted copy (its only
-// ScratchPool block) and the two n x n working blocks of either diagonalizer.
 bool IsDiagonalizing(const Case& c) {
     return c.exportName == "DIAGONALIZE" || c.exportName == "tarnex_diagonalize_accurate";
 }
 
+// Refuses the optional work blocks: FREQUENCY's sorted copy (its only
+// ScratchPool block) and the two n x n working blocks of either diagonalizer.
 struct Refusal {
     const Case* current = nullptr;
     long refused = 0;
