@@ -23,6 +23,7 @@
     CALCSPLINE: ["array", "array", "double"],
     SMOOTHSG: ["array", "uint16", "uint16"],
     SMOOTHWEIGHTS: ["array", "array", "double"],
+    tarnex_diagonalize_accurate: ["array"],
   };
 
   const INTEGER_RANGES = { int16: [-32768, 32767], uint16: [0, 65535] };
@@ -150,7 +151,7 @@
     // record or null; messages the library's message boxes during the call;
     // reason the library's {code, text} for the call (code 0 after a result),
     // null from a library without tarnex_last_reason;
-    // inputs the records as the call left them (DIAGONALIZE rotates its own).
+    // inputs the records as the call left them (the diagonalizers rotate their own).
     call(name, args) {
       const signature = SIGNATURES[name];
       if (!signature) throw new ArgumentError(`no function ${name}`);
