@@ -162,6 +162,24 @@ def real(value, name):
     raise TypeError(f"{name} must be a real number, not {type(value).__name__}")
 
 
+def is_real(value):
+    """True for a single real number (a NumPy one too)."""
+    return isinstance(value, numbers.Real) or (np is not None and isinstance(value, np.generic)
+                                               and value.dtype.kind in "biuf")
+
+
+def numeric_array(value, name):
+    """value as a float64 NumPy array (NumPy must be there); ValueError when it does not hold numbers."""
+    return _numeric_array(value, name)
+
+
+def map_places(places, values):
+    """The nested lists of places (indices map_reals gave) with each index replaced by its value."""
+    if isinstance(places, list):
+        return [map_places(p, values) for p in places]
+    return values[places]
+
+
 def map_reals(value, function, name):
     """function(float) applied to a number, or to every number of an array of any shape.
 

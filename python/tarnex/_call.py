@@ -26,13 +26,14 @@ def _last_reason(lib):
     return code, text.value.decode("utf-8", "replace")
 
 
-def call(name, arguments):
+def call(name, arguments, label=None):
     """Calls the export name with arguments and returns its result copied out: (rows, columns, bytes).
 
     The calling thread's task is released (EXITTARNEX) afterwards, whatever
     happened, so nothing stays held between calls. A null result raises
     TarnexError with the library's reason for it (read before the release,
     which ends it). Messages shown beside a result become TarnexWarnings.
+    Errors and warnings name label when given (the export a caller stands for), else name.
     """
     global _loaded
     lib = _loaded
@@ -57,7 +58,7 @@ def call(name, arguments):
     else:
         texts = ()
     if result is None:
-        raise TarnexError(name, reason, list(texts), code)
+        raise TarnexError(label or name, reason, list(texts), code)
     for text in texts:
-        warnings.warn(TarnexWarning(f"{name}: {text}"), stacklevel=3)
+        warnings.warn(TarnexWarning(f"{label or name}: {text}"), stacklevel=3)
     return result
