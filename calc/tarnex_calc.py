@@ -34,7 +34,7 @@ SERVICE_NAME = "org.tarnex.calc.Tarnex"
 ADDIN_SERVICE = "com.sun.star.sheet.AddIn"
 
 # A record holds at most this many values; a larger range is refused before any cell is read.
-MAX_CELLS = 8191
+MAX_CELLS = tarnex.MAX_VALUES
 LOG_NAME = "tarnex.log"
 
 CATEGORY = "Add-In"

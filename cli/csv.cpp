@@ -14,9 +14,14 @@ namespace tarnex::cli {
 namespace {
 
 constexpr std::size_t kMaxValues = TARNEX_MAX_VALUES;
+const std::string kTooManyCells =
+    "a row of more than " + std::to_string(kMaxValues) + " cells: the range can no longer fit";
+const std::string kTooManyRows = "more than " + std::to_string(kMaxValues) +
+                                 " rows of values: the range can no longer fit in " + std::to_string(kMaxValues) +
+                                 " values";
 // No number needs more characters than this, blanks around it included.
 constexpr std::size_t kMaxCellLength = 400;
-// Lines read at most, blank ones included: a range can hold 8191 rows.
+// Lines read at most, blank ones included: a range can hold TARNEX_MAX_VALUES rows.
 constexpr std::size_t kMaxLines = 65536;
 
 struct Cell {
@@ -57,7 +62,7 @@ public:
         // A cell ends at each delimiter (for runs of blanks: at the first of a run).
         if (isDelimiter(c) && !(options_.delimiter == ' ' && !current_.empty() && IsBlank(current_.back())) &&
             ++delimiters_ > kMaxValues)
-            fail(lines_.size() + 1, current_.size() + 1, "a row of more than 8191 cells: the range can no longer fit");
+            fail(lines_.size() + 1, current_.size() + 1, kTooManyCells);
         if (!isDelimiter(c) && runLength() >= kMaxCellLength)
             fail(lines_.size() + 1, cellStart_ + 1,
                  "a cell longer than " + std::to_string(kMaxCellLength) + " characters: no number needs that many");
@@ -85,7 +90,7 @@ private:
         line.blank = IsBlankText(current_);
         if (!line.blank) {
             if (++filled_ > kMaxValues + 1)
-                fail(number, 1, "more than 8191 rows of values: the range can no longer fit in 8191 values");
+                fail(number, 1, kTooManyRows);
             split(line);
         }
         lines_.push_back(std::move(line));
@@ -147,7 +152,7 @@ private:
 
     void addCell(Line& out, Cell cell) const {
         if (out.cells.size() == kMaxValues)
-            fail(out.number, cell.column, "a row of more than 8191 cells: the range can no longer fit");
+            fail(out.number, cell.column, kTooManyCells);
         out.cells.push_back(std::move(cell));
     }
 

@@ -15,7 +15,7 @@ table="$PWD/tests/golden/golden.txt"
 configure_and_build() {  # NAME CMAKE-ARG...
   local name=$1
   shift
-  cmake -S . -B "build/golden-$name" -G Ninja -DTARNEX_BUILD_TESTS=OFF -DTARNEX_BUILD_CLI=OFF \
+  cmake -S . -B "build/golden-$name" -G Ninja -DTARNEX_BUILD_TESTS=OFF -DTARNEX_BUILD_CLI=OFF -DTARNEX_BUILD_CALC=OFF \
         -DTARNEX_BUILD_GOLDEN=ON -DTARNEX_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
         -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
   cmake --build "build/golden-$name" -j "$jobs" --target tarnex_golden_test >/dev/null

@@ -11,6 +11,7 @@ the calling thread's task.
 The library is found through TARNEX_LIBRARY, next to this package, in the
 repository's build/release/ (or build/ci/), or on the library path.
 """
+from ._arrays import MAX_VALUES
 from .errors import TarnexError, TarnexWarning
 from .eigen import diagonalize
 from .fit import PolyFit, polycurvefit
@@ -18,6 +19,6 @@ from .smooth import smoothsg, smoothweights
 from .spline import calcspline, cubicsplines
 from .stats import frequency
 
-__all__ = ["TarnexError", "TarnexWarning", "PolyFit", "frequency", "diagonalize", "polycurvefit",
+__all__ = ["MAX_VALUES", "TarnexError", "TarnexWarning", "PolyFit", "frequency", "diagonalize", "polycurvefit",
            "cubicsplines", "calcspline", "smoothsg", "smoothweights"]
-__version__ = "0.1.0"
+__version__ = "1.0.0"

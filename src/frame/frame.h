@@ -16,8 +16,6 @@
 
 namespace tarnex {
 
-struct TaskSlot;
-
 // The largest number of values a ValueArray can hold.
 constexpr std::uint32_t kMaxValues = TARNEX_MAX_VALUES;
 
@@ -57,7 +55,9 @@ void ScratchFree(void* block);
 class ScratchBlock {
 public:
     ScratchBlock() = default;
-    ~ScratchBlock();
+    ~ScratchBlock() {
+        if (block_ != nullptr) release();
+    }
     ScratchBlock(const ScratchBlock&) = delete;
     ScratchBlock& operator=(const ScratchBlock&) = delete;
 
@@ -81,6 +81,8 @@ public:
     }
 
 private:
+    void release();
+
     void* block_ = nullptr;
     bool adopted_ = false;
 };
@@ -113,6 +115,13 @@ struct Reason {
     char text[kReasonTextSize];
 };
 
+struct TaskSlot {
+    std::uint16_t task;   // 0: the slot is free
+    ValueArray* result;   // the task's result array in ReturnPool, or null
+    bool hasReason;       // the task's last numerical call ran while it held the slot
+    Reason reason;
+};
+
 // The guard of a numerical export, which also keeps the call's reason for
 // tarnex_last_reason: none when the export returns a record through finish,
 // else the first message shown during the call, else the first Refuse. The
@@ -120,8 +129,22 @@ struct Reason {
 // as the call ends. A call made from inside a message box has its own.
 class NumericalCall {
 public:
-    NumericalCall();
-    ~NumericalCall();
+    NumericalCall() : outer_(current) {
+        refusal.code = TARNEX_REASON_NONE;
+        current = this;
+    }
+    ~NumericalCall() {
+        current = outer_;
+        // A record came from the task's slot, which still holds it unless a call
+        // made from a message box ended the task: nothing to look up or copy.
+        if (result_ != nullptr && slot != nullptr && slot->result == result_) {
+            slot->hasReason = true;
+            slot->reason.code = TARNEX_REASON_NONE;
+            slot->reason.text[0] = '\0';
+        } else {
+            record();
+        }
+    }
     NumericalCall(const NumericalCall&) = delete;
     NumericalCall& operator=(const NumericalCall&) = delete;
 
@@ -138,6 +161,9 @@ public:
     TaskSlot* slot = nullptr;  // the slot AllocResultArray gave the result from
 
 private:
+    // Leaves the reason with the task's slot, or with the thread when it holds none.
+    void record();
+
     ExportGuard guard_;
     NumericalCall* outer_ = nullptr;
     ValueArray* result_ = nullptr;

@@ -59,8 +59,7 @@ void ScratchFree(void* block) {
     if (PoolFree(block) == 0) ReportError(kMessageMemoryError);
 }
 
-ScratchBlock::~ScratchBlock() {
-    if (block_ == nullptr) return;
+void ScratchBlock::release() {
     if (adopted_)
         PoolFree(block_);
     else

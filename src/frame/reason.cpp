@@ -35,21 +35,7 @@ void SetReason(Reason& reason, std::int32_t code, const char* text) {
 
 NumericalCall* NumericalCall::current = nullptr;
 
-NumericalCall::NumericalCall() : outer_(current) {
-    refusal.code = TARNEX_REASON_NONE;
-    current = this;
-}
-
-NumericalCall::~NumericalCall() {
-    current = outer_;
-    // A record came from the task's slot, which still holds it unless a call
-    // made from a message box ended the task: nothing to look up or copy.
-    if (result_ != nullptr && slot != nullptr && slot->result == result_) {
-        slot->hasReason = true;
-        slot->reason.code = TARNEX_REASON_NONE;
-        slot->reason.text[0] = '\0';
-        return;
-    }
+void NumericalCall::record() {
     Reason reason;
     if (result_ != nullptr)
         SetReason(reason, TARNEX_REASON_NONE, "");

@@ -13,12 +13,6 @@ namespace tarnex {
 constexpr int kTaskSlots = 30;
 constexpr int kMessageBufferSize = 96;
 
-struct TaskSlot {
-    std::uint16_t task;   // 0: the slot is free
-    ValueArray* result;   // the task's result array in ReturnPool, or null
-    bool hasReason;       // the task's last numerical call ran while it held the slot
-    Reason reason;
-};
 
 struct ModuleState {
     std::uint16_t instance;

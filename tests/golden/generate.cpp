@@ -173,6 +173,23 @@ void DiagonalizeCases() {
     D("random 91x91, too large", Drawn(91, 91, Symmetric(191, -5, 5)));
 }
 
+// The rotation between equal diagonals exactly orthogonal; every other rotation
+// is DIAGONALIZE's, so a matrix that never has one gives DIAGONALIZE's bits.
+void AccurateDiagonalizeCases() {
+    const auto D = [](const std::string& name, Array matrix) {
+        Add("tarnex_diagonalize_accurate", name, {A("matrix", std::move(matrix))});
+    };
+    D("[[2, 1], [1, 2]]: the 45 degree rotation", Listed(2, 2, {2, 1, 1, 2}));
+    D("[[3, 1], [1, 3]]: the 45 degree rotation", Listed(2, 2, {3, 1, 1, 3}));
+    D("correlation 4x4: unit diagonal",
+      Listed(4, 4, {1, 0.6, 0.3, 0.1, 0.6, 1, 0.5, 0.2, 0.3, 0.5, 1, 0.4, 0.1, 0.2, 0.4, 1}));
+    D("[[3, 1], [1, 1]]: no 45 degree rotation, DIAGONALIZE's bits", Listed(2, 2, {3, 1, 1, 1}));
+    D("random 12x12", Drawn(12, 12, Symmetric(612, -5, 5)));
+    D("2x3: not square", Listed(2, 3, {1, 2, 3, 4, 5, 6}));
+    D("random 90x90, the largest", Drawn(90, 90, Symmetric(690, -5, 5)));
+    D("random 91x91, too large", Drawn(91, 91, Symmetric(691, -5, 5)));
+}
+
 void PolycurvefitCases() {
     const auto P = [](const std::string& name, Array x, Array y, long degree) {
         Add("POLYCURVEFIT", name, {A("x", std::move(x)), A("y", std::move(y)), I("degree", degree)});
@@ -373,6 +390,7 @@ int main(int argc, char** argv) {
     PolycurvefitCases();
     SplineCases();
     SmoothCases();
+    AccurateDiagonalizeCases();
     for (Case& c : cases) {
         std::string error;
         if (!golden::RunCase(c, c.expected, error)) {

@@ -5,7 +5,7 @@
 //   tarnex_golden_test TABLE TARGET [--paths]
 //
 // TARGET names the build in every difference printed. --paths runs the cases
-// again with each run-time choice pinned: FREQUENCY and DIAGONALIZE with their
+// again with each run-time choice pinned: FREQUENCY and both diagonalizers with their
 // optional work blocks refused (the passes, the in-place rotations), and, where
 // the build reaches the library's internals, both of their paths at every size
 // and the smoothing filters on each schedule of windows (one by one, 16-byte
@@ -101,8 +101,12 @@ std::vector<std::string> Differences(const Outcome& want, const Outcome& got, Ta
     return out;
 }
 
+bool IsDiagonalizing(const Case& c) {
+    return c.exportName == "DIAGONALIZE" || c.exportName == "tarnex_diagonalize_accurate";
+}
+
 // Refuses the optional work blocks: FREQUENCY's sorted copy (its only
-// ScratchPool block) and DIAGONALIZE's two n x n working blocks.
+// ScratchPool block) and the two n x n working blocks of either diagonalizer.
 struct Refusal {
     const Case* current = nullptr;
     long refused = 0;
@@ -113,7 +117,7 @@ int RefuseOptionalBlocks(void* context, int pool, std::uint16_t size, int) {
     bool refuse = false;
     if (r->current->exportName == "FREQUENCY") {
         refuse = true;
-    } else if (r->current->exportName == "DIAGONALIZE") {
+    } else if (IsDiagonalizing(*r->current)) {
         const std::uint32_t n = r->current->arguments[0].array.rows;
         refuse = n >= 2 && size == n * n * 8;
     }
@@ -180,7 +184,7 @@ int main(int argc, char** argv) {
         variants.push_back({"optional blocks refused",
                             [](const Case& c) {
                                 refusal.current = &c;
-                                return c.exportName == "FREQUENCY" || c.exportName == "DIAGONALIZE";
+                                return c.exportName == "FREQUENCY" || IsDiagonalizing(c);
                             },
                             [] { tarnex_set_alloc_hook(RefuseOptionalBlocks, &refusal); },
                             [] {
@@ -192,11 +196,11 @@ int main(int argc, char** argv) {
         variants.push_back({"sorted copy at every size", [](const Case& c) { return c.exportName == "FREQUENCY"; },
                             [] { tarnex::PinSortedCounts(PathPin::kFast); },
                             [] { tarnex::PinSortedCounts(PathPin::kBySize); }});
-        variants.push_back({"working copy at every order", [](const Case& c) { return c.exportName == "DIAGONALIZE"; },
+        variants.push_back({"working copy at every order", IsDiagonalizing,
                             [] { tarnex::PinMirroredSolve(PathPin::kFast); },
                             [] { tarnex::PinMirroredSolve(PathPin::kBySize); }});
         variants.push_back({"passes and in-place rotations at every size",
-                            [](const Case& c) { return c.exportName == "FREQUENCY" || c.exportName == "DIAGONALIZE"; },
+                            [](const Case& c) { return c.exportName == "FREQUENCY" || IsDiagonalizing(c); },
                             [] {
                                 tarnex::PinSortedCounts(PathPin::kFallback);
                                 tarnex::PinMirroredSolve(PathPin::kFallback);

@@ -262,7 +262,8 @@ bool RunCase(const Case& c, Outcome& outcome, std::string& error) {
     };
     static const Signature signatures[] = {{"FREQUENCY", "aa"},    {"DIAGONALIZE", "a"}, {"POLYCURVEFIT", "aai"},
                                            {"CUBICSPLINES", "aa"}, {"CALCSPLINE", "aar"}, {"SMOOTHSG", "aii"},
-                                           {"SMOOTHWEIGHTS", "aar"}};
+                                           {"SMOOTHWEIGHTS", "aar"},
+                                           {"tarnex_diagonalize_accurate", "a"}};
     const Signature* sig = nullptr;
     for (const Signature& s : signatures)
         if (c.exportName == s.name) sig = &s;
@@ -299,8 +300,8 @@ bool RunCase(const Case& c, Outcome& outcome, std::string& error) {
     ValueArray* result = nullptr;
     if (c.exportName == "FREQUENCY") {
         result = FREQUENCY(record(0), record(1));
-    } else if (c.exportName == "DIAGONALIZE") {
-        result = DIAGONALIZE(record(0));
+    } else if (c.exportName == "DIAGONALIZE" || c.exportName == "tarnex_diagonalize_accurate") {
+        result = c.exportName == "DIAGONALIZE" ? DIAGONALIZE(record(0)) : tarnex_diagonalize_accurate(record(0));
         outcome.hasAfter = true;
         outcome.after.rows = args[0].array.rows;
         outcome.after.columns = args[0].array.columns;

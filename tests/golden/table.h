@@ -12,7 +12,7 @@
 //     t 3fe0000000000000 0.5              a double argument
 //     box 0010 Out of memory              a message box the call showed (style, text)
 //     result 3x1                          the result and its cells, or "null"
-//     after 3x3                           DIAGONALIZE: the matrix after the call
+//     after 3x3                           the diagonalizers: the matrix after the call
 //
 // Lines starting with '#' are comments. An array lists rows x columns cells.
 #ifndef TARNEX_TESTS_GOLDEN_TABLE_H

@@ -5,12 +5,12 @@
 // A ValueArray is uint16 rows, uint16 columns, then rows x columns doubles,
 // row after row, all little-endian, the doubles from offset 4 (not aligned).
 (function (root, factory) {
-  if (typeof module === "object" && module.exports) module.exports = factory();
-  else root.TarnexLibrary = factory();
-})(typeof self !== "undefined" ? self : this, function () {
+  if (typeof module === "object" && module.exports) module.exports = factory(require("./ranges.js"));
+  else root.TarnexLibrary = factory(root.TarnexRanges);
+})(typeof self !== "undefined" ? self : this, function (ranges) {
   "use strict";
 
-  const MAX_VALUES = 8191; // the most a result holds: its record's size is a 16-bit count
+  const MAX_VALUES = ranges.MAX_VALUES; // the most a result holds: its record's size is a 16-bit count
   const REASON_SIZE = 512;
 
   // What each export takes, in order: "array", "int16", "uint16" or "double"
@@ -23,6 +23,7 @@
     CALCSPLINE: ["array", "array", "double"],
     SMOOTHSG: ["array", "uint16", "uint16"],
     SMOOTHWEIGHTS: ["array", "array", "double"],
+    tarnex_diagonalize_accurate: ["array"],
   };
 
   const INTEGER_RANGES = { int16: [-32768, 32767], uint16: [0, 65535] };
@@ -150,7 +151,7 @@
     // record or null; messages the library's message boxes during the call;
     // reason the library's {code, text} for the call (code 0 after a result),
     // null from a library without tarnex_last_reason;
-    // inputs the records as the call left them (DIAGONALIZE rotates its own).
+    // inputs the records as the call left them (the diagonalizers rotate their own).
     call(name, args) {
       const signature = SIGNATURES[name];
       if (!signature) throw new ArgumentError(`no function ${name}`);

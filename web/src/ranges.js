@@ -7,7 +7,9 @@
 })(typeof self !== "undefined" ? self : this, function () {
   "use strict";
 
-  const MAX_VALUES = 8191;
+  // The most values a record holds: its size, 4 + 8 values bytes, is a 16-bit
+  // count (TARNEX_MAX_VALUES in tarnex.h, which a test holds this to).
+  const MAX_VALUES = Math.floor((0xffff - 4) / 8);
   const NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)(e[+-]?\d+)?$/i;
   const SPECIAL = { inf: Infinity, infinity: Infinity, nan: NaN };
 

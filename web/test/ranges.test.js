@@ -2,7 +2,14 @@
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const { parseRange, parseScalar, parseInteger, formatNumber, formatRange } = require("../src/ranges.js");
+const fs = require("node:fs");
+const path = require("node:path");
+const { parseRange, parseScalar, parseInteger, formatNumber, formatRange, MAX_VALUES } = require("../src/ranges.js");
+
+test("the page's value limit is the C interface's", () => {
+  const header = fs.readFileSync(path.join(__dirname, "..", "..", "include", "tarnex.h"), "utf8");
+  assert.equal(MAX_VALUES, Number(/#define TARNEX_MAX_VALUES (\d+)/.exec(header)[1]));
+});
 
 test("ranges read from every way a spreadsheet or a CSV file gives them", () => {
   const cases = [
