@@ -71,6 +71,10 @@ inline std::vector<double> SplineKnots(std::size_t n) {
     return x;
 }
 inline std::vector<double> SplineOrdinates(std::size_t n) { return RandomValues(n, -1.0, 1.0, 9); }
+// count abscissas drawn at random over the knots' span, in no order.
+inline std::vector<double> SplineAbscissas(const std::vector<double>& knots, std::size_t count) {
+    return RandomValues(count, knots.front(), knots.back(), 11);
+}
 
 // The histogram's data (a full record of values in [0, 1)) and m ascending bounds among them.
 inline std::vector<double> FrequencyData() { return RandomValues(TARNEX_MAX_VALUES, 0.0, 1.0); }

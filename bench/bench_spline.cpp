@@ -34,5 +34,21 @@ void BM_CalcSpline(benchmark::State& state) {
 }
 BENCHMARK(BM_CalcSpline)->Arg(12)->Arg(2047);
 
+// tarnex_calcspline_many at 1000 abscissas spread evenly over the knots' span.
+void BM_CalcSplineMany(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::vector<double> knots = SplineKnots(n);
+    Array x = Array::Column(knots);
+    Array y = Array::Column(SplineOrdinates(n));
+    std::vector<double> table(4 * (n - 1));
+    const unsigned char* made = reinterpret_cast<const unsigned char*>(CUBICSPLINES(x.get(), y.get()));
+    std::memcpy(table.data(), made + TARNEX_RECORD_HEADER_BYTES, 8 * table.size());
+    Array coefficients(static_cast<std::uint16_t>(n - 1), 4, table);
+    Array t = Array::Column(SplineAbscissas(knots, 1000));
+    for (auto _ : state) benchmark::DoNotOptimize(tarnex_calcspline_many(x.get(), coefficients.get(), t.get()));
+    EXITTARNEX();
+}
+BENCHMARK(BM_CalcSplineMany)->Arg(12)->Arg(2047)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace tarnex::bench

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -115,15 +116,23 @@ void AddCalcSplineCommand(CLI::App& app, CommandList& commands) {
                                          FormatNumber(k.back()) + " (the first: " + FormatNumber(first) +
                                          "): evaluated on the last interval's cubic");
                             }
-                            // Each call returns a fresh 1 x 1 record, valid until the next call.
+                            // One call per record's worth of abscissas; each result is valid until the next call.
                             std::string out;
                             std::vector<double> values;
-                            for (double t : at) {
-                                const ValueArray* result = CALCSPLINE(knots.array.get(), table.get(), &t);
+                            values.reserve(at.size());
+                            for (std::size_t first = 0; first < at.size(); first += TARNEX_MAX_VALUES) {
+                                const std::size_t count = std::min<std::size_t>(TARNEX_MAX_VALUES, at.size() - first);
+                                ValueArrayBuffer ts(static_cast<std::uint16_t>(count), 1,
+                                                    std::vector<double>(at.begin() + first, at.begin() + first + count));
+                                const ValueArray* result =
+                                    tarnex_calcspline_many(knots.array.get(), table.get(), ts.get());
                                 if (result == nullptr) return ReportNoResult("calcspline");
-                                const double value = ViewResult(result).values[0];
-                                out += FormatNumber(value, args->csv) + '\n';
-                                values.push_back(value);
+                                const ResultView view = ViewResult(result);
+                                for (std::size_t i = 0; i < count; ++i) {
+                                    const double value = view.values[i];
+                                    out += FormatNumber(value, args->csv) + '\n';
+                                    values.push_back(value);
+                                }
                             }
                             WriteOut(out);
                             if (plot)

@@ -227,6 +227,13 @@ Selection ParseSelection(const std::string& text, const std::string& argument) {
     return s;
 }
 
+// Everything left in file, a block at a time (a locked getc per byte was most of a read).
+void FeedReader(Reader& reader, FILE* file) {
+    char block[1 << 14];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;)
+        for (std::size_t i = 0; i < got; ++i) reader.put(block[i]);
+}
+
 // Reads a whole file (or standard input) through the bounded reader.
 std::vector<Line> ReadLines(const std::string& path, const std::string& name, const CsvOptions& options,
                             const std::string& argument) {
@@ -237,7 +244,7 @@ std::vector<Line> ReadLines(const std::string& path, const std::string& name, co
             throw InputError("standard input is wanted twice, by " + QuoteText(user) + " and " + QuoteText(argument) +
                              ": it can be read only once; save it to a file");
         user = argument;
-        for (int c; (c = std::getchar()) != EOF;) reader.put(static_cast<char>(c));
+        FeedReader(reader, stdin);
         if (std::ferror(stdin)) throw InputError("<stdin>: cannot read: " + std::string(std::strerror(errno)));
         return reader.finish();
     }
@@ -246,7 +253,7 @@ std::vector<Line> ReadLines(const std::string& path, const std::string& name, co
     if (std::filesystem::is_directory(path, ec)) throw InputError(name + ": is a directory, not a file");
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file) throw InputError(name + ": cannot open: " + std::strerror(errno));
-    for (int c; (c = std::getc(file.get())) != EOF;) reader.put(static_cast<char>(c));
+    FeedReader(reader, file.get());
     if (std::ferror(file.get())) throw InputError(name + ": cannot read: " + std::strerror(errno));
     return reader.finish();
 }

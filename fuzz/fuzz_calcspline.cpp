@@ -1,5 +1,6 @@
-// CALCSPLINE on knots, tables and abscissas of any shape and content; half the
-// time the table is the one CUBICSPLINES makes of the knots and a second array.
+// CALCSPLINE and tarnex_calcspline_many on knots, tables and abscissas of any shape
+// and content; half the time the table is the one CUBICSPLINES makes of the knots
+// and a second array. Each value of tarnex_calcspline_many has CALCSPLINE's bits.
 #include <cmath>
 #include <cstring>
 
@@ -62,5 +63,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         if (onKnot >= 0) Require(out.value(0) == table.at(4 * onKnot), "t on a knot does not give that interval's a");
     };
     RunTarget(target, refusal);
+
+    // The same spline at a record of abscissas, each value against CALCSPLINE's alone.
+    HostRecord ts = in.array();
+    std::vector<std::uint64_t> alone;
+    if (wellFormed && ts.count() <= TARNEX_MAX_VALUES) {
+        for (std::uint32_t i = 0; i < ts.count(); ++i) {
+            const double at = ts.at(i);
+            const ValueArray* one = CALCSPLINE(knots.fresh(), table.fresh(), &at);
+            Require(one != nullptr, "CALCSPLINE refused a well-formed spline");
+            double value;
+            std::memcpy(&value, reinterpret_cast<const unsigned char*>(one) + TARNEX_RECORD_HEADER_BYTES, 8);
+            alone.push_back(BitsOf(value));
+        }
+        EXITTARNEX();
+    }
+    Target many;
+    many.inputs = {&knots, &table, &ts};
+    many.call = [](const std::vector<ValueArray*>& a) { return tarnex_calcspline_many(a[0], a[1], a[2]); };
+    many.shape = {ts.rows(), ts.columns()};
+    if (wellFormed && ts.count() <= TARNEX_MAX_VALUES) many.succeeds = true;
+    many.check = [&](const Outcome& out) {
+        for (std::size_t i = 0; i < alone.size(); ++i)
+            Require(BitsOf(out.value(i)) == alone[i], "a value differs from CALCSPLINE's at its t");
+    };
+    RunTarget(many, refusal);
     return 0;
 }

@@ -187,7 +187,8 @@ TARNEX_API void     tarnex_set_alloc_hook(TarnexAllocHook hook, void* context); 
    calls); 0 for any other pool. */
 TARNEX_API uint32_t tarnex_pool_block_count(int pool);
 
-/* Why the calling task's last numerical call (FREQUENCY ... SMOOTHWEIGHTS, tarnex_diagonalize_accurate) returned NULL.
+/* Why the calling task's last numerical call (FREQUENCY ... SMOOTHWEIGHTS, tarnex_diagonalize_accurate,
+   tarnex_calcspline_many) returned NULL.
    Returns one of the codes below and writes an English sentence with its terminating NUL into
    text, cut to size bytes in all ("" for TARNEX_REASON_NONE); with text NULL or size 0 only the
    code is returned. Where the library showed a message during the call, the sentence is that
@@ -209,6 +210,12 @@ TARNEX_API int32_t tarnex_last_reason(char* text, size_t size);
    to the last bit, where DIAGONALIZE uses 0.707106781): eigenvalues and eigenvectors to within a few
    units of rounding, where DIAGONALIZE's can be off by about 1e-9 relative. Same record, same rules. */
 TARNEX_API ValueArray* tarnex_diagonalize_accurate(ValueArray* matrix);
+
+/* CALCSPLINE at every value of t, in one call: result[i] has the bits of CALCSPLINE(knots,
+   coefficients, &t[i]). Result: t's shape, its values in t's storage order. Refused: a NULL
+   argument and what CALCSPLINE refuses. */
+TARNEX_API ValueArray* tarnex_calcspline_many(const ValueArray* knots, const ValueArray* coefficients,
+                                              const ValueArray* t);
 
 #ifdef __cplusplus
 }

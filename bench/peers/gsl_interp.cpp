@@ -37,5 +37,23 @@ void BM_GslInterpEval(benchmark::State& state) {
 }
 BENCHMARK(BM_GslInterpEval)->Arg(12)->Arg(2047);
 
+// gsl_interp_eval at the 1000 abscissas of BM_CalcSplineMany, with an accelerator as a loop would use.
+void BM_GslInterpEvalMany(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::vector<double> x = SplineKnots(n), y = SplineOrdinates(n);
+    const std::vector<double> t = SplineAbscissas(x, 1000);
+    std::vector<double> out(t.size());
+    gsl_interp* spline = gsl_interp_alloc(gsl_interp_cspline, n);
+    gsl_interp_accel* accel = gsl_interp_accel_alloc();
+    gsl_interp_init(spline, x.data(), y.data(), n);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < t.size(); ++i) out[i] = gsl_interp_eval(spline, x.data(), y.data(), t[i], accel);
+        benchmark::DoNotOptimize(out.data());
+    }
+    gsl_interp_accel_free(accel);
+    gsl_interp_free(spline);
+}
+BENCHMARK(BM_GslInterpEvalMany)->Arg(12)->Arg(2047)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace tarnex::bench

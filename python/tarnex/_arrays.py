@@ -8,6 +8,7 @@ import ctypes
 import numbers
 import operator
 import struct
+import sys
 
 try:
     import numpy as np
@@ -18,21 +19,39 @@ except ImportError:  # plain sequences work without it
 # its size, 4 + 8 * values bytes, is a 16-bit count.
 MAX_VALUES = (0xFFFF - 4) // 8
 MAX_SIDE = 0xFFFF
+_FLOAT64 = np.dtype(np.float64) if np is not None else None
+_LITTLE_ENDIAN = sys.byteorder == "little"
+
+
+_HEADER = struct.Struct("<HH")
+# A result's header read in one load: rows in the low half, columns in the high one.
+_HEADER_WORD = ctypes.c_uint32.__ctype_le__
+# The ctypes array types of result sizes met so far, so that each read makes no new type.
+_byte_arrays = {}
+# The packers of the column records of the sizes met so far.
+_column_packers = {}
 
 
 class Record:
     """A ValueArray record built for one call.
 
     rows, columns: its shape; count: rows * columns; ndim: 1 or 2, the input's
-    dimensions; buffer: the record's bytes in memory ctypes can pass (exactly
-    4 + 8 * count of them), owned by this object.
+    dimensions; buffer: the record's bytes (exactly 4 + 8 * count of them), for
+    an export that only reads its argument; values: the numbers as given (a list,
+    a tuple or a 1-D array of float64) where the record was built from them
+    directly, else None. mutable() gives a copy an export may write into.
     """
 
-    def __init__(self, rows, columns, ndim, payload):
+    __slots__ = ("rows", "columns", "ndim", "count", "buffer", "values")
+
+    def __init__(self, rows, columns, ndim, data, values=None):
         self.rows, self.columns, self.ndim = rows, columns, ndim
         self.count = rows * columns
-        data = struct.pack("<HH", rows, columns) + payload
-        self.buffer = ctypes.create_string_buffer(data, len(data))
+        self.buffer = data
+        self.values = values
+
+    def mutable(self):
+        return ctypes.create_string_buffer(self.buffer, len(self.buffer))
 
 
 def _numeric_array(value, name):
@@ -84,6 +103,22 @@ def to_record(value, name):
     Raises ValueError when value is not numeric, has more than two dimensions, or
     does not fit a record (more than MAX_VALUES values or 65535 rows or columns).
     """
+    # The common cases without a conversion: a flat list or tuple of numbers, a 1-D float64 array.
+    kind = type(value)
+    if kind is list or kind is tuple:
+        count = len(value)
+        if count <= MAX_VALUES:
+            packer = _column_packers.get(count)
+            if packer is None:
+                packer = _column_packers[count] = struct.Struct(f"<HH{count}d")
+            try:
+                return Record(count, 1, 1, packer.pack(count, 1, *value), value)
+            except (struct.error, TypeError, ValueError, OverflowError):
+                pass  # not all numbers: the general path below says what is wrong
+    elif np is not None and kind is np.ndarray and value.ndim == 1 and value.dtype == _FLOAT64 \
+            and len(value) <= MAX_VALUES:
+        count = len(value)
+        return Record(count, 1, 1, _HEADER.pack(count, 1) + value.tobytes(), value)
     if np is not None:
         array = _numeric_array(value, name)
         if array.ndim == 1:
@@ -95,10 +130,10 @@ def to_record(value, name):
             raise ValueError(f"{name} must have one or two dimensions, not {array.ndim}")
         rows, columns = array.shape
         _check_shape(rows, columns, name)
-        return Record(rows, columns, ndim, np.ascontiguousarray(array).tobytes())
+        return Record(rows, columns, ndim, _HEADER.pack(rows, columns) + np.ascontiguousarray(array).tobytes())
     rows, columns, ndim, values = _plain_matrix(value, name)
     _check_shape(rows, columns, name)
-    return Record(rows, columns, ndim, struct.pack(f"<{len(values)}d", *values))
+    return Record(rows, columns, ndim, struct.pack(f"<HH{len(values)}d", rows, columns, *values))
 
 
 def check_result_size(rows, columns, function):
@@ -127,6 +162,24 @@ def real(value, name):
     raise TypeError(f"{name} must be a real number, not {type(value).__name__}")
 
 
+def is_real(value):
+    """True for a single real number (a NumPy one too)."""
+    return isinstance(value, numbers.Real) or (np is not None and isinstance(value, np.generic)
+                                               and value.dtype.kind in "biuf")
+
+
+def numeric_array(value, name):
+    """value as a float64 NumPy array (NumPy must be there); ValueError when it does not hold numbers."""
+    return _numeric_array(value, name)
+
+
+def map_places(places, values):
+    """The nested lists of places (indices map_reals gave) with each index replaced by its value."""
+    if isinstance(places, list):
+        return [map_places(p, values) for p in places]
+    return values[places]
+
+
 def map_reals(value, function, name):
     """function(float) applied to a number, or to every number of an array of any shape.
 
@@ -148,13 +201,21 @@ def map_reals(value, function, name):
 
 def read_result(address):
     """(rows, columns, bytes of the values) copied out of the result record at address."""
-    rows, columns = struct.unpack("<HH", ctypes.string_at(address, 4))
-    return rows, columns, ctypes.string_at(address + 4, 8 * rows * columns)
+    header = _HEADER_WORD.from_address(address).value
+    rows, columns = header & 0xFFFF, header >> 16
+    size = 8 * rows * columns
+    array = _byte_arrays.get(size)
+    if array is None:
+        array = _byte_arrays[size] = ctypes.c_char * size
+    # A bytearray, so that the NumPy array made over it is writable without another copy.
+    return rows, columns, bytearray(array.from_address(address + 4))
 
 
 def _values(data):
-    return np.frombuffer(data, dtype="<f8").astype(np.float64) if np is not None \
-        else list(struct.unpack(f"<{len(data) // 8}d", data))
+    if np is not None:
+        # The record's doubles are little-endian, like the machine's on every host the library has.
+        return np.frombuffer(data, _FLOAT64) if _LITTLE_ENDIAN else np.frombuffer(data, "<f8").astype(np.float64)
+    return list(struct.unpack(f"<{len(data) // 8}d", data))
 
 
 def as_matrix(result):
@@ -174,4 +235,4 @@ def as_vector(result, count=None):
 
 def shaped_like(result, record):
     """A copied result shaped as the input record was given: 1-D for a 1-D input, else 2-D."""
-    return as_vector(result) if record.ndim == 1 else as_matrix(result)
+    return _values(result[2]) if record.ndim == 1 else as_matrix(result)

@@ -14,12 +14,22 @@ def warn(text, depth=0):
 
 def record_values(record):
     """The doubles of a Record, in storage order."""
-    raw = record.buffer.raw[4:4 + 8 * record.count]
-    return struct.unpack(f"<{record.count}d", raw)
+    return struct.unpack_from(f"<{record.count}d", record.buffer, 4)
+
+
+def _all_finite(values):
+    """True when every number of a 1-D array is finite."""
+    import numpy  # the array's own module
+    return bool(numpy.isfinite(values).all())
 
 
 def non_finite(record, name):
     """Warns when the record holds a NaN or an infinity, naming the first one's place."""
+    values = record.values
+    # Past a few values NumPy's loop is the faster.
+    if values is not None and (all(map(math.isfinite, values)) if len(values) <= 32 or not hasattr(values, "dtype")
+                               else _all_finite(values)):
+        return
     for index, value in enumerate(record_values(record)):
         if not math.isfinite(value):
             place = f"[{index}]" if record.ndim == 1 else f"[{index // record.columns}, {index % record.columns}]"

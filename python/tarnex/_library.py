@@ -64,6 +64,7 @@ def prototypes():
         "POLYCURVEFIT": (array, [array, array, ctypes.c_int16]),
         "CUBICSPLINES": (array, [array, array]),
         "CALCSPLINE": (array, [array, array, double_ref]),
+        "tarnex_calcspline_many": (array, [array, array, array]),
         "SMOOTHSG": (array, [array, ctypes.c_uint16, ctypes.c_uint16]),
         "SMOOTHWEIGHTS": (array, [array, array, double_ref]),
         "INITTARNEX": (ctypes.c_int16, []),

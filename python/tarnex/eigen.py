@@ -67,5 +67,5 @@ def diagonalize(matrix, accurate=False):
     _checks.non_finite(record, "matrix")
     n = record.rows
     export = "tarnex_diagonalize_accurate" if accurate else "DIAGONALIZE"
-    table = _arrays.as_matrix(call(export, (record.buffer,)))
+    table = _arrays.as_matrix(call(export, (record.mutable(),)))
     return table[n], table[:n]

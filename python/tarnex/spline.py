@@ -117,24 +117,65 @@ def calcspline(knots, table, t):
     _checks.non_finite(knots_record, "knots")
     _checks.non_finite(table_record, "table")
     bounds = _knots(knots_record)
-    outside = []
-
-    strange = []
-
-    def evaluate(at):
-        if not math.isfinite(at):
-            strange.append(at)
-        elif len(bounds) >= 2 and not bounds[0] <= at <= bounds[-1]:
-            outside.append(at)
-        abscissa = ctypes.c_double(at)
-        result = call("CALCSPLINE", (knots_record.buffer, table_record.buffer, ctypes.byref(abscissa)))
-        return float(_arrays.as_vector(result)[0])
-
-    values = _arrays.map_reals(t, evaluate, "t")
-    if strange:
-        _checks.warn(f"t holds {strange[0]!r}: the result there is not finite either")
-    if outside:
-        count = f"{len(outside)} values of t lie" if len(outside) > 1 else "t"
-        _checks.warn(f"{count} outside the knots {bounds[0]!r} to {bounds[-1]!r} (the first: {outside[0]!r}): "
-                     "evaluated on the last interval's cubic")
+    if _arrays.is_real(t):
+        values = _at_one(knots_record, table_record, float(t))
+        flat = [float(t)]
+    elif _arrays.np is not None:
+        array = _arrays.numeric_array(t, "t")
+        if array.ndim == 0:
+            flat = [float(array)]
+            values = _at_one(knots_record, table_record, flat[0])
+        else:
+            flat = array.ravel()
+            values = _at_many(knots_record, table_record, flat).reshape(array.shape)
+    else:
+        # Without NumPy: the numbers in order, then the same nesting filled with their values.
+        flat = []
+        places = _arrays.map_reals(t, lambda at: flat.append(at) or len(flat) - 1, "t")
+        found = _at_many(knots_record, table_record, flat)
+        values = _arrays.map_places(places, found)
+    _warn_about_t(flat, bounds)
     return values
+
+
+def _at_one(knots_record, table_record, at):
+    abscissa = ctypes.c_double(at)
+    result = call("CALCSPLINE", (knots_record.buffer, table_record.buffer, ctypes.byref(abscissa)))
+    return float(_arrays.as_vector(result)[0])
+
+
+def _at_many(knots_record, table_record, flat):
+    """The values at a flat sequence of t, by as few calls as the record size allows."""
+    parts = []
+    for first in range(0, len(flat), _arrays.MAX_VALUES):
+        ts = _arrays.to_record(flat[first:first + _arrays.MAX_VALUES], "t")
+        result = call("tarnex_calcspline_many", (knots_record.buffer, table_record.buffer, ts.buffer), "CALCSPLINE")
+        parts.append(_arrays.as_vector(result))
+    if _arrays.np is not None:
+        return _arrays.np.concatenate(parts) if len(parts) != 1 else parts[0]
+    return [v for part in parts for v in part]
+
+
+def _warn_about_t(flat, bounds):
+    """The warnings for a t that is not finite and for those outside the knots."""
+    np = _arrays.np
+    if np is not None and isinstance(flat, np.ndarray):
+        finite = np.isfinite(flat)
+        strange = flat[~finite][:1].tolist()
+        if len(bounds) >= 2:
+            inside = (bounds[0] <= flat) & (flat <= bounds[-1])
+            outside_mask = finite & ~inside
+            outside = flat[outside_mask][:1].tolist()
+            outside_count = int(np.count_nonzero(outside_mask))
+        else:
+            outside, outside_count = [], 0
+    else:
+        strange = [at for at in flat if not math.isfinite(at)][:1]
+        outside = [at for at in flat if math.isfinite(at) and len(bounds) >= 2 and not bounds[0] <= at <= bounds[-1]]
+        outside_count = len(outside)
+    if strange:
+        _checks.warn(f"t holds {strange[0]!r}: the result there is not finite either", depth=1)
+    if outside:
+        count = f"{outside_count} values of t lie" if outside_count > 1 else "t"
+        _checks.warn(f"{count} outside the knots {bounds[0]!r} to {bounds[-1]!r} (the first: {outside[0]!r}): "
+                     "evaluated on the last interval's cubic", depth=1)

@@ -1,4 +1,7 @@
 """cubicsplines and calcspline: the table, its values at scalars and arrays, and what is refused."""
+import random
+import warnings
+
 import pytest
 
 import tarnex
@@ -70,3 +73,18 @@ def test_no_work_block_raises_the_library_message(refuse_pool):
     for call in (lambda: tarnex.cubicsplines(HAT_X, HAT_Y), lambda: tarnex.calcspline(HAT_X, HAT_TABLE, 0.5)):
         with pytest.raises(tarnex.TarnexError, match="Out of memory"):
             call()
+
+
+@pytest.mark.parametrize("order", ["rising", "unordered"])
+def test_an_array_of_t_has_the_bits_of_one_call_per_t(kind, order):
+    # One call for the whole array (two past a record's 8191 values), each value as CALCSPLINE gives it alone.
+    rng = random.Random(20)
+    x = sorted(rng.uniform(-5, 5) for _ in range(40)) if order == "rising" else [rng.uniform(-5, 5) for _ in range(40)]
+    table = [[rng.uniform(-3, 3) for _ in range(4)] for _ in range(39)]
+    ts = x + [rng.uniform(-7, 7) for _ in range(9000)]
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", tarnex.TarnexWarning)
+        got = kind.check(tarnex.calcspline(kind.array(x), kind.array(table), kind.array(ts)))
+        alone = [tarnex.calcspline(x, table, t) for t in ts[:300] + ts[-300:]]
+    assert len(got) == len(ts)
+    assert bits(got[:300] + got[-300:]) == bits(alone)

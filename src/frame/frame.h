@@ -32,7 +32,10 @@ struct ArrayView {
 };
 
 // Reads the header of a host's record (which must hold at least the 4-byte header).
-ArrayView ViewArray(const ValueArray* array);
+inline ArrayView ViewArray(const ValueArray* array) {
+    auto* bytes = reinterpret_cast<unsigned char*>(const_cast<ValueArray*>(array));
+    return ArrayView{tarnex_record_rows(array), tarnex_record_columns(array), Doubles(bytes + TARNEX_RECORD_HEADER_BYTES)};
+}
 
 // The calling task's result array of rows x columns, header set and every value
 // 0.0, registering the task if need be. Null when the task gets no slot

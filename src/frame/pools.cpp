@@ -12,12 +12,6 @@ void CreatePools() {
     module.scratchPool = PoolCreate(1);
 }
 
-ArrayView ViewArray(const ValueArray* array) {
-    auto* bytes = reinterpret_cast<unsigned char*>(const_cast<ValueArray*>(array));
-    return ArrayView{tarnex_record_rows(array), tarnex_record_columns(array),
-                     Doubles(bytes + TARNEX_RECORD_HEADER_BYTES)};
-}
-
 ValueArray* AllocResultArray(std::uint32_t rows, std::uint32_t columns) {
     TaskSlot* slot = FindOrAddTaskSlot(GetCurrentTask());
     if (slot == nullptr) {

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <mutex>
 
 #include "host/lock.h"
@@ -12,6 +13,12 @@ std::recursive_mutex libraryLock;
 
 void AcquireLibraryLock() { libraryLock.lock(); }
 void ReleaseLibraryLock() { libraryLock.unlock(); }
-void RunLoadOnce(void (*load)()) { std::call_once(loadOnce, load); }
+void RunLoadOnce(void (*load)()) {
+    // After the load, one acquiring load instead of call_once's bookkeeping on every call.
+    static std::atomic<bool> loaded{false};
+    if (loaded.load(std::memory_order_acquire)) return;
+    std::call_once(loadOnce, load);
+    loaded.store(true, std::memory_order_release);
+}
 
 }  // namespace tarnex

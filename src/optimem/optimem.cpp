@@ -9,6 +9,7 @@ namespace {
 struct LiveBlock {
     void* address;
     std::uint16_t pool;
+    std::uint16_t size;
 };
 
 // Few blocks are ever live (one result per task, a handful of work blocks in
@@ -22,6 +23,8 @@ PoolFreeHook freeHook = nullptr;
 void* freeHookContext = nullptr;
 
 std::size_t findLive(const void* block) {
+    // Most often the oldest live block: the task's result, asked for again.
+    if (!liveBlocks.empty() && liveBlocks.front().address == block) return 0;
     for (std::size_t i = liveBlocks.size(); i-- > 0;)
         if (liveBlocks[i].address == block) return i;
     return liveBlocks.size();
@@ -47,7 +50,7 @@ void* PoolAlloc(std::uint16_t pool, std::uint16_t size, std::uint16_t /*option*/
     // Exactly size bytes, so that a sanitizer catches any access past the block.
     void* block = std::malloc(size != 0 ? size : 1);
     if (block == nullptr) return nullptr;
-    liveBlocks.push_back({block, pool});
+    liveBlocks.push_back({block, pool, size});
     ++poolCounts[pool - 1];
     return block;
 }
@@ -56,9 +59,12 @@ void* PoolRealloc(void* block, std::uint16_t size, std::uint16_t /*option*/) {
     std::size_t i = findLive(block);
     if (i == liveBlocks.size()) return nullptr;
     if (!hookAllows(liveBlocks[i].pool, size, 1)) return nullptr;
+    // A task's result is most often asked for at the size it has (the same call again).
+    if (liveBlocks[i].size == size) return block;
     void* moved = std::realloc(block, size != 0 ? size : 1);
     if (moved == nullptr) return nullptr;
     liveBlocks[i].address = moved;
+    liveBlocks[i].size = size;
     return moved;
 }
 

@@ -25,6 +25,7 @@
     EXPORT(tarnex_set_alloc_hook, 13, 8, CDECL)      \
     EXPORT(tarnex_pool_block_count, 14, 4, CDECL)    \
     EXPORT(tarnex_last_reason, 15, 8, CDECL)         \
-    EXPORT(tarnex_diagonalize_accurate, 16, 4, CDECL)
+    EXPORT(tarnex_diagonalize_accurate, 16, 4, CDECL)    \
+    EXPORT(tarnex_calcspline_many, 17, 12, CDECL)
 
 #endif

@@ -1,21 +1,73 @@
 #include "spline/evaluate.h"
 
+#include <atomic>
+
 #include "spline/polynomial.h"
 
 namespace tarnex {
 
+namespace {
+
+std::atomic<PathPin> splineBisectionPin{PathPin::kBySize};
+
+// Half-open intervals, a knot belonging to the one on its right; whatever none
+// of them holds falls through to the last cubic.
+int ScanInterval(ConstDoubles knots, int m, double at) {
+    int i = 0;
+    while (i < m - 1 && !(knots.get(i) <= at && at < knots.get(i + 1))) ++i;
+    return i;
+}
+
+bool KnotsAscend(ConstDoubles knots, int m) {
+    for (int i = 0; i < m; ++i)
+        if (!(knots.get(i) <= knots.get(i + 1))) return false;
+    return true;
+}
+
+// For ascending knots: the last knot at or below t. When it is one of 0..m-2 the
+// next knot lies above t, so its interval holds t, and no other does; from m-1
+// on, or below the first knot (a NaN t too), none does and the last cubic is taken.
+int BisectInterval(ConstDoubles knots, int m, double at) {
+    if (!(knots.get(0) <= at)) return m - 1;
+    int lo = 0, hi = m + 1;  // knots[lo] <= t; knots[hi] > t or hi past the end
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        if (knots.get(mid) <= at)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return lo < m - 1 ? lo : m - 1;
+}
+
+double EvaluateInterval(ConstDoubles knots, ConstDoubles table, int i, double at, std::span<double> work) {
+    const double u = at - knots.get(i);
+    for (int j = 0; j < 4; ++j) work[j] = table.get(4 * i + j);
+    return EvaluatePolynomial(u, work.data(), 3);
+}
+
+}  // namespace
+
 std::int16_t EvaluateSpline(ConstDoubles knots, ConstDoubles table, std::int16_t m, double at, std::span<double> work,
                             Doubles result) {
     if (work.size() < kSplineEvaluationWork) return 0;
-
-    // Half-open intervals, a knot belonging to the one on its right; whatever none
-    // of them holds falls through to the last cubic.
-    int i = 0;
-    while (i < m - 1 && !(knots.get(i) <= at && at < knots.get(i + 1))) ++i;
-    const double u = at - knots.get(i);
-    for (int j = 0; j < 4; ++j) work[j] = table.get(4 * i + j);
-    result.put(0, EvaluatePolynomial(u, work.data(), 3));
+    result.put(0, EvaluateInterval(knots, table, ScanInterval(knots, m, at), at, work));
     return 1;
 }
+
+std::int16_t EvaluateSplineMany(ConstDoubles knots, ConstDoubles table, std::int16_t m, ConstDoubles ts,
+                                std::uint32_t count, std::span<double> work, Doubles result) {
+    if (work.size() < kSplineEvaluationWork) return 0;
+    const bool bisect = splineBisectionPin.load(std::memory_order_relaxed) != PathPin::kFallback &&
+                        KnotsAscend(knots, m);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const double at = ts.get(k);
+        const int i = bisect ? BisectInterval(knots, m, at) : ScanInterval(knots, m, at);
+        result.put(k, EvaluateInterval(knots, table, i, at, work));
+    }
+    return 1;
+}
+
+void PinSplineBisection(PathPin pin) { splineBisectionPin.store(pin, std::memory_order_relaxed); }
 
 }  // namespace tarnex

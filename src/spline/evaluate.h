@@ -6,6 +6,7 @@
 #include <span>
 
 #include "common/doubles.h"
+#include "common/path_pin.h"
 
 namespace tarnex {
 
@@ -20,6 +21,18 @@ constexpr std::uint32_t kSplineEvaluationWork = 4;
 // kSplineEvaluationWork doubles (nothing written).
 std::int16_t EvaluateSpline(ConstDoubles knots, ConstDoubles table, std::int16_t m, double t, std::span<double> work,
                             Doubles result);
+
+// EvaluateSpline at each of ts[0..count-1], the values into result[0..count-1],
+// the interval's row copied into work for each. Where the knots ascend (no
+// NaN, none below the one before), the half-open intervals are disjoint, so
+// the one holding t is found by bisection; any other knots are scanned as
+// EvaluateSpline scans them. The same interval either way, so every value has
+// the bits of EvaluateSpline's. Returns 1, or 0 as EvaluateSpline does.
+std::int16_t EvaluateSplineMany(ConstDoubles knots, ConstDoubles table, std::int16_t m, ConstDoubles ts,
+                                std::uint32_t count, std::span<double> work, Doubles result);
+
+// kFallback: EvaluateSplineMany scans even ascending knots (for tests).
+void PinSplineBisection(PathPin pin);
 
 }  // namespace tarnex
 

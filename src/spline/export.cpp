@@ -1,4 +1,5 @@
-// CUBICSPLINES and CALCSPLINE: the coefficient table of a natural cubic spline, and its value at a point.
+// CUBICSPLINES, CALCSPLINE and tarnex_calcspline_many: the coefficient table of a natural cubic spline,
+// and its value at a point or at many.
 #include <cstdint>
 
 #include "frame/frame.h"
@@ -39,6 +40,36 @@ extern "C" ValueArray* TARNEX_CALL CUBICSPLINES(const ValueArray* x, const Value
     return call.finish(result);
 }
 
+namespace {
+
+// CALCSPLINE's checks of the knots and the table: the interval count, or -1 after a refusal.
+int IntervalCount(const ArrayView& k, const ArrayView& table) {
+    if (k.rows < 2) {
+        Refuse(TARNEX_REASON_TOO_FEW_VALUES, "knots have %u rows: a spline needs at least 2 knots", unsigned{k.rows});
+        return -1;
+    }
+    if (k.count() < k.rows) {
+        Refuse(TARNEX_REASON_TOO_FEW_VALUES, "knots are %u x %u: no values in their rows", unsigned{k.rows},
+               unsigned{k.columns});
+        return -1;
+    }
+    const std::uint32_t m = k.rows - 1u;
+    // The interval count is a signed 16-bit number; a larger one would index before the arrays.
+    if (m > INT16_MAX) {
+        Refuse(TARNEX_REASON_TOO_LARGE, "knots have %u rows: a spline takes at most %u knots", unsigned{k.rows},
+               INT16_MAX + 1u);
+        return -1;
+    }
+    if (table.count() < 4 * m) {
+        Refuse(TARNEX_REASON_TOO_FEW_VALUES, "the table holds %u values; %u knots need 4 x %u", table.count(),
+               unsigned{k.rows}, m);
+        return -1;
+    }
+    return static_cast<int>(m);
+}
+
+}  // namespace
+
 extern "C" ValueArray* TARNEX_CALL CALCSPLINE(const ValueArray* knots, const ValueArray* coefficients,
                                               const double* t) {
     NumericalCall call;
@@ -48,29 +79,38 @@ extern "C" ValueArray* TARNEX_CALL CALCSPLINE(const ValueArray* knots, const Val
     ValueArray* result = AllocResultArray(1, 1);
     if (result == nullptr) return nullptr;
 
-    const ArrayView k = ViewArray(knots);
     const ArrayView table = ViewArray(coefficients);
-    if (k.rows < 2)
-        return Refuse(TARNEX_REASON_TOO_FEW_VALUES, "knots have %u rows: a spline needs at least 2 knots",
-                      unsigned{k.rows});
-    if (k.count() < k.rows)
-        return Refuse(TARNEX_REASON_TOO_FEW_VALUES, "knots are %u x %u: no values in their rows", unsigned{k.rows},
-                      unsigned{k.columns});
-    const std::uint32_t m = k.rows - 1u;
-    // The interval count is a signed 16-bit number; a larger one would index before the arrays.
-    if (m > INT16_MAX)
-        return Refuse(TARNEX_REASON_TOO_LARGE, "knots have %u rows: a spline takes at most %u knots", unsigned{k.rows},
-                      INT16_MAX + 1u);
-    if (table.count() < 4 * m)
-        return Refuse(TARNEX_REASON_TOO_FEW_VALUES, "the table holds %u values; %u knots need 4 x %u", table.count(),
-                      unsigned{k.rows}, m);
+    const int m = IntervalCount(ViewArray(knots), table);
+    if (m < 0) return nullptr;
     // t may lie unaligned in the host's memory.
     const double at = ConstDoubles(t).get(0);
     // The interval's row in a block of its own, as hosts see it taken (the out-of-memory tests pin it).
     ScratchBlock work;
     if (!work.take(kSplineEvaluationWork * sizeof(double))) return nullptr;
-    if (EvaluateSpline(k.values, table.values, static_cast<std::int16_t>(m), at,
+    if (EvaluateSpline(ViewArray(knots).values, table.values, static_cast<std::int16_t>(m), at,
                        work.span<double>(kSplineEvaluationWork), ViewArray(result).values) == 0)
+        return nullptr;
+    return call.finish(result);
+}
+
+extern "C" ValueArray* tarnex_calcspline_many(const ValueArray* knots, const ValueArray* coefficients,
+                                              const ValueArray* t) {
+    NumericalCall call;
+    if (knots == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "knots is NULL");
+    if (coefficients == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "the coefficient table is NULL");
+    if (t == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "t is NULL");
+    const ArrayView ts = ViewArray(t);
+    ValueArray* result = AllocResultArray(ts.rows, ts.columns);
+    if (result == nullptr) return nullptr;
+
+    const ArrayView table = ViewArray(coefficients);
+    const int m = IntervalCount(ViewArray(knots), table);
+    if (m < 0) return nullptr;
+    // One row block for every t, as CALCSPLINE takes it for one.
+    ScratchBlock work;
+    if (!work.take(kSplineEvaluationWork * sizeof(double))) return nullptr;
+    if (EvaluateSplineMany(ViewArray(knots).values, table.values, static_cast<std::int16_t>(m), ts.values, ts.count(),
+                           work.span<double>(kSplineEvaluationWork), ViewArray(result).values) == 0)
         return nullptr;
     return call.finish(result);
 }

@@ -30,6 +30,7 @@
 #if defined(TARNEX_GOLDEN_SCHEDULES)
 #include "eigen/jacobi.h"
 #include "smooth/centred.h"
+#include "spline/evaluate.h"
 #include "stats/frequency.h"
 #endif
 
@@ -207,6 +208,19 @@ int main(int argc, char** argv) {
                             [] {
                                 tarnex::PinSortedCounts(PathPin::kBySize);
                                 tarnex::PinMirroredSolve(PathPin::kBySize);
+                            }});
+        const auto isCalcSpline = [](const Case& c) { return c.exportName == "CALCSPLINE"; };
+        variants.push_back({"CALCSPLINE through tarnex_calcspline_many", isCalcSpline,
+                            [] { golden::calcSplineThroughMany = true; },
+                            [] { golden::calcSplineThroughMany = false; }});
+        variants.push_back({"CALCSPLINE through tarnex_calcspline_many, scanned", isCalcSpline,
+                            [] {
+                                golden::calcSplineThroughMany = true;
+                                tarnex::PinSplineBisection(PathPin::kFallback);
+                            },
+                            [] {
+                                golden::calcSplineThroughMany = false;
+                                tarnex::PinSplineBisection(PathPin::kBySize);
                             }});
         using tarnex::ConvolveSchedule;
         const auto pin = [](ConvolveSchedule s) { return [s] { tarnex::PinConvolveSchedule(s); }; };

@@ -252,6 +252,8 @@ void InstallRecordingHost() {
     tarnex_set_host(&host);
 }
 
+bool calcSplineThroughMany = false;
+
 bool RunCase(const Case& c, Outcome& outcome, std::string& error) {
     // The arguments each export takes, in order: a for an array, i for an integer, r for a double.
     struct Signature {
@@ -311,7 +313,13 @@ bool RunCase(const Case& c, Outcome& outcome, std::string& error) {
     } else if (c.exportName == "CUBICSPLINES") {
         result = CUBICSPLINES(record(0), record(1));
     } else if (c.exportName == "CALCSPLINE") {
-        result = CALCSPLINE(record(0), record(1), &args[2].real);
+        if (calcSplineThroughMany) {
+            std::uint8_t t[4 + sizeof(double)] = {1, 0, 1, 0};
+            std::memcpy(t + 4, &args[2].real, sizeof(double));
+            result = tarnex_calcspline_many(record(0), record(1), reinterpret_cast<const ValueArray*>(t));
+        } else {
+            result = CALCSPLINE(record(0), record(1), &args[2].real);
+        }
     } else if (c.exportName == "SMOOTHSG") {
         result = SMOOTHSG(record(0), static_cast<std::uint16_t>(args[1].integer),
                           static_cast<std::uint16_t>(args[2].integer));

@@ -75,6 +75,9 @@ void WriteTable(std::FILE* out, const std::vector<Case>& cases, const std::strin
 // (with a message) when the arguments do not fit the export.
 bool RunCase(const Case& c, Outcome& outcome, std::string& error);
 
+// When set, RunCase makes CALCSPLINE's calls through tarnex_calcspline_many with a 1 x 1 t.
+extern bool calcSplineThroughMany;
+
 // Installs a host that records message boxes for RunCase (no box blocks).
 void InstallRecordingHost();
 

@@ -1,0 +1,62 @@
+#!/usr/bin/python3
+"""Times the Python module's own cost: a 1-value frequency against the bare ctypes call of
+FREQUENCY on prebuilt records, and calcspline at 1000 values of t against SciPy's
+CubicSpline evaluated at the same points (when python3-scipy is installed).
+
+Usage: bench/python_calls.py [--json]   (TARNEX_LIBRARY names the library to time)
+
+Each figure is the best of 7 rounds of many calls, in microseconds.
+"""
+import json
+import os
+import struct
+import sys
+import timeit
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "python"))
+
+import numpy as np  # noqa: E402
+
+import tarnex  # noqa: E402
+from tarnex import _library  # noqa: E402
+
+
+def best(function, number):
+    return min(timeit.repeat(function, number=number, repeat=7)) / number * 1e6
+
+
+def main():
+    lib = _library.library()
+    data = struct.pack("<HHd", 1, 1, 1.0)
+    bins = struct.pack("<HHd", 1, 1, 2.0)
+    frequency = lib.FREQUENCY
+    exit_tarnex = lib.EXITTARNEX
+    figures = {}
+    figures["c_call_us"] = best(lambda: frequency(data, bins), 200000)
+    figures["c_call_release_us"] = best(lambda: (frequency(data, bins), exit_tarnex()), 200000)
+    figures["python_frequency_us"] = best(lambda: tarnex.frequency([1.0], [2.0]), 50000)
+    figures["overhead_us"] = figures["python_frequency_us"] - figures["c_call_us"]
+
+    rng = np.random.default_rng(20)
+    x = np.cumsum(rng.uniform(0.1, 1.0, 12))
+    y = rng.uniform(-1, 1, 12)
+    t = rng.uniform(x[0], x[-1], 1000)
+    table = tarnex.cubicsplines(x, y)
+    figures["calcspline_1000_us"] = best(lambda: tarnex.calcspline(x, table, t), 2000)
+    try:
+        from scipy.interpolate import CubicSpline
+    except ImportError:
+        print("python3-scipy is not installed: no SciPy figure", file=sys.stderr)
+    else:
+        spline = CubicSpline(x, y, bc_type="natural")
+        figures["scipy_1000_us"] = best(lambda: spline(t), 2000)
+        assert np.allclose(spline(t), tarnex.calcspline(x, table, t), rtol=1e-9, atol=1e-12)
+    if "--json" in sys.argv[1:]:
+        print(json.dumps(figures))
+    else:
+        for name, value in figures.items():
+            print(f"{name:24s} {value:8.2f}")
+
+
+if __name__ == "__main__":
+    main()
