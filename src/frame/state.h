@@ -31,6 +31,8 @@ extern ModuleState module;
 TaskSlot* FindTaskSlot(std::uint16_t task);
 TaskSlot* FindOrAddTaskSlot(std::uint16_t task);
 std::int16_t ReleaseTaskSlot(std::uint16_t task);
+// Releases every slot but task's (0: every slot), their result arrays given back.
+void KeepOnlyTaskSlot(std::uint16_t task);
 std::int16_t CheckPools();
 void CreatePools();
 
