@@ -1,4 +1,5 @@
 """One call of an export on the calling thread: the result copied out, the task released."""
+import os
 import threading
 import warnings
 
@@ -15,6 +16,15 @@ NO_RESULT_ARRAY = "no result and no message: the result array could not be alloc
 # call at a time anyway, so a few in flight lose nothing.
 _CALLS_IN_FLIGHT = 8
 _in_flight = threading.BoundedSemaphore(_CALLS_IN_FLIGHT)
+
+
+def _renew_after_fork():
+    # A forked child has only the forking thread: what the others held is free there.
+    global _in_flight
+    _in_flight = threading.BoundedSemaphore(_CALLS_IN_FLIGHT)
+
+
+os.register_at_fork(after_in_child=_renew_after_fork)
 
 
 def call(name, arguments, explain=None):
