@@ -61,8 +61,19 @@ void childAfterFork() {
     RenewLibraryLockInChild();
 }
 
+// A thread that ends is a task that has ended, when each thread is its own
+// task: its slot and its result go back, so that threads which end without
+// EXITTARNEX do not fill the table. Under a host's task identity a task may
+// outlive any thread, and its slot stays.
+void releaseEndedThreadTask(std::uint16_t task) {
+    LockLibrary();
+    if (!HostGivesTasks()) ReleaseTaskSlot(task);
+    UnlockLibrary();
+}
+
 // Registered as the library is mapped, before any thread of the host can call it.
 [[maybe_unused]] const int forkHandlers = pthread_atfork(prepareFork, parentAfterFork, childAfterFork);
+[[maybe_unused]] const bool threadEndHandled = (SetPlatformThreadEndHandler(releaseEndedThreadTask), true);
 #endif
 
 }  // namespace

@@ -2,6 +2,7 @@
 // built-in table, and the message box written to standard error.
 #include <pthread.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -22,6 +23,7 @@ std::uint32_t nextHandle = 1;
 std::uint16_t keptHandle = 0;
 // The calling thread's handle once it has one, readable without making one.
 thread_local std::uint16_t ownHandle = 0;
+std::atomic<void (*)(std::uint16_t)> threadEndHandler{nullptr};
 
 struct HandleLock {
     HandleLock() { pthread_mutex_lock(&handleMutex); }
@@ -45,6 +47,7 @@ struct ThreadTask {
     }
     ~ThreadTask() {
         if (handle == 0) return;
+        if (auto* handler = threadEndHandler.load()) handler(handle);
         HandleLock lock;
         freeHandles.push_back(handle);
     }
@@ -56,6 +59,8 @@ std::uint16_t PlatformCurrentTask() {
     thread_local ThreadTask task;
     return task.handle;
 }
+
+void SetPlatformThreadEndHandler(void (*handler)(std::uint16_t)) { threadEndHandler.store(handler); }
 
 void PlatformPrepareFork() { pthread_mutex_lock(&handleMutex); }
 void PlatformParentAfterFork() { pthread_mutex_unlock(&handleMutex); }

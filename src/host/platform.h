@@ -24,6 +24,10 @@ std::int16_t PlatformMessageBox(const char* text, const char* caption, std::uint
 void PlatformPrepareFork();
 void PlatformParentAfterFork();
 void PlatformChildAfterFork();
+
+// Called as a thread that has a handle ends, before the handle is given back
+// for another thread to take: lets the frame release the thread's task.
+void SetPlatformThreadEndHandler(void (*handler)(std::uint16_t handle));
 #endif
 
 #if defined(_WIN32)

@@ -208,5 +208,34 @@ TEST(ManyTasks, ThirtyTasksAtOnceGetTheirOwnResultsAndTheThirtyFirstWaitsForASlo
                 kTasks, kRounds, calls[0].size());
 }
 
+TEST(ManyTasks, AThreadThatEndsWithoutExitTarnexGivesItsSlotAndResultBack) {
+    EnsureLoaded();
+    ResetTaskTable();
+    const std::vector<ExportCall> calls = CallsOf(3);
+    // Three rounds of a full table, each thread ending while it holds a result.
+    for (int round = 0; round < 3; ++round) {
+        std::atomic<int> served{0};
+        std::barrier allCalled(kTasks);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kTasks; ++t)
+            threads.emplace_back([&] {
+                if (!RunCall(calls[round]).null) ++served;
+                allCalled.arrive_and_wait();
+            });
+        for (std::thread& t : threads) t.join();
+        EXPECT_EQ(served.load(), kTasks) << "round " << round;
+        EXPECT_EQ(tarnex_pool_block_count(0), 0u) << "round " << round;
+        for (std::uint16_t task : SlotTasks()) EXPECT_EQ(task, 0) << "round " << round;
+    }
+    // Under a host's own task identity a task outlives its thread.
+    TarnexHost host{};
+    host.current_task = [](void*) -> std::uint16_t { return 77; };
+    tarnex_set_host(&host);
+    std::thread([&] { RunCall(calls[0]); }).join();
+    EXPECT_EQ(tarnex_pool_block_count(0), 1u);
+    EXPECT_EQ(EXITTARNEX(), 0);
+    tarnex_set_host(nullptr);
+}
+
 }  // namespace
 }  // namespace tarnex::testing
