@@ -46,6 +46,11 @@ double ParseNumber(const std::string& text, const std::string& option) {
     return value;
 }
 
+void RefuseEmptyArguments(const std::vector<std::string>& words) {
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (words[i].empty()) throw InputError("argument " + std::to_string(i + 1) + " is empty");
+}
+
 std::string FormatNumber(double value) {
     char text[32];
     auto [end, ec] = std::to_chars(text, text + sizeof text, value);

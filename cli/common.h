@@ -47,6 +47,11 @@ ValueArrayBuffer ReadArray(const std::string& path, const CsvOptions& options);
 // cell. Throws InputError naming the option and the text when it is not one.
 double ParseNumber(const std::string& text, const std::string& option);
 
+// Throws InputError for an empty word on the command line: no file, number or
+// option is empty, and the parser never returns from some (calcspline's
+// positionals followed by an empty word and an unknown option).
+void RefuseEmptyArguments(const std::vector<std::string>& words);
+
 // Formats a double in the shortest form that reads back to the same bits.
 std::string FormatNumber(double value);
 

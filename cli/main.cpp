@@ -25,6 +25,12 @@ int main(int argc, char** argv) {
     AddSmoothCommands(app, commands);
 
     try {
+        RefuseEmptyArguments(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const InputError& e) {
+        std::fprintf(stderr, "tarnex: %s\n", e.what());
+        return kExitUsage;
+    }
+    try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         int status = app.exit(e);

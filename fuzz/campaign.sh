@@ -30,7 +30,7 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(frequency diagonalize polycurvefit cubicsplines calcspline smoothsg smoothweights)
+[ ${#targets[@]} -gt 0 ] || targets=(frequency diagonalize polycurvefit cubicsplines calcspline smoothsg smoothweights csv)
 
 cmake --preset fuzz >/dev/null
 nice -n 19 cmake --build --preset fuzz -j 4
