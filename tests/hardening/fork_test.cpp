@@ -29,6 +29,15 @@ enum ChildStatus {
     kNestedCallFailed = 14,
 };
 
+// Present when the build measures coverage: a child's counts are written
+// before it leaves, as _exit runs no exit handlers.
+extern "C" int __llvm_profile_write_file(void) __attribute__((weak));
+
+[[noreturn]] void ChildExit(int status) {
+    if (__llvm_profile_write_file != nullptr) __llvm_profile_write_file();
+    _exit(status);
+}
+
 // Waits for the child; a child still running after the limit is killed and counts as hung.
 int WaitForChild(pid_t child, std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -87,19 +96,19 @@ TEST(Fork, ChildrenForkedWhileThreadsCallEveryExportCanCallAtOnce) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             // Only this thread lives here: its own block alone is left in ReturnPool.
-            if (!StillHolds(ownResult, ownExpected)) _exit(kOwnResultChanged);
-            if (tarnex_pool_block_count(0) != 1 || tarnex_pool_block_count(1) != 0) _exit(kOtherTasksLeft);
+            if (!StillHolds(ownResult, ownExpected)) ChildExit(kOwnResultChanged);
+            if (tarnex_pool_block_count(0) != 1 || tarnex_pool_block_count(1) != 0) ChildExit(kOtherTasksLeft);
             const std::vector<ExportCall>& mine = calls[1 + k % kWorkers];
             const std::vector<Outcome>& right = expected[1 + k % kWorkers];
             for (std::size_t j = 0; j < mine.size(); ++j)
-                if (!SameBits(RunCall(mine[j]), right[j])) _exit(kWrongResult);
+                if (!SameBits(RunCall(mine[j]), right[j])) ChildExit(kWrongResult);
             // A thread made in the child takes a task of its own and gives it back.
             int threadStatus = kThreadFailed;
             std::thread([&] {
                 if (SameBits(RunCall(mine[2]), right[2]) && EXITTARNEX() == 1) threadStatus = kChildFine;
             }).join();
-            if (threadStatus != kChildFine) _exit(threadStatus);
-            _exit(EXITTARNEX() == 0 ? kChildFine : kOtherTasksLeft);
+            if (threadStatus != kChildFine) ChildExit(threadStatus);
+            ChildExit(EXITTARNEX() == 0 ? kChildFine : kOtherTasksLeft);
         }
         statuses.push_back(WaitForChild(child, std::chrono::seconds(10)));
     }
@@ -123,7 +132,7 @@ std::int16_t ForkingBox(void*, const char*, const char*, std::uint16_t) {
         // Inside DIAGONALIZE's box, in the child: a nested call on the same thread.
         const HostArray data = HostArray::Column({1, 2, 3}), bins = HostArray::Column({2});
         const ValueArray* counts = FREQUENCY(data.get(), bins.get());
-        if (counts == nullptr || ReadResult(counts).values != std::vector<double>{2, 1}) _exit(kNestedCallFailed);
+        if (counts == nullptr || ReadResult(counts).values != std::vector<double>{2, 1}) ChildExit(kNestedCallFailed);
     }
     return 1;
 }
@@ -145,7 +154,7 @@ TEST(Fork, ChildForkedInsideAMessageBoxFinishesTheCallAndCallsAgain) {
     if (boxChild == 0) {
         const HostArray data = HostArray::Column({5, 1}), bins = HostArray::Column({3});
         const ValueArray* counts = FREQUENCY(data.get(), bins.get());
-        _exit(result == nullptr && counts != nullptr && ReadResult(counts).values == std::vector<double>{1, 1}
+        ChildExit(result == nullptr && counts != nullptr && ReadResult(counts).values == std::vector<double>{1, 1}
                   ? kChildFine
                   : kNestedCallFailed);
     }
