@@ -16,6 +16,20 @@
 #include "support/arrays.h"
 #include "tarnex.h"
 
+// The address sanitizer's allocator of this toolchain takes no lock around a
+// fork: a child can hang on one that another thread of the parent held, inside
+// malloc, whatever the library does. The ordinary and the coverage builds run these.
+#if defined(__SANITIZE_ADDRESS__)
+#define TARNEX_SKIP_UNDER_ASAN() GTEST_SKIP() << "the sanitizer's allocator is not fork-safe"
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARNEX_SKIP_UNDER_ASAN() GTEST_SKIP() << "the sanitizer's allocator is not fork-safe"
+#endif
+#endif
+#ifndef TARNEX_SKIP_UNDER_ASAN
+#define TARNEX_SKIP_UNDER_ASAN() (void)0
+#endif
+
 namespace tarnex::testing {
 namespace {
 
@@ -57,6 +71,7 @@ int WaitForChild(pid_t child, std::chrono::seconds limit) {
 bool StillHolds(const ValueArray* result, const Result& expected) { return SameBits(ReadResult(result), expected); }
 
 TEST(Fork, ChildrenForkedWhileThreadsCallEveryExportCanCallAtOnce) {
+    TARNEX_SKIP_UNDER_ASAN();
     EnsureLoaded();
     ResetTaskTable();
     constexpr int kWorkers = 29;  // with the main thread, every slot of the table
@@ -138,6 +153,7 @@ std::int16_t ForkingBox(void*, const char*, const char*, std::uint16_t) {
 }
 
 TEST(Fork, ChildForkedInsideAMessageBoxFinishesTheCallAndCallsAgain) {
+    TARNEX_SKIP_UNDER_ASAN();
     EnsureLoaded();
     ResetTaskTable();
     std::atomic<bool> stop{false};

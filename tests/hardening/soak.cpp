@@ -28,6 +28,18 @@
 namespace tarnex::testing {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 constexpr int kAlive = 64;
 constexpr int kSeeds = 64;
 constexpr int kMaxCallsPerThread = 24;
@@ -174,12 +186,13 @@ int Run(double seconds, double every) {
     check(scratchBlocks == 0, "ScratchPool blocks left");
     check(registered == 0 && returnBlocks == 0, "tasks or ReturnPool blocks left after every thread ended");
     // Flat: the last quarter of the samples no higher than the first quarter's peak and 4 MiB.
+    // Not under the address sanitizer, whose quarantine holds freed memory back by design.
     long early = 0, late = 0;
     for (std::size_t i = 0; i < rss.size(); ++i) {
         if (i < (rss.size() + 3) / 4 && rss[i] > early) early = rss[i];
         if (i >= rss.size() - (rss.size() + 3) / 4 && rss[i] > late) late = rss[i];
     }
-    check(late <= early + 4096, "resident memory grew");
+    check(kSanitized || late <= early + 4096, "resident memory grew");
     if (!firstFault.empty()) std::printf("soak: first fault: %s\n", firstFault.c_str());
     std::printf("soak: %.0f s, %ld threads (%ld called EXITTARNEX, the rest just ended), %ld calls, %ld refused "
                 "with the table full, at most %ld tasks registered; resident %ld KiB early, %ld KiB late; %s\n",
