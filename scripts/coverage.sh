@@ -5,9 +5,11 @@
 # corpus of a campaign or a fuzz/run.sh run when one is there), then llvm-cov's report.
 #
 # Usage: scripts/coverage.sh [--show]   (--show also lists every line no region reaches)
-# The report: build/coverage/report.txt; the lines never run: build/coverage/unreached.txt.
+# The report: build/coverage/report.txt; every function with a region never run, its
+# regions marked: build/coverage/unreached-full.txt; the lines never run: build/coverage/unreached.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/deps-coverage.sh
 
 out=build/coverage
 profiles="$PWD/$out/profiles"
@@ -45,9 +47,9 @@ while IFS= read -r binary; do objects+=(-object "$binary"); done < <(
   find "$out" -type f -executable \( -name '*_tests' -o -name 'fuzz_*' -o -name tarnex_soak -o -name tarnex \) | sort)
 "$llvm_cov" report "${objects[@]:1}" -instr-profile "$out/merged.profdata" "$PWD/src" | tee "$out/report.txt"
 "$llvm_cov" show "${objects[@]:1}" -instr-profile "$out/merged.profdata" -show-line-counts-or-regions \
-  -region-coverage-lt=100 "$PWD/src" >"$out/unreached-full.txt"
+  -region-coverage-lt=100 "$PWD/src" | c++filt >"$out/unreached-full.txt"
 # Every line with a region never run: its file, its number and its text.
 awk '/^[^ ].*:$/ { file = $0; sub(/:.*/, "", file) } /^ *[0-9]+\| *0\|/ { print file ":" $0 }' \
-  "$out/unreached-full.txt" | sed "s|$PWD/||" >"$out/unreached.txt"
+  "$out/unreached-full.txt" | sed "s|$PWD/||" | c++filt >"$out/unreached.txt"
 echo "lines never run: $(wc -l <"$out/unreached.txt") (build/coverage/unreached.txt)"
 if [ "${1:-}" = --show ]; then cat "$out/unreached.txt"; fi
