@@ -48,8 +48,8 @@ while IFS= read -r binary; do objects+=(-object "$binary"); done < <(
 "$llvm_cov" report "${objects[@]:1}" -instr-profile "$out/merged.profdata" "$PWD/src" | tee "$out/report.txt"
 "$llvm_cov" show "${objects[@]:1}" -instr-profile "$out/merged.profdata" -show-line-counts-or-regions \
   -region-coverage-lt=100 "$PWD/src" | c++filt >"$out/unreached-full.txt"
-# Every line with a region never run: its file, its number and its text.
-awk '/^[^ ].*:$/ { file = $0; sub(/:.*/, "", file) } /^ *[0-9]+\| *0\|/ { print file ":" $0 }' \
-  "$out/unreached-full.txt" | sed "s|$PWD/||" | c++filt >"$out/unreached.txt"
+# Every line never run: its function (and file, for one of a file's own), its number and its text.
+awk '/^[^ ].*:$/ { file = $0; sub(/:$/, "", file) } /^ *[0-9]+\| *0\|/ { print file ":" $0 }' \
+  "$out/unreached-full.txt" | sed "s|$PWD/||" >"$out/unreached.txt"
 echo "lines never run: $(wc -l <"$out/unreached.txt") (build/coverage/unreached.txt)"
 if [ "${1:-}" = --show ]; then cat "$out/unreached.txt"; fi
