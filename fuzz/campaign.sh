@@ -79,6 +79,7 @@ if [ "$merge" = 1 ]; then
   for t in "${targets[@]}"; do
     # Merged over the seeds, so that only inputs reaching further are added to them.
     rm -rf "$out/merged/$t"
+    mkdir -p "$out/merged"
     cp -r "fuzz/corpus/$t" "$out/merged/$t"
     nice -n 19 "$out/bin/fuzz_$t" -merge=1 -timeout=30 -rss_limit_mb=2048 "$out/merged/$t" \
       "$out/corpus/$t" >"$out/logs/$t.merge.log" 2>&1
