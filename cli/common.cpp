@@ -127,6 +127,30 @@ double ParseNumber(const std::string& text, const std::string& option) {
     return value;
 }
 
+namespace {
+
+const CLI::Option* FindOption(const CLI::App& app, const std::string& name) {
+    for (const CLI::Option* option : app.get_options())
+        if (option->check_name(name)) return option;
+    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+        if (const CLI::Option* option = FindOption(*sub, name)) return option;
+    return nullptr;
+}
+
+}  // namespace
+
+void RefuseEmptyArguments(const CLI::App& app, const std::vector<std::string>& words) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (!words[i].empty()) continue;
+        const CLI::Option* option = i > 0 ? FindOption(app, words[i - 1]) : nullptr;
+        if (option == nullptr || option->get_type_size_max() == 0)
+            throw InputError("no file name given (an empty argument)");
+        const bool file = option->get_type_name() == "FILE";
+        throw InputError(option->get_name() + (file ? ": no file name given" : ": no value given") +
+                         " (an empty argument)");
+    }
+}
+
 std::string FormatNumber(double value, const CsvOptions& options) {
     char text[32];
     auto [end, ec] = std::to_chars(text, text + sizeof text, value);

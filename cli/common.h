@@ -71,6 +71,11 @@ void NoteSeries(const Input& input, std::size_t used);
 // cell. Throws InputError naming the option and the text when it is not one.
 double ParseNumber(const std::string& text, const std::string& option);
 
+// Throws InputError for an empty word on the command line: no file, number or
+// option is empty, and the parser never returns from some (calcspline's
+// positionals followed by an empty word and an unknown option).
+void RefuseEmptyArguments(const CLI::App& app, const std::vector<std::string>& words);
+
 // Formats a double in the shortest form that reads back to the same bits, with
 // the input's decimal mark.
 std::string FormatNumber(double value, const CsvOptions& options = CsvOptions{});

@@ -66,6 +66,12 @@ int main(int argc, char** argv) {
         pointers.push_back(word.data());
     }
     try {
+        RefuseEmptyArguments(app, std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const InputError& e) {
+        std::fprintf(stderr, "tarnex: %s\n", e.what());
+        return kExitUsage;
+    }
+    try {
         app.parse(argc, pointers.data());
     } catch (const CLI::ParseError& e) {
         // The help goes through std::cout, which shares standard output's buffer.

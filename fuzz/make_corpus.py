@@ -138,6 +138,24 @@ SEEDS = {
 }
 
 
+def tool(csv, words, header=False, delimiter=","):
+    """A seed of the tool's target: the options byte, the CSV text's length and text, the words."""
+    flags = (1 if header else 0) | ({",": 0, ";": 1, "\t": 2}[delimiter] << 1)
+    text = csv.encode("latin-1")
+    return bytes([flags]) + struct.pack("<H", len(text)) + text + b"\0".join(w.encode("latin-1") for w in words)
+
+
+SEEDS["csv"] = {
+    "column": tool("1\n2\n2\n3\n5\n", ["frequency", "-", "bins.csv"]),
+    "spreadsheet-export": tool("\ufeffa;b\r\n\"1,5\";2\r\n3;4\r\n".replace("\ufeff", "\xef\xbb\xbf"), ["diagonalize", "m.csv", "--delimiter", ";", "--header"], header=True, delimiter=";"),
+    "tabs-and-quotes": tool("\" 1e3 \"\t-0\n\"\"\"\"\t+5\n", ["smoothsg", "-", "--window", "3", "--order", "1"], delimiter="\t"),
+    "special-numbers": tool("nan,inf,-inf\n1e308,1e-320,0x10\n", ["smoothweights", "d.csv", "w.csv", "--divisor", "+-5"]),
+    "ragged": tool("1,2\n3\n", ["polycurvefit", "x.csv", "y.csv", "-d", "010"]),
+    "at-options": tool("0\n1\n2\n", ["calcspline", "x.csv", "t.csv", "--at", "1.5", "--at", "-2e-3", "--at-file", "a.csv"]),
+    "blank-lines": tool("1\n\n2\n   \n", ["cubicsplines", "x.csv", "y.csv", "--window", "0x3", "--help"]),
+}
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
     for target, seeds in SEEDS.items():

@@ -3,9 +3,9 @@
 # several at once, starting from the seeds in fuzz/corpus/<target>.
 #
 # Usage: fuzz/run.sh [--seconds N | --minutes N] [--jobs J] [TARGET...]
-#   default: 30 seconds each, as many at once as there are cores (at most 7),
+#   default: 30 seconds each, as many at once as there are cores (at most 8),
 #   every target (frequency diagonalize polycurvefit cubicsplines calcspline
-#   smoothsg smoothweights).
+#   smoothsg smoothweights, and csv: the tool's reader and command line).
 # What a run finds is kept under build/fuzz/: corpus/<target> (new inputs),
 # artifacts/ (an input that failed, to reproduce with build/fuzz/fuzz/fuzz_<target> FILE),
 # logs/<target>.log. Exits 1 when any target failed.
@@ -25,7 +25,7 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(frequency diagonalize polycurvefit cubicsplines calcspline smoothsg smoothweights)
+[ ${#targets[@]} -gt 0 ] || targets=(frequency diagonalize polycurvefit cubicsplines calcspline smoothsg smoothweights csv)
 [ "$jobs" -le ${#targets[@]} ] || jobs=${#targets[@]}
 
 cmake --preset fuzz >/dev/null

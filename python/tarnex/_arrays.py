@@ -30,6 +30,7 @@ _HEADER_WORD = ctypes.c_uint32.__ctype_le__
 _byte_arrays = {}
 # The packers of the column records of the sizes met so far.
 _column_packers = {}
+_BOOLEANS = frozenset((bool,) if np is None else (bool, np.bool_))
 
 
 class Record:
@@ -54,26 +55,80 @@ class Record:
         return ctypes.create_string_buffer(self.buffer, len(self.buffer))
 
 
-def _numeric_array(value, name):
-    """value as a float64 NumPy array; ValueError when it does not hold numbers."""
+def _is_real(item):
+    """True for a real number that is not a boolean (True is no number of a worksheet)."""
+    if isinstance(item, bool) or (np is not None and isinstance(item, np.bool_)):
+        return False
+    return isinstance(item, numbers.Real) or (np is not None and isinstance(item, np.generic)
+                                              and item.dtype.kind in "iuf")
+
+
+def _as_double(item, name):
+    """A real number as a float; ValueError when it is too large for a double."""
+    try:
+        return float(item)
+    except OverflowError:
+        raise ValueError(f"{name} holds a number too large for a double") from None
+
+
+def _is_sequence(item):
+    return hasattr(item, "__len__") and not isinstance(item, (str, bytes))
+
+
+def _check_extent(value, name):
+    """ValueError when value plainly holds more than a record can, found from its shape
+    or its lengths alone: nothing is converted before its size is known."""
+    shape = getattr(value, "shape", None)
+    if isinstance(shape, tuple) and all(isinstance(side, int) for side in shape):
+        if len(shape) > 2:
+            raise ValueError(f"{name} must have one or two dimensions, not {len(shape)}")
+        if len(shape) > 0:
+            _check_shape(shape[0], shape[1] if len(shape) == 2 else 1, name)
+        return
+    if not _is_sequence(value):
+        return
+    rows = len(value)
+    if rows > MAX_SIDE:
+        _check_shape(rows, 1, name)
+    lengths = [len(item) for item in value if _is_sequence(item)]
+    if lengths and (max(lengths) > MAX_SIDE or sum(lengths) > MAX_VALUES):
+        _check_shape(rows, max(lengths), name)
+
+
+def _numeric_array(value, name, record=True):
+    """value as a float64 NumPy array.
+
+    TypeError when it does not hold real numbers (text, None, booleans) or is a
+    masked array, whose mask a record cannot carry; ValueError when it is too
+    large for a record (checked before anything is converted) when record is true.
+    """
+    if isinstance(value, np.ma.MaskedArray):
+        raise TypeError(f"{name} is a masked array: pass the values to use (numpy.ma.filled or compressed)")
+    if record:
+        _check_extent(value, name)
     array = np.asarray(value)
     if array.dtype.kind == "O":
+        for item in array.ravel():
+            if not _is_real(item):
+                if _is_sequence(item):
+                    raise ValueError(f"{name} must be rectangular, with one or two dimensions")
+                raise TypeError(f"{name} must hold numbers, not {type(item).__name__}")
         try:
             array = array.astype(np.float64)
-        except (TypeError, ValueError):
-            raise ValueError(f"{name} must hold numbers") from None
-    elif array.dtype.kind not in "biuf":
-        raise ValueError(f"{name} must hold numbers, not {array.dtype}")
+        except OverflowError:
+            raise ValueError(f"{name} holds a number too large for a double") from None
+    elif array.dtype.kind not in "iuf":
+        raise TypeError(f"{name} must hold numbers, not {array.dtype}")
     return array.astype("<f8", copy=False)
 
 
 def _number(item, name):
-    """item as a float; ValueError for anything that is not a real number."""
-    if isinstance(item, numbers.Real):
-        return float(item)
-    if hasattr(item, "__len__") and not isinstance(item, (str, bytes)):
+    """item as a float; TypeError for anything that is not a real number."""
+    if _is_real(item):
+        return _as_double(item, name)
+    if _is_sequence(item):
         raise ValueError(f"{name} must have one or two dimensions")
-    raise ValueError(f"{name} must hold numbers, not {type(item).__name__}")
+    raise TypeError(f"{name} must hold numbers, not {type(item).__name__}")
 
 
 def _plain_matrix(value, name):
@@ -100,8 +155,10 @@ def _check_shape(rows, columns, name):
 def to_record(value, name):
     """The record of value (a 1-D sequence, passed as a column, or a 2-D one).
 
-    Raises ValueError when value is not numeric, has more than two dimensions, or
-    does not fit a record (more than MAX_VALUES values or 65535 rows or columns).
+    Raises TypeError when value does not hold real numbers (text, None,
+    booleans) or is a masked array; ValueError when it has more than two
+    dimensions or does not fit a record (more than MAX_VALUES values or 65535
+    rows or columns), found before anything is converted.
     """
     # The common cases without a conversion: a flat list or tuple of numbers, a 1-D float64 array.
     kind = type(value)
@@ -111,10 +168,12 @@ def to_record(value, name):
             packer = _column_packers.get(count)
             if packer is None:
                 packer = _column_packers[count] = struct.Struct(f"<HH{count}d")
-            try:
-                return Record(count, 1, 1, packer.pack(count, 1, *value), value)
-            except (struct.error, TypeError, ValueError, OverflowError):
-                pass  # not all numbers: the general path below says what is wrong
+            # The packer takes booleans as numbers: those go the general way, which refuses them.
+            if _BOOLEANS.isdisjoint(map(type, value)):
+                try:
+                    return Record(count, 1, 1, packer.pack(count, 1, *value), value)
+                except (struct.error, TypeError, ValueError, OverflowError):
+                    pass  # not all numbers: the general path below says what is wrong
     elif np is not None and kind is np.ndarray and value.ndim == 1 and value.dtype == _FLOAT64 \
             and len(value) <= MAX_VALUES:
         count = len(value)
@@ -131,6 +190,7 @@ def to_record(value, name):
         rows, columns = array.shape
         _check_shape(rows, columns, name)
         return Record(rows, columns, ndim, _HEADER.pack(rows, columns) + np.ascontiguousarray(array).tobytes())
+    _check_extent(value, name)
     rows, columns, ndim, values = _plain_matrix(value, name)
     _check_shape(rows, columns, name)
     return Record(rows, columns, ndim, struct.pack(f"<HH{len(values)}d", rows, columns, *values))
@@ -145,6 +205,8 @@ def check_result_size(rows, columns, function):
 
 def integer(value, name, low, high):
     """value as an int within low..high (the C argument's type); TypeError or ValueError otherwise."""
+    if isinstance(value, bool) or (np is not None and isinstance(value, np.bool_)):
+        raise TypeError(f"{name} must be an integer, not a boolean")
     try:
         number = operator.index(value)
     except TypeError:
@@ -155,22 +217,21 @@ def integer(value, name, low, high):
 
 
 def real(value, name):
-    """value as a float; TypeError when it is not a real number."""
-    if isinstance(value, numbers.Real) or (np is not None and isinstance(value, np.generic)
-                                           and value.dtype.kind in "biuf"):
-        return float(value)
+    """value as a float; TypeError when it is not a real number, ValueError when it is too large."""
+    if _is_real(value):
+        return _as_double(value, name)
     raise TypeError(f"{name} must be a real number, not {type(value).__name__}")
 
 
 def is_real(value):
-    """True for a single real number (a NumPy one too)."""
-    return isinstance(value, numbers.Real) or (np is not None and isinstance(value, np.generic)
-                                               and value.dtype.kind in "biuf")
+    """True for a single real number (a NumPy one too), not a boolean."""
+    return _is_real(value)
 
 
 def numeric_array(value, name):
-    """value as a float64 NumPy array (NumPy must be there); ValueError when it does not hold numbers."""
-    return _numeric_array(value, name)
+    """value as a float64 NumPy array of any size (NumPy must be there); TypeError when it does
+    not hold real numbers."""
+    return _numeric_array(value, name, record=False)
 
 
 def map_places(places, values):
@@ -184,13 +245,17 @@ def map_reals(value, function, name):
     """function(float) applied to a number, or to every number of an array of any shape.
 
     Returns a float for a number; else a NumPy array of value's shape (nested
-    lists without NumPy). Raises ValueError when value does not hold numbers.
+    lists without NumPy). Raises ValueError for text, TypeError for an array
+    that does not hold real numbers (or a masked one).
     """
-    if isinstance(value, numbers.Real) or (np is not None and isinstance(value, np.generic)
-                                           and value.dtype.kind in "biuf"):
-        return function(float(value))
+    if _is_real(value):
+        return function(_as_double(value, name))
+    if isinstance(value, bool) or (np is not None and isinstance(value, np.bool_)):
+        raise TypeError(f"{name} must be a number, not a boolean")
+    if isinstance(value, (str, bytes)):
+        raise ValueError(f"{name} must be a number or an array of numbers")
     if np is not None:
-        array = _numeric_array(value, name)
+        array = _numeric_array(value, name, record=False)
         if array.ndim == 0:
             return function(float(array))
         return np.array([function(float(v)) for v in array.ravel()], dtype=np.float64).reshape(array.shape)

@@ -1,6 +1,9 @@
 """One call of an export on the calling thread: the result copied out, the task released."""
 import ctypes
+import os
 import queue
+import signal
+import threading
 import warnings
 
 from . import _arrays, _host
@@ -13,9 +16,16 @@ from .errors import TarnexError, TarnexWarning
 # call at a time anyway, so a few in flight lose nothing. The tokens are in a
 # queue, whose get and put cost a tenth of a semaphore's.
 _CALLS_IN_FLIGHT = 8
-_in_flight = queue.SimpleQueue()
-for _ in range(_CALLS_IN_FLIGHT):
-    _in_flight.put(None)
+
+
+def _tokens():
+    tokens = queue.SimpleQueue()
+    for _ in range(_CALLS_IN_FLIGHT):
+        tokens.put(None)
+    return tokens
+
+
+_in_flight = _tokens()
 _loaded = None
 
 
@@ -26,6 +36,46 @@ def _last_reason(lib):
     return code, text.value.decode("utf-8", "replace")
 
 
+def _renew_after_fork():
+    # A forked child has only the forking thread: what the others held is free there.
+    global _in_flight
+    _in_flight = _tokens()
+
+
+os.register_at_fork(after_in_child=_renew_after_fork)
+
+
+class _InterruptsAfterTheCall:
+    """On the main thread, holds a Ctrl-C back while the library runs and delivers it after the call.
+
+    Python runs its SIGINT handler wherever the main thread next runs Python
+    code, which may be inside the message host's callback: there the
+    KeyboardInterrupt would be swallowed by ctypes and the message lost. Here
+    the handler only notes the signal; the interrupt is raised once the call
+    has ended, its task released and its own exception, if any, made (that
+    exception becomes the interrupt's context).
+    """
+
+    def __enter__(self):
+        self.previous = self.pending = None
+        if threading.current_thread() is threading.main_thread():
+            handler = signal.getsignal(signal.SIGINT)
+            if callable(handler):
+                self.previous = handler
+                signal.signal(signal.SIGINT, self._note)
+        return self
+
+    def _note(self, signum, frame):
+        self.pending = (signum, frame)
+
+    def __exit__(self, *_exception):
+        if self.previous is not None:
+            signal.signal(signal.SIGINT, self.previous)
+            if self.pending is not None:
+                self.previous(*self.pending)
+        return False
+
+
 def call(name, arguments, label=None):
     """Calls the export name with arguments and returns its result copied out: (rows, columns, bytes).
 
@@ -34,7 +84,13 @@ def call(name, arguments, label=None):
     TarnexError with the library's reason for it (read before the release,
     which ends it). Messages shown beside a result become TarnexWarnings.
     Errors and warnings name label when given (the export a caller stands for), else name.
+    A Ctrl-C during the call is raised as KeyboardInterrupt once the call has ended.
     """
+    with _InterruptsAfterTheCall():
+        return _call(name, arguments, label)
+
+
+def _call(name, arguments, label):
     global _loaded
     lib = _loaded
     if lib is None:
@@ -60,5 +116,5 @@ def call(name, arguments, label=None):
     if result is None:
         raise TarnexError(label or name, reason, list(texts), code)
     for text in texts:
-        warnings.warn(TarnexWarning(f"{label or name}: {text}"), stacklevel=3)
+        warnings.warn(TarnexWarning(f"{label or name}: {text}"), stacklevel=4)
     return result

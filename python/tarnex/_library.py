@@ -89,6 +89,8 @@ def library():
     Loads it on the first call (from any thread); raises OSError when it can't be found.
     """
     global _library
+    if _library is not None:
+        return _library
     with _lock:
         if _library is None:
             lib = _open()
@@ -96,3 +98,12 @@ def library():
             _host.install(lib)
             _library = lib
         return _library
+
+
+def _renew_after_fork():
+    # The lock may have been held by a thread that a forked child does not have.
+    global _lock
+    _lock = threading.Lock()
+
+
+os.register_at_fork(after_in_child=_renew_after_fork)

@@ -118,8 +118,11 @@ def calcspline(knots, table, t):
     _checks.non_finite(table_record, "table")
     bounds = _knots(knots_record)
     if _arrays.is_real(t):
-        values = _at_one(knots_record, table_record, float(t))
-        flat = [float(t)]
+        at = _arrays.real(t, "t")
+        values = _at_one(knots_record, table_record, at)
+        flat = [at]
+    elif isinstance(t, (str, bytes)):
+        raise ValueError("t must be a number or an array of numbers")
     elif _arrays.np is not None:
         array = _arrays.numeric_array(t, "t")
         if array.ndim == 0:

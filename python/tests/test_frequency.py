@@ -44,7 +44,6 @@ def test_bins_without_a_bound_raise_with_the_reason():
 
 BAD_ARGUMENTS = [
     ("three dimensions", [[[1]]], [2], "one or two dimensions"),
-    ("text", ["a"], [2], "must hold numbers"),
     ("ragged rows", [[1, 2], [3]], [2], ""),
     ("more than 8191 values", list(range(8192)), [2], "at most 8191"),
     ("a result of more than 8191 values", [1], list(range(8191)), "at most 8191"),

@@ -4,10 +4,13 @@
 #include "host/host.h"
 #include "host/lock.h"
 
-#if defined(_WIN32)
 #include "host/platform.h"
+
+#if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#else
+#include <pthread.h>
 #endif
 
 namespace tarnex {
@@ -29,6 +32,49 @@ int poolHookTrampoline(void* /*context*/, std::uint16_t pool, std::uint16_t size
     int number = pool == module.returnPool ? 0 : pool == module.scratchPool ? 1 : -1;
     return userHook(userHookContext, number, size, resize);
 }
+
+#if !defined(_WIN32)
+// A fork waits for the library lock, so that the child gets the table and the
+// pools whole, never in the middle of a call; there only the forking thread
+// lives on, and so only its task, with its result, stays registered.
+std::uint16_t forkingTask = 0;
+
+void prepareFork() {
+    LockLibrary();
+    forkingTask = 0;
+    for (const TaskSlot& slot : module.taskTable)
+        if (slot.task != 0) {
+            forkingTask = GetCurrentTask();
+            break;
+        }
+    PlatformPrepareFork();
+}
+
+void parentAfterFork() {
+    PlatformParentAfterFork();
+    UnlockLibrary();
+}
+
+void childAfterFork() {
+    PlatformChildAfterFork();
+    KeepOnlyTaskSlot(forkingTask);
+    RenewLibraryLockInChild();
+}
+
+// A thread that ends is a task that has ended, when each thread is its own
+// task: its slot and its result go back, so that threads which end without
+// EXITTARNEX do not fill the table. Under a host's task identity a task may
+// outlive any thread, and its slot stays.
+void releaseEndedThreadTask(std::uint16_t task) {
+    LockLibrary();
+    if (!HostGivesTasks()) ReleaseTaskSlot(task);
+    UnlockLibrary();
+}
+
+// Registered as the library is mapped, before any thread of the host can call it.
+[[maybe_unused]] const int forkHandlers = pthread_atfork(prepareFork, parentAfterFork, childAfterFork);
+[[maybe_unused]] const bool threadEndHandled = (SetPlatformThreadEndHandler(releaseEndedThreadTask), true);
+#endif
 
 }  // namespace
 

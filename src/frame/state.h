@@ -33,6 +33,8 @@ TaskSlot* FindOrAddTaskSlot(std::uint16_t task);
 std::int16_t ReleaseTaskSlot(std::uint16_t task);
 // Drops the calling thread's reason of a call made without a slot (EXITTARNEX ends it too).
 void ForgetThreadReason();
+// Releases every slot but task's (0: every slot), their result arrays given back.
+void KeepOnlyTaskSlot(std::uint16_t task);
 std::int16_t CheckPools();
 void CreatePools();
 

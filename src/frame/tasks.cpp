@@ -59,6 +59,11 @@ std::int16_t ReleaseTaskSlot(std::uint16_t task) {
     return 1;
 }
 
+void KeepOnlyTaskSlot(std::uint16_t task) {
+    for (TaskSlot& slot : module.taskTable)
+        if (slot.task != 0 && slot.task != task) ReleaseTaskSlot(slot.task);
+}
+
 void ResetTaskTable() {
     for (TaskSlot& slot : module.taskTable) {
         if (slot.result != nullptr) PoolFree(slot.result);

@@ -37,6 +37,8 @@ std::int16_t MessageBox(const char* text, const char* caption, std::uint16_t sty
     return PlatformMessageBox(text, caption, style);
 }
 
+bool HostGivesTasks() { return installed.current_task != nullptr; }
+
 void SetHost(const TarnexHost* host) { installed = host != nullptr ? *host : TarnexHost{}; }
 
 }  // namespace tarnex

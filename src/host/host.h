@@ -23,6 +23,10 @@ int LoadString(std::uint16_t instance, std::uint16_t id, char* buffer, int size)
 // The default writes "TARNEX.DLL: <text>" to standard error and returns IDOK.
 std::int16_t MessageBox(const char* text, const char* caption, std::uint16_t style);
 
+// True when the installed host gives the task identity, false while each
+// thread is its own task.
+bool HostGivesTasks();
+
 // Installs the host's members; null restores every default.
 void SetHost(const TarnexHost* host);
 

@@ -16,6 +16,13 @@ void ReleaseLibraryLock();
 // runs waits until it has returned. Later calls do nothing.
 void RunLoadOnce(void (*load)());
 
+#if !defined(_WIN32)
+// In a child process just forked while the forking thread held the lock (for
+// the fork, and for any export it was inside): makes the lock fresh, held by
+// that thread as before less the fork's own hold. No other thread exists there.
+void RenewLibraryLockInChild();
+#endif
+
 }  // namespace tarnex
 
 #endif

@@ -17,6 +17,19 @@ int PlatformLoadString(std::uint16_t id, char* buffer, int size);
 // Shows the box and returns the button pressed; 0 when no box could be made.
 std::int16_t PlatformMessageBox(const char* text, const char* caption, std::uint16_t style);
 
+#if !defined(_WIN32)
+// Around a fork, with the library lock held: the handles' own lock taken
+// before, given back in the parent, made fresh in the child, where the handles
+// of the threads that did not survive are free again.
+void PlatformPrepareFork();
+void PlatformParentAfterFork();
+void PlatformChildAfterFork();
+
+// Called as a thread that has a handle ends, before the handle is given back
+// for another thread to take: lets the frame release the thread's task.
+void SetPlatformThreadEndHandler(void (*handler)(std::uint16_t handle));
+#endif
+
 #if defined(_WIN32)
 // From DllMain: the DLL's own instance at process attach, whose string table
 // the messages come from; a thread's end, which gives its handle back; the

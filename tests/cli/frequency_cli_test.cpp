@@ -83,7 +83,8 @@ TEST(Tool, AMissingFileIsNamed) {
 }
 
 TEST(Tool, BadUsageExitsWithTwoOnOneLine) {
-    for (const char* args : {"", "frequency", "frequency a", "nosuch", "frequency --delimiter x a b"}) {
+    for (const char* args : {"", "frequency", "frequency a", "nosuch", "frequency --delimiter x a b",
+                             "calcspline a b '' -x", "frequency '' b"}) {
         ToolRun run = RunTool(args);
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_EQ(run.out, "") << args;

@@ -107,7 +107,9 @@ TEST_F(TaskTableTest, AZeroTaskHandleIsRefusedLikeAFullTable) {
     tarnex_set_host(&zero);
     EXPECT_EQ(INITTARNEX(), 0);
     EXPECT_EQ(FREQUENCY(data.get(), bins.get()), nullptr);
+    EXPECT_EQ(EXITTARNEX(), 1);  // nothing to release: the 0xFFFF task stays
     EXPECT_EQ(tarnex_pool_block_count(0), 0u);
+    EXPECT_EQ(tarnex_pool_block_count(2), 0u);  // no such pool
 }
 
 TEST_F(TaskTableTest, LibMainUnlocksTheSegmentOnlyForANonZeroHeap) {

@@ -1,5 +1,6 @@
 #include "calls.h"
 
+#include <cmath>
 #include <memory>
 
 namespace tarnex::testing {
@@ -89,6 +90,51 @@ Input ColumnOf(std::vector<double> values) {
 Input RowOf(std::vector<double> values) {
     const auto n = static_cast<std::uint16_t>(values.size());
     return {1, n, std::move(values)};
+}
+
+// Every export on inputs of its own for task seed: sizes, values, degree,
+// window and weights all differ from one task to the next.
+std::vector<ExportCall> CallsOf(int seed) {
+    auto wave = [seed](int n, double scale, double shift) {
+        std::vector<double> v;
+        for (int i = 0; i < n; ++i) v.push_back(std::sin(i * 0.61 + seed) * scale + shift);
+        return v;
+    };
+    auto ramp = [seed](int n) {
+        std::vector<double> v;
+        for (int i = 0; i < n; ++i) v.push_back(i + 0.25 * std::cos(i + seed));
+        return v;
+    };
+    std::vector<double> bounds;
+    for (int i = 0; i < 5 + seed % 4; ++i) bounds.push_back(-4.0 + 2.0 * i);
+    std::vector<double> manyBounds;
+    for (int i = 0; i < 16 + seed % 3; ++i) manyBounds.push_back(-8.0 + i);
+
+    // Orders 3 to 13: below and above the one where DIAGONALIZE rotates a working copy.
+    const int n = 3 + seed % 11;
+    std::vector<double> matrix(n * n);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) matrix[r * n + c] = std::cos((r + 1) * (c + 1) + seed) * (r == c ? 4 : 1);
+
+    const int points = 9 + seed % 6;
+    std::vector<double> table;
+    for (int i = 0; i < 4 * (points - 1); ++i) table.push_back(std::sin(i + seed));
+
+    return {
+        FrequencyCall("FREQUENCY", ColumnOf(wave(30 + seed, 6, 0)), ColumnOf(bounds)),
+        FrequencyCall("FREQUENCY, sorted copy", ColumnOf(wave(40, 9, 1)), ColumnOf(manyBounds)),
+        DiagonalizeCall("DIAGONALIZE", {static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(n), matrix}),
+        DiagonalizeAccurateCall("tarnex_diagonalize_accurate",
+                                {static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(n), matrix}),
+        PolyCurveFitCall("POLYCURVEFIT", ColumnOf(ramp(10 + seed % 5)), ColumnOf(wave(10 + seed % 5, 3, 2)),
+                         static_cast<std::int16_t>(1 + seed % 3)),
+        CubicSplinesCall("CUBICSPLINES", ColumnOf(ramp(points)), ColumnOf(wave(points, 2, 0))),
+        CalcSplineCall("CALCSPLINE", ColumnOf(ramp(points)), {static_cast<std::uint16_t>(points - 1), 4, table},
+                       0.37 * seed),
+        SmoothSgCall("SMOOTHSG", RowOf(wave(25 + seed, 5, 1)), static_cast<std::uint16_t>(1 + seed % 5),
+                     static_cast<std::uint16_t>(seed % 3)),
+        SmoothWeightsCall("SMOOTHWEIGHTS", ColumnOf(wave(25, 5, 1)), RowOf(wave(2 * (seed % 3) + 3, 1, 1)), 3.0 + seed),
+    };
 }
 
 }  // namespace tarnex::testing

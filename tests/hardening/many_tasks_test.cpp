@@ -83,51 +83,6 @@ private:
     bool raised_ = false;
 };
 
-// Every export on inputs of its own for task seed: sizes, values, degree,
-// window and weights all differ from one task to the next.
-std::vector<ExportCall> CallsOf(int seed) {
-    auto wave = [seed](int n, double scale, double shift) {
-        std::vector<double> v;
-        for (int i = 0; i < n; ++i) v.push_back(std::sin(i * 0.61 + seed) * scale + shift);
-        return v;
-    };
-    auto ramp = [seed](int n) {
-        std::vector<double> v;
-        for (int i = 0; i < n; ++i) v.push_back(i + 0.25 * std::cos(i + seed));
-        return v;
-    };
-    std::vector<double> bounds;
-    for (int i = 0; i < 5 + seed % 4; ++i) bounds.push_back(-4.0 + 2.0 * i);
-    std::vector<double> manyBounds;
-    for (int i = 0; i < 16 + seed % 3; ++i) manyBounds.push_back(-8.0 + i);
-
-    // Orders 3 to 13: below and above the one where DIAGONALIZE rotates a working copy.
-    const int n = 3 + seed % 11;
-    std::vector<double> matrix(n * n);
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < n; ++c) matrix[r * n + c] = std::cos((r + 1) * (c + 1) + seed) * (r == c ? 4 : 1);
-
-    const int points = 9 + seed % 6;
-    std::vector<double> table;
-    for (int i = 0; i < 4 * (points - 1); ++i) table.push_back(std::sin(i + seed));
-
-    return {
-        FrequencyCall("FREQUENCY", ColumnOf(wave(30 + seed, 6, 0)), ColumnOf(bounds)),
-        FrequencyCall("FREQUENCY, sorted copy", ColumnOf(wave(40, 9, 1)), ColumnOf(manyBounds)),
-        DiagonalizeCall("DIAGONALIZE", {static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(n), matrix}),
-        DiagonalizeAccurateCall("tarnex_diagonalize_accurate",
-                                {static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(n), matrix}),
-        PolyCurveFitCall("POLYCURVEFIT", ColumnOf(ramp(10 + seed % 5)), ColumnOf(wave(10 + seed % 5, 3, 2)),
-                         static_cast<std::int16_t>(1 + seed % 3)),
-        CubicSplinesCall("CUBICSPLINES", ColumnOf(ramp(points)), ColumnOf(wave(points, 2, 0))),
-        CalcSplineCall("CALCSPLINE", ColumnOf(ramp(points)), {static_cast<std::uint16_t>(points - 1), 4, table},
-                       0.37 * seed),
-        SmoothSgCall("SMOOTHSG", RowOf(wave(25 + seed, 5, 1)), static_cast<std::uint16_t>(1 + seed % 5),
-                     static_cast<std::uint16_t>(seed % 3)),
-        SmoothWeightsCall("SMOOTHWEIGHTS", ColumnOf(wave(25, 5, 1)), RowOf(wave(2 * (seed % 3) + 3, 1, 1)), 3.0 + seed),
-    };
-}
-
 // Runs every call of a task kRounds times; counts the results that differ from expected.
 int CallRepeatedly(const std::vector<ExportCall>& calls, const std::vector<Outcome>& expected) {
     int mismatches = 0;
@@ -251,6 +206,35 @@ TEST(ManyTasks, ThirtyTasksAtOnceGetTheirOwnResultsAndTheThirtyFirstWaitsForASlo
     EXPECT_EQ(host.count(), 3u);
     std::printf("many tasks: %d tasks x %d rounds x %zu calls, every result bit-identical to the one computed alone\n",
                 kTasks, kRounds, calls[0].size());
+}
+
+TEST(ManyTasks, AThreadThatEndsWithoutExitTarnexGivesItsSlotAndResultBack) {
+    EnsureLoaded();
+    ResetTaskTable();
+    const std::vector<ExportCall> calls = CallsOf(3);
+    // Three rounds of a full table, each thread ending while it holds a result.
+    for (int round = 0; round < 3; ++round) {
+        std::atomic<int> served{0};
+        std::barrier allCalled(kTasks);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kTasks; ++t)
+            threads.emplace_back([&] {
+                if (!RunCall(calls[round]).null) ++served;
+                allCalled.arrive_and_wait();
+            });
+        for (std::thread& t : threads) t.join();
+        EXPECT_EQ(served.load(), kTasks) << "round " << round;
+        EXPECT_EQ(tarnex_pool_block_count(0), 0u) << "round " << round;
+        for (std::uint16_t task : SlotTasks()) EXPECT_EQ(task, 0) << "round " << round;
+    }
+    // Under a host's own task identity a task outlives its thread.
+    TarnexHost host{};
+    host.current_task = [](void*) -> std::uint16_t { return 77; };
+    tarnex_set_host(&host);
+    std::thread([&] { RunCall(calls[0]); }).join();
+    EXPECT_EQ(tarnex_pool_block_count(0), 1u);
+    EXPECT_EQ(EXITTARNEX(), 0);
+    tarnex_set_host(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+"""A Ctrl-C that lands while the library shows a message: the message kept, the interrupt raised after the call."""
+import signal
+import sys
+
+import pytest
+
+import tarnex
+from tarnex import _host
+
+NOT_SQUARE = [[1, 2, 3], [4, 5, 6]]
+
+
+@pytest.fixture
+def ctrl_c_in_the_message_box(monkeypatch):
+    """Sends SIGINT from inside the message host's callback, once; yields the exceptions ctypes swallowed."""
+    messages = _host.messages
+    sent = []
+
+    def messages_then_interrupt():
+        if not sent and sys._getframe(1).f_code.co_name == "_show":
+            sent.append(True)
+            signal.raise_signal(signal.SIGINT)
+        return messages()
+
+    swallowed = []
+    monkeypatch.setattr(_host, "messages", messages_then_interrupt)
+    monkeypatch.setattr(sys, "unraisablehook", swallowed.append)
+    yield swallowed
+    assert sent, "no message was shown"
+
+
+def test_the_message_is_kept_and_the_interrupt_comes_after_the_call(library, ctrl_c_in_the_message_box):
+    with pytest.raises(KeyboardInterrupt) as caught:
+        tarnex.diagonalize(NOT_SQUARE)
+    error = caught.value.__context__
+    assert isinstance(error, tarnex.TarnexError)
+    assert str(error) == "DIAGONALIZE: Symmetric matrix must be square"
+    assert ctrl_c_in_the_message_box == []
+    # The task was released, the handler is the interpreter's again, and the next call is as usual.
+    assert library.tarnex_pool_block_count(0) == 0
+    assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
+    with pytest.raises(tarnex.TarnexError, match="Symmetric matrix must be square"):
+        tarnex.diagonalize(NOT_SQUARE)
+
+
+def test_an_interrupt_beside_a_result_comes_after_the_call(library, monkeypatch):
+    # A Ctrl-C while a call that returns a result runs: the call ends, its task released, then the interrupt.
+    calls = []
+    original = tarnex._call._call
+
+    def interrupted(*arguments):
+        calls.append(arguments[0])
+        signal.raise_signal(signal.SIGINT)
+        return original(*arguments)
+
+    monkeypatch.setattr(tarnex._call, "_call", interrupted)
+    with pytest.raises(KeyboardInterrupt) as caught:
+        tarnex.frequency([1, 2, 3], [2])
+    assert caught.value.__context__ is None
+    assert calls == ["FREQUENCY"]
+    assert library.tarnex_pool_block_count(0) == 0

@@ -1,0 +1,187 @@
+// Forking a process whose threads are inside the library: every child gets a
+// library it can call at once, holding only the forking thread's task.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "calls.h"
+#include "frame/state.h"
+#include "support/arrays.h"
+#include "tarnex.h"
+
+// The address sanitizer's allocator of this toolchain takes no lock around a
+// fork: a child can hang on one that another thread of the parent held, inside
+// malloc, whatever the library does. The ordinary and the coverage builds run these.
+#if defined(__SANITIZE_ADDRESS__)
+#define TARNEX_SKIP_UNDER_ASAN() GTEST_SKIP() << "the sanitizer's allocator is not fork-safe"
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARNEX_SKIP_UNDER_ASAN() GTEST_SKIP() << "the sanitizer's allocator is not fork-safe"
+#endif
+#endif
+#ifndef TARNEX_SKIP_UNDER_ASAN
+#define TARNEX_SKIP_UNDER_ASAN() (void)0
+#endif
+
+namespace tarnex::testing {
+namespace {
+
+// What a child found, as its exit status.
+enum ChildStatus {
+    kChildFine = 0,
+    kOwnResultChanged = 10,
+    kOtherTasksLeft = 11,
+    kWrongResult = 12,
+    kThreadFailed = 13,
+    kNestedCallFailed = 14,
+};
+
+// Present when the build measures coverage: a child's counts are written
+// before it leaves, as _exit runs no exit handlers.
+extern "C" int __llvm_profile_write_file(void) __attribute__((weak));
+
+[[noreturn]] void ChildExit(int status) {
+    if (__llvm_profile_write_file != nullptr) __llvm_profile_write_file();
+    _exit(status);
+}
+
+// Waits for the child; a child still running after the limit is killed and counts as hung.
+int WaitForChild(pid_t child, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+// The shape and bits of a result still where it was returned.
+bool StillHolds(const ValueArray* result, const Result& expected) { return SameBits(ReadResult(result), expected); }
+
+TEST(Fork, ChildrenForkedWhileThreadsCallEveryExportCanCallAtOnce) {
+    TARNEX_SKIP_UNDER_ASAN();
+    EnsureLoaded();
+    ResetTaskTable();
+    constexpr int kWorkers = 29;  // with the main thread, every slot of the table
+    constexpr int kForks = 150;
+
+    std::vector<std::vector<ExportCall>> calls;
+    std::vector<std::vector<Outcome>> expected;
+    for (int seed = 0; seed <= kWorkers; ++seed) {
+        calls.push_back(CallsOf(seed));
+        expected.emplace_back();
+        for (const ExportCall& call : calls.back()) expected.back().push_back(RunCall(call));
+    }
+
+    // The main thread's own result, which must stay valid in every child.
+    const ExportCall& own = calls[0][0];
+    std::vector<HostArray> ownRecords;
+    for (const Input& in : own.inputs) ownRecords.emplace_back(in.rows, in.columns, in.values);
+    const ValueArray* ownResult = own.invoke({ownRecords[0].get(), ownRecords[1].get()});
+    ASSERT_NE(ownResult, nullptr);
+    const Result ownExpected = ReadResult(ownResult);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> mismatches{0}, registered{0};
+    std::vector<std::thread> workers;
+    for (int seed = 1; seed <= kWorkers; ++seed)
+        workers.emplace_back([&, seed] {
+            if (INITTARNEX() == 1) ++registered;
+            while (!stop)
+                for (std::size_t j = 0; j < calls[seed].size(); ++j)
+                    if (!SameBits(RunCall(calls[seed][j]), expected[seed][j])) ++mismatches;
+        });
+    while (registered < kWorkers) std::this_thread::yield();
+
+    std::vector<int> statuses;
+    for (int k = 0; k < kForks; ++k) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Only this thread lives here: its own block alone is left in ReturnPool.
+            if (!StillHolds(ownResult, ownExpected)) ChildExit(kOwnResultChanged);
+            if (tarnex_pool_block_count(0) != 1 || tarnex_pool_block_count(1) != 0) ChildExit(kOtherTasksLeft);
+            const std::vector<ExportCall>& mine = calls[1 + k % kWorkers];
+            const std::vector<Outcome>& right = expected[1 + k % kWorkers];
+            for (std::size_t j = 0; j < mine.size(); ++j)
+                if (!SameBits(RunCall(mine[j]), right[j])) ChildExit(kWrongResult);
+            // A thread made in the child takes a task of its own and gives it back.
+            int threadStatus = kThreadFailed;
+            std::thread([&] {
+                if (SameBits(RunCall(mine[2]), right[2]) && EXITTARNEX() == 1) threadStatus = kChildFine;
+            }).join();
+            if (threadStatus != kChildFine) ChildExit(threadStatus);
+            ChildExit(EXITTARNEX() == 0 ? kChildFine : kOtherTasksLeft);
+        }
+        statuses.push_back(WaitForChild(child, std::chrono::seconds(10)));
+    }
+    stop = true;
+    for (std::thread& w : workers) w.join();
+
+    for (int k = 0; k < kForks; ++k) EXPECT_EQ(statuses[k], kChildFine) << "child " << k << " (-1: hung)";
+    EXPECT_EQ(mismatches.load(), 0);
+    EXPECT_TRUE(StillHolds(ownResult, ownExpected));
+    ResetTaskTable();
+}
+
+// A host whose message box forks: the child's library is still held by the
+// export that showed the box, and both the call inside the box and the
+// export's own end go through there.
+pid_t boxChild = -1;
+std::int16_t ForkingBox(void*, const char*, const char*, std::uint16_t) {
+    if (boxChild != -1) return 1;  // one fork, at the first box
+    boxChild = fork();
+    if (boxChild == 0) {
+        // Inside DIAGONALIZE's box, in the child: a nested call on the same thread.
+        const HostArray data = HostArray::Column({1, 2, 3}), bins = HostArray::Column({2});
+        const ValueArray* counts = FREQUENCY(data.get(), bins.get());
+        if (counts == nullptr || ReadResult(counts).values != std::vector<double>{2, 1}) ChildExit(kNestedCallFailed);
+    }
+    return 1;
+}
+
+TEST(Fork, ChildForkedInsideAMessageBoxFinishesTheCallAndCallsAgain) {
+    TARNEX_SKIP_UNDER_ASAN();
+    EnsureLoaded();
+    ResetTaskTable();
+    std::atomic<bool> stop{false};
+    std::thread busy([&] {
+        const std::vector<ExportCall> calls = CallsOf(5);
+        while (!stop) RunCall(calls[2]);
+        EXITTARNEX();
+    });
+    TarnexHost host{};
+    host.message_box = ForkingBox;
+    tarnex_set_host(&host);
+    const HostArray notSquare(2, 3, {1, 2, 3, 4, 5, 6});
+    const ValueArray* result = DIAGONALIZE(notSquare.get());  // "Symmetric matrix must be square"
+    if (boxChild == 0) {
+        const HostArray data = HostArray::Column({5, 1}), bins = HostArray::Column({3});
+        const ValueArray* counts = FREQUENCY(data.get(), bins.get());
+        ChildExit(result == nullptr && counts != nullptr && ReadResult(counts).values == std::vector<double>{1, 1}
+                  ? kChildFine
+                  : kNestedCallFailed);
+    }
+    tarnex_set_host(nullptr);
+    stop = true;
+    busy.join();
+    EXPECT_EQ(result, nullptr);
+    ASSERT_GT(boxChild, 0);
+    EXPECT_EQ(WaitForChild(boxChild, std::chrono::seconds(10)), kChildFine);
+    ResetTaskTable();
+}
+
+}  // namespace
+}  // namespace tarnex::testing
