@@ -17,17 +17,22 @@ void BM_CubicSplines(benchmark::State& state) {
 }
 BENCHMARK(BM_CubicSplines)->Arg(12)->Arg(2047)->Unit(benchmark::kMicrosecond);
 
+// The table CUBICSPLINES makes through x's n knots, copied into a record of its own.
+Array SplineTable(Array& x, std::size_t n) {
+    Array y = Array::Column(SplineOrdinates(n));
+    std::vector<double> table(4 * (n - 1));
+    const unsigned char* made = reinterpret_cast<const unsigned char*>(CUBICSPLINES(x.get(), y.get()));
+    std::memcpy(table.data(), made + TARNEX_RECORD_HEADER_BYTES, 8 * table.size());
+    return Array(static_cast<std::uint16_t>(n - 1), 4, table);
+}
+
 // The search walks the intervals from the first, so the cost grows with t's position:
 // the abscissa is placed in the middle of the knots' span.
 void BM_CalcSpline(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     std::vector<double> knots = SplineKnots(n);
     Array x = Array::Column(knots);
-    Array y = Array::Column(SplineOrdinates(n));
-    std::vector<double> table(4 * (n - 1));
-    const unsigned char* made = reinterpret_cast<const unsigned char*>(CUBICSPLINES(x.get(), y.get()));
-    std::memcpy(table.data(), made + TARNEX_RECORD_HEADER_BYTES, 8 * table.size());
-    Array coefficients(static_cast<std::uint16_t>(n - 1), 4, table);
+    Array coefficients = SplineTable(x, n);
     const double t = (knots.front() + knots.back()) / 2;
     for (auto _ : state) benchmark::DoNotOptimize(CALCSPLINE(x.get(), coefficients.get(), &t));
     EXITTARNEX();
@@ -39,11 +44,7 @@ void BM_CalcSplineMany(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     std::vector<double> knots = SplineKnots(n);
     Array x = Array::Column(knots);
-    Array y = Array::Column(SplineOrdinates(n));
-    std::vector<double> table(4 * (n - 1));
-    const unsigned char* made = reinterpret_cast<const unsigned char*>(CUBICSPLINES(x.get(), y.get()));
-    std::memcpy(table.data(), made + TARNEX_RECORD_HEADER_BYTES, 8 * table.size());
-    Array coefficients(static_cast<std::uint16_t>(n - 1), 4, table);
+    Array coefficients = SplineTable(x, n);
     Array t = Array::Column(SplineAbscissas(knots, 1000));
     for (auto _ : state) benchmark::DoNotOptimize(tarnex_calcspline_many(x.get(), coefficients.get(), t.get()));
     EXITTARNEX();

@@ -12,6 +12,7 @@
 # every run a target so far add up in build/campaign/logs/<target>.total.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. fuzz/parallel.sh
 
 jobs=6
 runs=
@@ -60,16 +61,7 @@ runOne() {
   echo "$t: ${made:-0} executions this run, $(cat "$out/logs/$t.total") in all"
 }
 
-running=0
-for t in "${targets[@]}"; do
-  runOne "$t" &
-  running=$((running + 1))
-  if [ "$running" -ge "$jobs" ]; then
-    wait -n || true
-    running=$((running - 1))
-  fi
-done
-wait
+runEach runOne "${targets[@]}"
 
 if ls "$out/artifacts" | grep -q .; then
   echo "campaign: failing inputs in $out/artifacts:" >&2

@@ -11,6 +11,7 @@
 # logs/<target>.log. Exits 1 when any target failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. fuzz/parallel.sh
 
 seconds=30
 jobs=$(nproc)
@@ -43,18 +44,11 @@ runOne() {
 }
 
 echo "=== fuzzing ${#targets[@]} targets for $seconds s each, $jobs at once"
-running=0
 for t in "${targets[@]}"; do
   [ -x "$out/fuzz/fuzz_$t" ] || { echo "fuzz/run.sh: no target $t" >&2; exit 2; }
   rm -f "$out/logs/$t.status"
-  runOne "$t" &
-  running=$((running + 1))
-  if [ "$running" -ge "$jobs" ]; then
-    wait -n || true
-    running=$((running - 1))
-  fi
 done
-wait
+runEach runOne "${targets[@]}"
 
 failed=0
 total=0
