@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the tarnex tool, runs every function on the shipped examples and draws
-# one picture per function of them into docs/pictures/ (shown in the README).
+# one picture per function of them into docs/pictures/ (shown in the README and docs/tool.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +20,7 @@ for f in examples/*/run.sh; do
   . "$f"
 done
 
-# The README's pictures: --plot beside the same commands (their output is shown above).
+# The pictures of README.md and docs/tool.md: --plot beside the same commands (their output is shown above).
 pictures=docs/pictures
 mkdir -p "$pictures"
 picture() {

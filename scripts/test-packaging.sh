@@ -2,7 +2,7 @@
 # Makes the Debian packages and uses them as a user would: lintian on them; the
 # build tree installed into a prefix with `cmake --install`, linked against
 # with pkg-config and with find_package; then the four packages installed into
-# this machine with dpkg -i, and outside the source tree the README's C example
+# this machine with dpkg -i, and outside the source tree the documentation's C example
 # built both ways and run, the tool and its manual page, and the Python module
 # under Debian's python3; last the packages purged, with nothing left behind.
 # Whatever happens, the packages are purged again on exit.

@@ -42,6 +42,7 @@ echo "=== python tests (ci build)"
 # Debian's interpreter, which has python3-numpy and python3-pytest.
 TARNEX_LIBRARY="$PWD/build/ci/libtarnex.so" TARNEX_TOOL="$PWD/build/ci/cli/tarnex" \
   /usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests
+/usr/bin/python3 -m pytest -q -p no:cacheprovider tests/docs   # every link of README.md and docs/ resolves
 scripts/test-calc.sh ci
 
 scripts/test-packaging.sh   # the .debs: lintian, dpkg -i, used outside the tree, purged

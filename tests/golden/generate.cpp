@@ -407,7 +407,7 @@ int main(int argc, char** argv) {
                        cases,
                        "# The golden table: written by tests/golden/generate.cpp from the x86-64 build, read by\n"
                        "# the golden test of every target. Do not edit by hand: add a case to generate.cpp and\n"
-                       "# run the generator (README, \"The same bits everywhere\"). The format: tests/golden/table.h.\n");
+                       "# run the generator (docs/accuracy.md, \"The same bits everywhere\"). The format: tests/golden/table.h.\n");
     std::fclose(out);
     std::fprintf(stderr, "%zu cases written to %s\n", cases.size(), argv[1]);
     return EXITTARNEX() == 0 ? 0 : 1;
