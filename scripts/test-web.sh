@@ -39,4 +39,4 @@ fi
 
 echo "=== web tests (Node and chromium)"
 cd web
-node --test --test-reporter=spec test/ranges.test.js test/chart.test.js test/bits.test.js test/browser.test.js
+node --test test/ranges.test.js test/chart.test.js test/bits.test.js test/browser.test.js
