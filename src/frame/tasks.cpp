@@ -60,16 +60,14 @@ std::int16_t ReleaseTaskSlot(std::uint16_t task) {
 }
 
 void KeepOnlyTaskSlot(std::uint16_t task) {
-    for (TaskSlot& slot : module.taskTable)
-        if (slot.task != 0 && slot.task != task) ReleaseTaskSlot(slot.task);
-}
-
-void ResetTaskTable() {
     for (TaskSlot& slot : module.taskTable) {
+        if (task != 0 && slot.task == task) continue;
         if (slot.result != nullptr) PoolFree(slot.result);
         slot = EmptySlot(0);
     }
 }
+
+void ResetTaskTable() { KeepOnlyTaskSlot(0); }
 
 }  // namespace tarnex
 

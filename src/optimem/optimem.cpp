@@ -23,8 +23,6 @@ PoolFreeHook freeHook = nullptr;
 void* freeHookContext = nullptr;
 
 std::size_t findLive(const void* block) {
-    // Most often the oldest live block: the task's result, asked for again.
-    if (!liveBlocks.empty() && liveBlocks.front().address == block) return 0;
     for (std::size_t i = liveBlocks.size(); i-- > 0;)
         if (liveBlocks[i].address == block) return i;
     return liveBlocks.size();

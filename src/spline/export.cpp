@@ -68,26 +68,37 @@ int IntervalCount(const ArrayView& k, const ArrayView& table) {
     return static_cast<int>(m);
 }
 
+// Both evaluations refuse a NULL argument alike: true, with its reason, for the first one.
+bool RefuseNullSplineArgument(const void* knots, const void* coefficients, const void* t) {
+    if (knots == nullptr)
+        Refuse(TARNEX_REASON_NULL_ARGUMENT, "knots is NULL");
+    else if (coefficients == nullptr)
+        Refuse(TARNEX_REASON_NULL_ARGUMENT, "the coefficient table is NULL");
+    else if (t == nullptr)
+        Refuse(TARNEX_REASON_NULL_ARGUMENT, "t is NULL");
+    else
+        return false;
+    return true;
+}
+
 }  // namespace
 
 extern "C" ValueArray* TARNEX_CALL CALCSPLINE(const ValueArray* knots, const ValueArray* coefficients,
                                               const double* t) {
     NumericalCall call;
-    if (knots == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "knots is NULL");
-    if (coefficients == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "the coefficient table is NULL");
-    if (t == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "t is NULL");
+    if (RefuseNullSplineArgument(knots, coefficients, t)) return nullptr;
     ValueArray* result = AllocResultArray(1, 1);
     if (result == nullptr) return nullptr;
 
-    const ArrayView table = ViewArray(coefficients);
-    const int m = IntervalCount(ViewArray(knots), table);
+    const ArrayView k = ViewArray(knots), table = ViewArray(coefficients);
+    const int m = IntervalCount(k, table);
     if (m < 0) return nullptr;
     // t may lie unaligned in the host's memory.
     const double at = ConstDoubles(t).get(0);
     // The interval's row in a block of its own, as hosts see it taken (the out-of-memory tests pin it).
     ScratchBlock work;
     if (!work.take(kSplineEvaluationWork * sizeof(double))) return nullptr;
-    if (EvaluateSpline(ViewArray(knots).values, table.values, static_cast<std::int16_t>(m), at,
+    if (EvaluateSpline(k.values, table.values, static_cast<std::int16_t>(m), at,
                        work.span<double>(kSplineEvaluationWork), ViewArray(result).values) == 0)
         return nullptr;
     return call.finish(result);
@@ -96,20 +107,18 @@ extern "C" ValueArray* TARNEX_CALL CALCSPLINE(const ValueArray* knots, const Val
 extern "C" ValueArray* tarnex_calcspline_many(const ValueArray* knots, const ValueArray* coefficients,
                                               const ValueArray* t) {
     NumericalCall call;
-    if (knots == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "knots is NULL");
-    if (coefficients == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "the coefficient table is NULL");
-    if (t == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "t is NULL");
+    if (RefuseNullSplineArgument(knots, coefficients, t)) return nullptr;
     const ArrayView ts = ViewArray(t);
     ValueArray* result = AllocResultArray(ts.rows, ts.columns);
     if (result == nullptr) return nullptr;
 
-    const ArrayView table = ViewArray(coefficients);
-    const int m = IntervalCount(ViewArray(knots), table);
+    const ArrayView k = ViewArray(knots), table = ViewArray(coefficients);
+    const int m = IntervalCount(k, table);
     if (m < 0) return nullptr;
     // One row block for every t, as CALCSPLINE takes it for one.
     ScratchBlock work;
     if (!work.take(kSplineEvaluationWork * sizeof(double))) return nullptr;
-    if (EvaluateSplineMany(ViewArray(knots).values, table.values, static_cast<std::int16_t>(m), ts.values, ts.count(),
+    if (EvaluateSplineMany(k.values, table.values, static_cast<std::int16_t>(m), ts.values, ts.count(),
                            work.span<double>(kSplineEvaluationWork), ViewArray(result).values) == 0)
         return nullptr;
     return call.finish(result);
