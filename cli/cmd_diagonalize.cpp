@@ -58,12 +58,10 @@ void AddDiagonalizeCommand(CLI::App& app, CommandList& commands) {
                             const ValueArray* result = args->accurate ? tarnex_diagonalize_accurate(matrix.get())
                                                                       : DIAGONALIZE(matrix.get());
                             if (result == nullptr) return ReportNoResult("diagonalize");
-                            if (!args->summary) {
-                                const int status = PrintResult(result, "diagonalize", args->csv);
-                                if (status == kExitResult && plot) PlotDiagonalize(plot, result);
-                                return status;
-                            }
-                            PrintSummary(ViewResult(result), args->csv);
+                            if (args->summary)
+                                PrintSummary(ViewResult(result), args->csv);
+                            else
+                                PrintResult(result, "diagonalize", args->csv);
                             if (plot) PlotDiagonalize(plot, result);
                             return kExitResult;
                         }});

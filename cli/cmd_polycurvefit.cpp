@@ -119,15 +119,14 @@ void AddPolyCurveFitCommand(CLI::App& app, CommandList& commands) {
                                 else
                                     Warn(std::string("the fit is flagged singular: ") + kSingularMeaning);
                             }
-                            int status = kExitResult;
-                            if (!args->summary)
-                                status = PrintResult(result, "polycurvefit", args->csv);
-                            else
+                            if (args->summary)
                                 PrintSummary(view, n, D, args->csv);
-                            if (status == kExitResult && plot)
+                            else
+                                PrintResult(result, "polycurvefit", args->csv);
+                            if (plot)
                                 PlotPolyCurveFit(plot, x.array.get(), y.array.get(), result,
                                                  static_cast<std::int16_t>(args->degree));
-                            return status;
+                            return kExitResult;
                         }});
 }
 

@@ -10,7 +10,6 @@ namespace {
 
 // The abscissas of --at-file: one column, every row a value.
 std::vector<double> ReadAbscissas(const std::string& path, const CsvOptions& options) {
-    if (path.empty()) throw InputError("--at-file: no file name given (an empty argument)");
     Input input = ReadInput(path, options);
     if (input.range.columns != 1)
         throw InputError(input.range.name + ": the abscissas must be one column, not " +

@@ -115,6 +115,15 @@ void AddPolyCurveFitCommand(CLI::App& app, CommandList& commands);
 void AddSplineCommands(CLI::App& app, CommandList& commands);
 void AddSmoothCommands(CLI::App& app, CommandList& commands);
 
+// Every subcommand, in the order --help lists them (the tool and its fuzz target alike).
+inline void AddCommands(CLI::App& app, CommandList& commands) {
+    AddFrequencyCommand(app, commands);
+    AddDiagonalizeCommand(app, commands);
+    AddPolyCurveFitCommand(app, commands);
+    AddSplineCommands(app, commands);
+    AddSmoothCommands(app, commands);
+}
+
 }  // namespace tarnex::cli
 
 #endif

@@ -52,11 +52,7 @@ int main(int argc, char** argv) {
     app.footer("Run 'tarnex COMMAND --help' for a command's arguments and an example.");
 
     CommandList commands;
-    AddFrequencyCommand(app, commands);
-    AddDiagonalizeCommand(app, commands);
-    AddPolyCurveFitCommand(app, commands);
-    AddSplineCommands(app, commands);
-    AddSmoothCommands(app, commands);
+    AddCommands(app, commands);
 
     // The option parser takes "-:2" for an option: it reaches the reader in another spelling.
     std::vector<std::string> words(argv, argv + argc);

@@ -20,26 +20,9 @@ enum Colour : PLINT { kWhite, kBlack, kGrid, kRaw, kBlue, kRed, kGreen, kPale, k
 
 constexpr PLINT kSolid = 1, kDashed = 3;
 
-// A copy of a ValueArray record: the library's results live only until its next call.
-struct Record {
-    std::uint16_t rows = 0, columns = 0;
-    std::vector<double> values;  // row after row
-    std::size_t count() const { return values.size(); }
-};
-
-Record CopyRecord(const ValueArray* array) {
-    Record record;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(array);
-    std::memcpy(&record.rows, bytes, 2);
-    std::memcpy(&record.columns, bytes + 2, 2);
-    record.values.resize(std::size_t{record.rows} * record.columns);
-    if (!record.values.empty()) std::memcpy(record.values.data(), bytes + 4, 8 * record.values.size());
-    return record;
-}
-
 // The first n values of record, row after row (fewer when it holds fewer).
-std::vector<double> First(const Record& record, std::size_t n) {
-    n = std::min(n, record.count());
+std::vector<double> First(const ResultView& record, std::size_t n) {
+    n = std::min(n, record.values.size());
     return std::vector<double>(record.values.begin(), record.values.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
@@ -251,9 +234,9 @@ void Legend(const std::vector<Entry>& entries, PLINT position) {
 constexpr std::size_t kMarkedPoints = 300;
 
 // The series of a smoothing: DATA's longer side, when DATA holds that many values.
-std::size_t SeriesLength(const Record& data) {
+std::size_t SeriesLength(const ResultView& data) {
     const std::size_t longer = std::max(data.rows, data.columns);
-    return data.count() < longer ? 0 : longer;
+    return data.values.size() < longer ? 0 : longer;
 }
 
 void RawSeries(const std::vector<double>& x, const std::vector<double>& raw, std::vector<Entry>& legend) {
@@ -306,10 +289,10 @@ int WindowPoints(std::uint16_t window) { return 2 * window + 3; }
 
 void PlotSmoothSg(PlotFile& file, const ValueArray* data, const ValueArray* result, std::uint16_t window,
                   std::uint16_t order) {
-    const Record input = CopyRecord(data);
+    const ResultView input = ViewResult(data);
     const std::size_t n = SeriesLength(input);
     const std::vector<double> raw = First(input, n);
-    const std::vector<double> filtered = First(CopyRecord(result), n);
+    const std::vector<double> filtered = First(ViewResult(result), n);
     const std::string points = std::to_string(WindowPoints(window)) + "-point";
     const std::string title = "smoothsg: " + points + " Savitzky-Golay " +
                               (order == 0 ? "smoothing" : order == 1 ? "first derivative" : "second derivative") +
@@ -320,34 +303,36 @@ void PlotSmoothSg(PlotFile& file, const ValueArray* data, const ValueArray* resu
     }
     // The smoothing of the same window shows what the derivative is the slope or curvature of.
     std::vector<double> smooth;
-    if (const ValueArray* smoothed = SMOOTHSG(data, window, 0)) smooth = First(CopyRecord(smoothed), n);
+    if (const ValueArray* smoothed = SMOOTHSG(data, window, 0)) smooth = First(ViewResult(smoothed), n);
     SmoothingPage(file, title, raw, smooth, "smoothed, " + points + " window", filtered,
                   order == 1 ? "first derivative (per step)" : "second derivative (per step²)");
 }
 
 void PlotSmoothWeights(PlotFile& file, const ValueArray* data, const ValueArray* result, double divisor) {
-    const Record input = CopyRecord(data);
+    const ResultView input = ViewResult(data);
     const std::size_t n = SeriesLength(input);
     SmoothingPage(file, "smoothweights: weighted smoothing of " + std::to_string(n) + " values, divisor " +
                             Number(divisor),
-                  First(input, n), First(CopyRecord(result), n), "smoothed with the weights", {}, "");
+                  First(input, n), First(ViewResult(result), n), "smoothed with the weights", {}, "");
 }
 
 void PlotPolyCurveFit(PlotFile& file, const ValueArray* x, const ValueArray* y, const ValueArray* result,
                       std::int16_t degree) {
-    const Record xr = CopyRecord(x), yr = CopyRecord(y), fit = CopyRecord(result);
+    const ResultView xr = ViewResult(x), yr = ViewResult(y), fit = ViewResult(result);
     const std::size_t n = std::max(xr.rows, xr.columns);
     const std::vector<double> px = First(xr, n), py = First(yr, n);
     const std::size_t d = static_cast<std::size_t>(degree);
     auto cell = [&fit](std::size_t row, std::size_t column) {
-        const std::size_t at = row * 3 + column;
-        return at < fit.count() ? fit.values[at] : 0.0;
+        const std::size_t at = row * TARNEX_FIT_COLUMNS + column;
+        return at < fit.values.size() ? fit.values[at] : 0.0;
     };
     std::vector<double> coefficients(d + 1), residuals(n);
-    for (std::size_t k = 0; k <= d; ++k) coefficients[k] = cell(k, 2);
-    for (std::size_t i = 0; i < n; ++i) residuals[i] = cell(i, 1);
-    const double rSquared = cell(2 * d + 3, 2);
-    const bool singular = cell(2 * d + 5, 2) != 0.0;
+    const auto D = static_cast<std::uint32_t>(d);
+    for (std::size_t k = 0; k <= d; ++k)
+        coefficients[k] = cell(tarnex_fit_coefficient_row(D, static_cast<std::uint32_t>(k)), TARNEX_FIT_STATISTICS_COLUMN);
+    for (std::size_t i = 0; i < n; ++i) residuals[i] = cell(i, TARNEX_FIT_RESIDUAL_COLUMN);
+    const double rSquared = cell(tarnex_fit_r_squared_row(D), TARNEX_FIT_STATISTICS_COLUMN);
+    const bool singular = cell(tarnex_fit_singular_row(D), TARNEX_FIT_STATISTICS_COLUMN) != 0.0;
 
     // The polynomial on a fine grid over the points' x range.
     Span xs;
@@ -396,15 +381,15 @@ void PlotPolyCurveFit(PlotFile& file, const ValueArray* x, const ValueArray* y, 
 
 void PlotSpline(PlotFile& file, const ValueArray* knots, const ValueArray* table, const std::vector<double>& at,
                 const std::vector<double>& values, const std::string& title) {
-    const Record knotRecord = CopyRecord(knots);
+    const ResultView knotRecord = ViewResult(knots);
     // CALCSPLINE's result replaces the table when the table is the last result: work on copies.
     ValueArrayBuffer knotCopy(knotRecord.rows, knotRecord.columns, knotRecord.values);
-    const Record tableRecord = CopyRecord(table);
+    const ResultView tableRecord = ViewResult(table);
     ValueArrayBuffer tableCopy(tableRecord.rows, tableRecord.columns, tableRecord.values);
     auto spline = [&](double t) {
         const ValueArray* value = CALCSPLINE(knotCopy.get(), tableCopy.get(), &t);
         if (value == nullptr) return std::numeric_limits<double>::quiet_NaN();
-        return CopyRecord(value).values.at(0);
+        return ViewResult(value).values.at(0);
     };
     const std::vector<double> kx = First(knotRecord, knotRecord.rows);
     std::vector<double> ky;
@@ -475,12 +460,12 @@ void PlotSpline(PlotFile& file, const ValueArray* knots, const ValueArray* table
 }
 
 void PlotFrequency(PlotFile& file, const ValueArray* data, const ValueArray* bins, const ValueArray* result) {
-    const Record dataRecord = CopyRecord(data), binRecord = CopyRecord(bins);
+    const ResultView dataRecord = ViewResult(data), binRecord = ViewResult(bins);
     const std::vector<double> bounds = First(binRecord, binRecord.rows);
-    const std::vector<double> counts = First(CopyRecord(result), bounds.size() + 1);
+    const std::vector<double> counts = First(ViewResult(result), bounds.size() + 1);
     const std::size_t k = bounds.size();
     if (k == 0) return;  // FREQUENCY gives no result without a bound
-    const std::size_t n = std::min<std::size_t>(dataRecord.rows, dataRecord.count());
+    const std::size_t n = std::min<std::size_t>(dataRecord.rows, dataRecord.values.size());
 
     // On a value axis when the bounds increase; otherwise one unit per interval.
     bool ascending = true;
@@ -576,7 +561,7 @@ void PlotFrequency(PlotFile& file, const ValueArray* data, const ValueArray* bin
 }
 
 void PlotDiagonalize(PlotFile& file, const ValueArray* result) {
-    const Record r = CopyRecord(result);
+    const ResultView r = ViewResult(result);
     const std::size_t n = r.columns;
     std::vector<double> index(n), eigenvalues(n);
     for (std::size_t k = 0; k < n; ++k) {

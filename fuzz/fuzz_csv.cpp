@@ -30,14 +30,6 @@ const char* const kFileName = "fuzz.csv";
 
 Range ReadCells(const std::string& text, const CsvOptions& options) { return ParseRange(text, kFileName, options); }
 
-void AddEveryCommand(CLI::App& app, CommandList& commands) {
-    AddFrequencyCommand(app, commands);
-    AddDiagonalizeCommand(app, commands);
-    AddPolyCurveFitCommand(app, commands);
-    AddSplineCommands(app, commands);
-    AddSmoothCommands(app, commands);
-}
-
 std::string Printed(const Range& range, char delimiter) {
     std::string text;
     for (std::uint32_t r = 0; r < range.rows; ++r) {
@@ -109,7 +101,7 @@ void FuzzCommandLine(const std::vector<std::string>& words) {
     CLI::App app("tarnex", "tarnex");
     app.require_subcommand(1);
     CommandList commands;
-    AddEveryCommand(app, commands);
+    AddCommands(app, commands);
     std::vector<std::string> reversed(words.rbegin(), words.rend());  // CLI11 takes the words last first
     try {
         RefuseEmptyArguments(app, words);

@@ -124,7 +124,7 @@ std::uint16_t Outcome::columns() const { return tarnex_record_columns(result.dat
 
 double Outcome::value(std::size_t i) const {
     double v;
-    std::memcpy(&v, result.data() + 4 + 8 * i, 8);
+    std::memcpy(&v, result.data() + TARNEX_RECORD_HEADER_BYTES + 8 * i, 8);
     return v;
 }
 
@@ -132,7 +132,7 @@ std::uint64_t Outcome::bits(std::size_t i) const { return BitsOf(value(i)); }
 
 double Outcome::inputValue(std::size_t k, std::size_t i) const {
     double v;
-    std::memcpy(&v, inputsAfter[k].data() + 4 + 8 * i, 8);
+    std::memcpy(&v, inputsAfter[k].data() + TARNEX_RECORD_HEADER_BYTES + 8 * i, 8);
     return v;
 }
 
