@@ -1,8 +1,10 @@
 """One call of an export on the calling thread: the result copied out, the task released."""
+# The functions under signal's wrappers, which convert to enums: a tenth of their cost, and the
+# guard below pays it three times on every call of the main thread.
+import _signal
 import ctypes
 import os
 import queue
-import signal
 import threading
 import warnings
 
@@ -59,10 +61,10 @@ class _InterruptsAfterTheCall:
     def __enter__(self):
         self.previous = self.pending = None
         if threading.current_thread() is threading.main_thread():
-            handler = signal.getsignal(signal.SIGINT)
+            handler = _signal.getsignal(_signal.SIGINT)
             if callable(handler):
                 self.previous = handler
-                signal.signal(signal.SIGINT, self._note)
+                _signal.signal(_signal.SIGINT, self._note)
         return self
 
     def _note(self, signum, frame):
@@ -70,7 +72,7 @@ class _InterruptsAfterTheCall:
 
     def __exit__(self, *_exception):
         if self.previous is not None:
-            signal.signal(signal.SIGINT, self.previous)
+            _signal.signal(_signal.SIGINT, self.previous)
             if self.pending is not None:
                 self.previous(*self.pending)
         return False
