@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps-calc.sh
-cmake --preset release >/dev/null
+# Said outright: a build folder configured before the office SDK was installed has the extension off.
+cmake --preset release -DTARNEX_BUILD_CALC=ON >/dev/null
 cmake --build --preset release --target tarnex_oxt
 /usr/bin/python3 calc/recalc.py build/release/calc/tarnex.oxt examples/calc/tarnex.fods "$@"

@@ -4,8 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh
-scripts/deps-packaging.sh
+scripts/deps-packaging.sh   # the common packages and the packaging tools
 build=build/debs-build
 # Debian's hardening: read-only relocations bound at load, checked string and
 # memory functions. The code generation stays the Release build's.
