@@ -5,9 +5,10 @@
 # under build/campaign/corpus/<target>. At the end each grown corpus is
 # minimized (-merge=1) into fuzz/corpus/<target>, where CI's runs start.
 #
-# Usage: fuzz/campaign.sh [--jobs J] [--runs N] [--hours H] [--no-merge] [TARGET...]
-#   default: 6 at once, every target of fuzz/run.sh, each run at most 8 hours
-#   (a later campaign goes on where it stopped).
+# Usage: fuzz/campaign.sh [--jobs J] [--workers W] [--runs N] [--hours H] [--no-merge] [TARGET...]
+#   default: 6 targets at once, one process each, every target of fuzz/run.sh,
+#   each run at most 8 hours (a later campaign goes on where it stopped).
+#   --workers W shares a target's remaining executions among W processes on one corpus.
 # Logs: build/campaign/logs/<target>.<n>.log, one a run; the executions of
 # every run a target so far add up in build/campaign/logs/<target>.total.
 set -euo pipefail
@@ -15,6 +16,7 @@ cd "$(dirname "$0")/.."
 . fuzz/parallel.sh
 
 jobs=6
+workers=1
 runs=
 seconds=28800
 merge=1
@@ -22,11 +24,12 @@ targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --jobs) jobs="$2"; shift 2 ;;
+    --workers) workers="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
     --hours) seconds=$(( $2 * 3600 )); shift 2 ;;
     --seconds) seconds="$2"; shift 2 ;;
     --no-merge) merge=0; shift ;;
-    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
     -*) echo "fuzz/campaign.sh: unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
   esac
@@ -46,19 +49,24 @@ goal() {
 }
 
 runOne() {
-  local t="$1" done=0 n log want
+  local t="$1" done=0 n want w made=0 got
   [ -f "$out/logs/$t.total" ] && done=$(cat "$out/logs/$t.total")
   want=$(( $(goal "$t") - done ))
   [ "$want" -gt 0 ] || return 0
   n=$(ls "$out/logs" | grep -c "^$t\.[0-9]*\.log$" || true)
-  log="$out/logs/$t.$n.log"
   mkdir -p "$out/corpus/$t"
-  nice -n 19 "$out/bin/fuzz_$t" -runs="$want" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$out/artifacts/$t-" "$out/corpus/$t" "fuzz/corpus/$t" >"$log" 2>&1 || true
-  local made
-  made=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  echo $(( done + ${made:-0} )) >"$out/logs/$t.total"
-  echo "$t: ${made:-0} executions this run, $(cat "$out/logs/$t.total") in all"
+  for ((w = 0; w < workers; w++)); do
+    nice -n 19 "$out/bin/fuzz_$t" -runs=$(( (want + workers - 1) / workers )) -max_total_time="$seconds" -timeout=30 \
+      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$out/artifacts/$t-" "$out/corpus/$t" "fuzz/corpus/$t" \
+      >"$out/logs/$t.$((n + w)).log" 2>&1 &
+  done
+  wait || true
+  for ((w = 0; w < workers; w++)); do
+    got=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/logs/$t.$((n + w)).log" | tail -1)
+    made=$(( made + ${got:-0} ))
+  done
+  echo $(( done + made )) >"$out/logs/$t.total"
+  echo "$t: $made executions this run, $(cat "$out/logs/$t.total") in all"
 }
 
 runEach runOne "${targets[@]}"
