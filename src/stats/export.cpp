@@ -21,12 +21,33 @@ extern "C" ValueArray* TARNEX_CALL FREQUENCY(const ValueArray* data, const Value
     // The data's row count says how many values to count, but never more than it holds.
     const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(d.rows, d.count()));
     const Doubles counts = ViewArray(result).values;
-    // The sorted copy is an optimisation only: without its block the passes give the same counts.
+    // The work blocks are an optimisation only: without one the passes give the same counts.
     ScratchBlock work;
-    if (PreferSortedCounts(n, b.rows) && n <= 0xFFFF / 8 && work.takeSilently(static_cast<std::uint16_t>(n * 8u))) {
-        CountFrequenciesSorted(d.values, n, b.values, b.rows, counts, work.as<double>());
-    } else {
-        CountFrequencies(d.values, n, b.values, b.rows, counts);
+    switch (ChooseCountSchedule(n, b.values, b.rows)) {
+        case CountSchedule::kLanes64:
+            CountFrequenciesInLanes(d.values, n, b.values, b.rows, counts, CountLanes::k64Bytes);
+            break;
+        case CountSchedule::kLanes32:
+            CountFrequenciesInLanes(d.values, n, b.values, b.rows, counts, CountLanes::k32Bytes);
+            break;
+        case CountSchedule::kLanes16:
+            CountFrequenciesInLanes(d.values, n, b.values, b.rows, counts, CountLanes::k16Bytes);
+            break;
+        case CountSchedule::kBoundTable:
+            if (work.takeSilently(BoundTableBytes(b.rows)))
+                CountFrequenciesByTable(d.values, n, b.values, b.rows, counts, work.as<void>());
+            else
+                CountFrequencies(d.values, n, b.values, b.rows, counts);
+            break;
+        case CountSchedule::kSortedCopy:
+            if (n <= 0xFFFF / 8 && work.takeSilently(static_cast<std::uint16_t>(n * 8u)))
+                CountFrequenciesSorted(d.values, n, b.values, b.rows, counts, work.as<double>());
+            else
+                CountFrequencies(d.values, n, b.values, b.rows, counts);
+            break;
+        default:
+            CountFrequencies(d.values, n, b.values, b.rows, counts);
+            break;
     }
     return call.finish(result);
 }

@@ -7,7 +7,9 @@
 namespace tarnex {
 namespace {
 
-std::atomic<PathPin> sortedCountsPin{PathPin::kBySize};
+std::atomic<CountSchedule> pinnedSchedule{CountSchedule::kBySize};
+
+constexpr std::uint16_t kLaneBounds = 64;
 
 }  // namespace
 
@@ -105,13 +107,23 @@ void CountFrequenciesSorted(ConstDoubles data, std::uint16_t n, ConstDoubles bou
     }
 }
 
-void PinSortedCounts(PathPin pin) { sortedCountsPin.store(pin, std::memory_order_relaxed); }
+void PinCountSchedule(CountSchedule schedule) { pinnedSchedule.store(schedule, std::memory_order_relaxed); }
 
-bool PreferSortedCounts(std::uint16_t n, std::uint16_t m) {
-    const PathPin pin = sortedCountsPin.load(std::memory_order_relaxed);
-    if (pin != PathPin::kBySize) return pin == PathPin::kFast;
-    // Below this the passes' n x m comparisons cost less than the sort.
-    return m >= 16 && n >= 16;
+CountSchedule ChooseCountSchedule(std::uint16_t n, ConstDoubles bounds, std::uint16_t m) {
+    CountSchedule s = pinnedSchedule.load(std::memory_order_relaxed);
+    if (s == CountSchedule::kBySize) {
+        // Each bound costs a pass over the data in vectors; from here placing
+        // each value once costs less. With few values the passes are short.
+        if (m <= kLaneBounds || n < 64) {
+            s = CountSchedule::kLanes64;
+        } else {
+            s = CountSchedule::kBoundTable;
+        }
+    }
+    if (s == CountSchedule::kBoundTable && !BoundsAscend(bounds, m)) s = CountSchedule::kSortedCopy;
+    if (s == CountSchedule::kLanes64 && !HaveCountLanes(CountLanes::k64Bytes)) s = CountSchedule::kLanes32;
+    if (s == CountSchedule::kLanes32 && !HaveCountLanes(CountLanes::k32Bytes)) s = CountSchedule::kLanes16;
+    return s;
 }
 
 }  // namespace tarnex

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "common/doubles.h"
-#include "common/path_pin.h"
 
 namespace tarnex {
 
@@ -16,22 +15,45 @@ std::uint16_t CountInInterval(ConstDoubles values, std::uint16_t n, double lo, d
 // bounds (m >= 1): the values not above bounds[0], those in each half-open
 // interval (bounds[i-1], bounds[i]], and those above bounds[m-1]. A value that
 // is not a number goes to count 0. Bounds out of order are used as they stand.
+// One pass over the data per interval.
 void CountFrequencies(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, std::uint16_t m,
                       Doubles counts);
 
-// The same counts as CountFrequencies, bit for bit, from a sorted copy of the
-// data in work (n doubles): each count is a difference of positions in the
-// sorted values, so the cost is n log n + m log n instead of n x m.
+// The same counts, bit for bit, from how many values lie above each bound,
+// counted several values to a vector. Lanes of 16 bytes run everywhere, 32
+// and 64 only where HaveCountLanes says so.
+enum class CountLanes { k16Bytes, k32Bytes, k64Bytes };
+bool HaveCountLanes(CountLanes lanes);
+void CountFrequenciesInLanes(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, std::uint16_t m,
+                             Doubles counts, CountLanes lanes);
+
+// The same counts, bit for bit, from a sorted copy of the data in work (n
+// doubles): each count is a difference of positions in the sorted values, so
+// the cost is n log n + m log n instead of n x m.
 void CountFrequenciesSorted(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, std::uint16_t m,
                             Doubles counts, double* work);
+
+// Whether the m bounds ascend (each not below the one before, none NaN): then
+// each value falls in exactly one count.
+bool BoundsAscend(ConstDoubles bounds, std::uint16_t m);
+
+// The same counts, bit for bit, for ascending bounds only: each value finds its
+// interval through a table of where the bounds fall among the numbers' keys,
+// so the cost is about n + m. work holds BoundTableBytes(m) bytes.
+std::uint16_t BoundTableBytes(std::uint16_t m);
+void CountFrequenciesByTable(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, std::uint16_t m,
+                             Doubles counts, void* work);
 
 // Sorts the n values, none of them NaN, into ascending order in place. Equal
 // values may come in any order (-0.0 and +0.0 among them).
 void SortNumbers(double* values, std::uint16_t n);
 
-// Whether the sorted path pays for itself for n values and m bounds, unless pinned.
-bool PreferSortedCounts(std::uint16_t n, std::uint16_t m);
-void PinSortedCounts(PathPin pin);
+// The way FREQUENCY counts. Normally chosen from the sizes and whether the
+// bounds ascend; tests pin each in turn (a table for bounds that do not
+// ascend becomes the sorted copy, lanes the processor lacks the widest it has).
+enum class CountSchedule { kBySize, kPasses, kLanes16, kLanes32, kLanes64, kBoundTable, kSortedCopy };
+void PinCountSchedule(CountSchedule schedule);
+CountSchedule ChooseCountSchedule(std::uint16_t n, ConstDoubles bounds, std::uint16_t m);
 
 }  // namespace tarnex
 

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "golden/table.h"
@@ -193,20 +194,32 @@ int main(int argc, char** argv) {
                             }});
 #if defined(TARNEX_GOLDEN_SCHEDULES)
         using tarnex::PathPin;
-        variants.push_back({"sorted copy at every size", [](const Case& c) { return c.exportName == "FREQUENCY"; },
-                            [] { tarnex::PinSortedCounts(PathPin::kFast); },
-                            [] { tarnex::PinSortedCounts(PathPin::kBySize); }});
+        using tarnex::CountSchedule;
+        const auto isFrequency = [](const Case& c) { return c.exportName == "FREQUENCY"; };
+        const auto unpinCounts = [] { tarnex::PinCountSchedule(CountSchedule::kBySize); };
+        const auto pinCounts = [](CountSchedule s) { return [s] { tarnex::PinCountSchedule(s); }; };
+        variants.push_back({"sorted copy at every size", isFrequency, pinCounts(CountSchedule::kSortedCopy), unpinCounts});
+        variants.push_back({"bound table at every size", isFrequency, pinCounts(CountSchedule::kBoundTable), unpinCounts});
+        variants.push_back({"counts in 16-byte lanes", isFrequency, pinCounts(CountSchedule::kLanes16), unpinCounts});
+        for (const auto& [lanes, schedule, name] :
+             {std::tuple{tarnex::CountLanes::k32Bytes, CountSchedule::kLanes32, "counts in 32-byte lanes"},
+              std::tuple{tarnex::CountLanes::k64Bytes, CountSchedule::kLanes64, "counts in 64-byte lanes"}}) {
+            if (tarnex::HaveCountLanes(lanes))
+                variants.push_back({name, isFrequency, pinCounts(schedule), unpinCounts});
+            else
+                std::printf("%s: no %s on this processor: that schedule is not run\n", target.c_str(), name);
+        }
         variants.push_back({"working copy at every order", IsDiagonalizing,
                             [] { tarnex::PinMirroredSolve(PathPin::kFast); },
                             [] { tarnex::PinMirroredSolve(PathPin::kBySize); }});
         variants.push_back({"passes and in-place rotations at every size",
                             [](const Case& c) { return c.exportName == "FREQUENCY" || IsDiagonalizing(c); },
                             [] {
-                                tarnex::PinSortedCounts(PathPin::kFallback);
+                                tarnex::PinCountSchedule(CountSchedule::kPasses);
                                 tarnex::PinMirroredSolve(PathPin::kFallback);
                             },
                             [] {
-                                tarnex::PinSortedCounts(PathPin::kBySize);
+                                tarnex::PinCountSchedule(CountSchedule::kBySize);
                                 tarnex::PinMirroredSolve(PathPin::kBySize);
                             }});
         const auto isCalcSpline = [](const Case& c) { return c.exportName == "CALCSPLINE"; };

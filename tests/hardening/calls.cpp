@@ -108,7 +108,7 @@ std::vector<ExportCall> CallsOf(int seed) {
     std::vector<double> bounds;
     for (int i = 0; i < 5 + seed % 4; ++i) bounds.push_back(-4.0 + 2.0 * i);
     std::vector<double> manyBounds;
-    for (int i = 0; i < 16 + seed % 3; ++i) manyBounds.push_back(-8.0 + i);
+    for (int i = 0; i < 70 + seed % 3; ++i) manyBounds.push_back(-8.0 + 0.25 * i);
 
     // Orders 3 to 13: below and above the one where DIAGONALIZE rotates a working copy.
     const int n = 3 + seed % 11;
@@ -122,7 +122,7 @@ std::vector<ExportCall> CallsOf(int seed) {
 
     return {
         FrequencyCall("FREQUENCY", ColumnOf(wave(30 + seed, 6, 0)), ColumnOf(bounds)),
-        FrequencyCall("FREQUENCY, sorted copy", ColumnOf(wave(40, 9, 1)), ColumnOf(manyBounds)),
+        FrequencyCall("FREQUENCY, bound table", ColumnOf(wave(80, 9, 1)), ColumnOf(manyBounds)),
         DiagonalizeCall("DIAGONALIZE", {static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(n), matrix}),
         DiagonalizeAccurateCall("tarnex_diagonalize_accurate",
                                 {static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(n), matrix}),

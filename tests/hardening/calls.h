@@ -50,7 +50,7 @@ ExportCall SmoothWeightsCall(std::string label, Input data, Input weights, doubl
 Input ColumnOf(std::vector<double> values);
 Input RowOf(std::vector<double> values);
 
-// Every export (FREQUENCY twice, once with enough bounds for its sorted copy)
+// Every export (FREQUENCY twice, once with enough bounds for its bound table)
 // on inputs of its own for seed: sizes, values, degree, window and weights all
 // differ from one seed to the next; matrices of order 3 to 13.
 std::vector<ExportCall> CallsOf(int seed);

@@ -3,6 +3,8 @@
 #include <limits>
 #include <random>
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -125,35 +127,110 @@ std::vector<double> drawValues(std::mt19937& rng, std::size_t n) {
     return out;
 }
 
-TEST(Frequency, TheSortedPathGivesThePassesCountsBitForBit) {
+// Every way of counting against the passes, on the values above and on
+// bounds ascending, repeated, descending and in no order, NaN among them, from
+// no value to the most a result allows.
+TEST(Frequency, EveryScheduleGivesThePassesCountsBitForBit) {
     std::mt19937 rng(20261222);
-    for (int round = 0; round < 400; ++round) {
+    std::vector<std::uint8_t> work(0xFFFF + 16);
+    for (int round = 0; round < 600; ++round) {
         std::size_t n = rng() % 300, m = 1 + rng() % 40;
+        if (round % 50 == 0) n = round % 100 == 0 ? 8191 : 1;
+        if (round % 30 == 0) m = round % 60 == 0 ? 8190 : 1 + rng() % 600;
         std::vector<double> data = drawValues(rng, n), bounds = drawValues(rng, m);
-        if (round % 2 == 0) std::sort(bounds.begin(), bounds.end());  // NaNs make this partial
-        std::vector<double> passes(m + 1, -1.0), sorted(m + 1, -2.0), work(n + 1);
-        CountFrequencies(ConstDoubles(data.data()), static_cast<std::uint16_t>(n), ConstDoubles(bounds.data()),
-                         static_cast<std::uint16_t>(m), Doubles(passes.data()));
-        CountFrequenciesSorted(ConstDoubles(data.data()), static_cast<std::uint16_t>(n),
-                               ConstDoubles(bounds.data()), static_cast<std::uint16_t>(m), Doubles(sorted.data()),
-                               work.data());
-        for (std::size_t i = 0; i <= m; ++i) ASSERT_EQ(Bits(passes[i]), Bits(sorted[i])) << "round " << round << " count " << i;
+        if (round % 7 == 3) std::fill(data.begin(), data.end(), data.empty() ? 0.0 : data[0]);
+        if (round % 4 != 0) {
+            bounds.erase(std::remove_if(bounds.begin(), bounds.end(), [](double b) { return std::isnan(b); }),
+                         bounds.end());
+            if (bounds.empty()) bounds.push_back(0.0);
+            std::sort(bounds.begin(), bounds.end());
+            m = bounds.size();
+        } else if (round % 8 == 0) {
+            std::sort(bounds.begin(), bounds.end(), [](double a, double b) { return a > b; });  // NaNs make this partial
+        }
+        const auto n16 = static_cast<std::uint16_t>(n), m16 = static_cast<std::uint16_t>(m);
+        const ConstDoubles d(data.data()), b(bounds.data());
+        std::vector<double> passes(m + 1, -1.0);
+        CountFrequencies(d, n16, b, m16, Doubles(passes.data()));
+        const auto expectSame = [&](const std::vector<double>& counts, const char* schedule) {
+            for (std::size_t i = 0; i <= m; ++i)
+                ASSERT_EQ(Bits(passes[i]), Bits(counts[i])) << schedule << ", round " << round << ", count " << i;
+        };
+
+        std::vector<double> counts(m + 1, -2.0);
+        CountFrequenciesSorted(d, n16, b, m16, Doubles(counts.data()), reinterpret_cast<double*>(work.data()));
+        expectSame(counts, "sorted copy");
+        if (BoundsAscend(b, m16)) {
+            std::fill(counts.begin(), counts.end(), -2.0);
+            ASSERT_LE(BoundTableBytes(m16), work.size());
+            CountFrequenciesByTable(d, n16, b, m16, Doubles(counts.data()), work.data());
+            expectSame(counts, "bound table");
+        }
+        for (CountLanes lanes : {CountLanes::k16Bytes, CountLanes::k32Bytes, CountLanes::k64Bytes}) {
+            if (!HaveCountLanes(lanes)) continue;
+            std::fill(counts.begin(), counts.end(), -2.0);
+            // One byte in, as the host's values are never aligned.
+            std::vector<std::uint8_t> shifted(8 * n + 1);
+            if (n > 0) std::memcpy(shifted.data() + 1, data.data(), 8 * n);
+            CountFrequenciesInLanes(ConstDoubles(shifted.data() + 1), n16, b, m16, Doubles(counts.data()), lanes);
+            expectSame(counts, lanes == CountLanes::k16Bytes ? "16-byte lanes"
+                               : lanes == CountLanes::k32Bytes ? "32-byte lanes" : "64-byte lanes");
+        }
     }
 }
 
-TEST(Frequency, WithoutMemoryForTheSortedCopyTheExportCountsSilentlyAllTheSame) {
+TEST(Frequency, AscendingBoundsAreThoseNoneBelowTheOneBeforeAndNoneNaN) {
+    const std::vector<std::pair<std::vector<double>, bool>> cases = {
+        {{1}, true},          {{kNaN}, false},        {{-0.0, 0.0, -0.0}, true}, {{1, 1, 2}, true},
+        {{2, 1}, false},      {{1, kNaN, 2}, false},  {{-kInf, kInf}, true},     {{1, 2, kNaN}, false},
+    };
+    for (const auto& [bounds, ascend] : cases)
+        EXPECT_EQ(BoundsAscend(ConstDoubles(bounds.data()), static_cast<std::uint16_t>(bounds.size())), ascend)
+            << bounds.size() << " bounds";
+}
+
+// The export's choice, run through every pin, against the passes.
+TEST(Frequency, ThePinnedSchedulesGiveTheExportsCounts) {
     TestHost host;
-    std::mt19937 rng(7);
-    std::vector<double> bounds = drawValues(rng, 100);
-    HostArray data = HostArray::Column(drawValues(rng, 5000));
-    HostArray bins = HostArray::Column(bounds);
-    Result fast = ReadResult(FREQUENCY(data.get(), bins.get()));
-    EXPECT_EQ(host.allocationsSeen(), 2);  // the result, then the sorted copy
-    host.refuseWhere([](int pool, std::uint16_t, int) { return pool == 1; });
-    Result slow = ReadResult(FREQUENCY(data.get(), bins.get()));
-    EXPECT_EQ(fast.values, slow.values);
+    std::mt19937 rng(99);
+    const CountSchedule schedules[] = {CountSchedule::kLanes16, CountSchedule::kLanes32, CountSchedule::kLanes64,
+                                       CountSchedule::kBoundTable, CountSchedule::kSortedCopy, CountSchedule::kBySize};
+    for (int round = 0; round < 12; ++round) {
+        std::vector<double> bounds = drawValues(rng, 1 + rng() % 200);
+        if (round % 2 == 0) {
+            bounds.erase(std::remove_if(bounds.begin(), bounds.end(), [](double b) { return std::isnan(b); }),
+                         bounds.end());
+            bounds.push_back(0.5);
+            std::sort(bounds.begin(), bounds.end());
+        }
+        HostArray data = HostArray::Column(drawValues(rng, rng() % 3000)), bins = HostArray::Column(bounds);
+        PinCountSchedule(CountSchedule::kPasses);
+        const Result passes = ReadResult(FREQUENCY(data.get(), bins.get()));
+        for (CountSchedule s : schedules) {
+            PinCountSchedule(s);
+            EXPECT_EQ(ReadResult(FREQUENCY(data.get(), bins.get())).values, passes.values) << "round " << round;
+        }
+        PinCountSchedule(CountSchedule::kBySize);
+    }
     EXPECT_TRUE(host.boxes.empty());
-    EXPECT_EQ(tarnex_pool_block_count(1), 0u);
+}
+
+TEST(Frequency, WithoutMemoryForTheirWorkTheFastPathsCountSilentlyAllTheSame) {
+    std::mt19937 rng(7);
+    std::vector<double> unordered = drawValues(rng, 100), ascending(300);
+    for (std::size_t i = 0; i < ascending.size(); ++i) ascending[i] = -4.0 + 0.04 * static_cast<double>(i / 2);
+    HostArray data = HostArray::Column(drawValues(rng, 5000));
+    for (const std::vector<double>& bounds : {unordered, ascending}) {
+        TestHost host;
+        HostArray bins = HostArray::Column(bounds);
+        Result fast = ReadResult(FREQUENCY(data.get(), bins.get()));
+        EXPECT_EQ(host.allocationsSeen(), 2);  // the result, then the sorted copy or the table
+        host.refuseWhere([](int pool, std::uint16_t, int) { return pool == 1; });
+        Result slow = ReadResult(FREQUENCY(data.get(), bins.get()));
+        EXPECT_EQ(fast.values, slow.values);
+        EXPECT_TRUE(host.boxes.empty());
+        EXPECT_EQ(tarnex_pool_block_count(1), 0u);
+    }
 }
 
 }  // namespace

@@ -109,10 +109,10 @@ void checkOutOfMemory(const Library& lib, BoxWatcher& watcher) {
                    std::vector<std::string>(c.boxes, "Out of memory"), GetCurrentThreadId());
     }
 
-    // FREQUENCY's sorted copy is optional: refused, the passes give the same counts, silently.
+    // FREQUENCY's bound table is optional: refused, the passes give the same counts, silently.
     std::vector<double> data, bounds;
-    for (int i = 0; i < 40; ++i) data.push_back((i * 7) % 40);
-    for (int i = 0; i < 20; ++i) bounds.push_back(2 * i);
+    for (int i = 0; i < 80; ++i) data.push_back((i * 7) % 80);
+    for (int i = 0; i < 100; ++i) bounds.push_back(i);
     const HostArray many = HostArray::Column(data), bins = HostArray::Column(bounds);
     std::vector<double> sorted = ReadResult(lib.FREQUENCY(many.get(), bins.get())).values;
     lib.tarnex_set_alloc_hook(refuseScratch, nullptr);

@@ -1,0 +1,101 @@
+// The counts from how many values lie above each bound, counted in vectors.
+//
+// For a value x and bounds lo, hi: x > lo and not x > hi holds for no x when
+// lo is NaN or hi < lo, for every x above lo when hi is NaN, and otherwise
+// for those above lo less those above hi. So one count per bound of the
+// values above it gives every count, whatever the bounds' order.
+#include <algorithm>
+#include <cmath>
+
+#include "stats/count_above.h"
+#include "stats/frequency.h"
+
+namespace tarnex {
+namespace {
+
+typedef double Lanes16 __attribute__((vector_size(16)));
+typedef decltype(Lanes16{} > Lanes16{}) Masks16;
+
+struct Pass16 {
+    ConstDoubles data;
+    int n;
+    const double* bounds;
+    std::uint32_t* above;
+
+    template <int K>
+    void run() const {
+        Lanes16 b[K];
+        Masks16 count[K];
+        for (int j = 0; j < K; ++j) {
+            b[j] = Lanes16{bounds[j], bounds[j]};
+            count[j] = Masks16{0, 0};
+        }
+        int i = 0;
+        for (; i + 2 <= n; i += 2) {
+            Lanes16 x;
+            std::memcpy(&x, data.bytes() + 8 * i, sizeof x);
+            // A true comparison is all ones, -1.
+            for (int j = 0; j < K; ++j) count[j] -= x > b[j];
+        }
+        for (int j = 0; j < K; ++j) above[j] = static_cast<std::uint32_t>(count[j][0] + count[j][1]);
+        CountAboveTail(data, i, n, bounds, K, above);
+    }
+};
+
+}  // namespace
+
+void CountAbove16(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above) {
+    WithBoundCount(k, Pass16{data, n, bounds, above});
+}
+
+bool HaveCountLanes(CountLanes lanes) {
+    if (lanes == CountLanes::k64Bytes) return Have64ByteCounts();
+    if (lanes == CountLanes::k32Bytes) return Have32ByteCounts();
+    return true;
+}
+
+void CountFrequenciesInLanes(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, std::uint16_t m,
+                             Doubles counts, CountLanes lanes) {
+    double b[kBoundsPerPass];
+    std::uint32_t above[kBoundsPerPass];
+    const double first = bounds.get(0), last = bounds.get(m - 1u);
+    std::uint32_t aboveFirst = 0, aboveLast = 0;
+    double lo = 0.0;
+    std::uint32_t aboveLo = 0;
+    for (int from = 0; from < m; from += kBoundsPerPass) {
+        const int k = std::min<int>(kBoundsPerPass, m - from);
+        for (int j = 0; j < k; ++j) b[j] = bounds.get(static_cast<std::size_t>(from + j));
+        if (lanes == CountLanes::k64Bytes)
+            CountAbove64(data, n, b, k, above);
+        else if (lanes == CountLanes::k32Bytes)
+            CountAbove32(data, n, b, k, above);
+        else
+            CountAbove16(data, n, b, k, above);
+        for (int j = 0; j < k; ++j) {
+            const int i = from + j;
+            const double hi = b[j];
+            if (i == 0) {
+                aboveFirst = above[0];
+                counts.put(0, static_cast<double>(n - aboveFirst));
+            } else {
+                std::uint32_t count = 0;
+                if (std::isnan(lo))
+                    count = 0;
+                else if (std::isnan(hi))
+                    count = aboveLo;
+                else if (!(hi < lo))
+                    count = aboveLo - above[j];
+                counts.put(static_cast<std::size_t>(i), static_cast<double>(count));
+            }
+            lo = hi;
+            aboveLo = above[j];
+        }
+    }
+    aboveLast = aboveLo;
+    // Above both the first and the last bound: above the larger of them.
+    std::uint32_t top = 0;
+    if (!std::isnan(first) && !std::isnan(last)) top = first >= last ? aboveFirst : aboveLast;
+    counts.put(m, static_cast<double>(top));
+}
+
+}  // namespace tarnex
