@@ -11,7 +11,7 @@ namespace tarnex {
 
 // The most bounds one pass over the data compares with: each needs a vector
 // register for its bound and one for its count.
-constexpr int kBoundsPerPass = 8;
+constexpr int kBoundsPerPass = 12;
 
 // above[j] = the number of the n values x with x > bounds[j] (false for a NaN
 // on either side), for j < k, 1 <= k <= kBoundsPerPass.
@@ -41,7 +41,11 @@ void WithBoundCount(int k, Body&& body) {
         case 5: body.template run<5>(); break;
         case 6: body.template run<6>(); break;
         case 7: body.template run<7>(); break;
-        default: body.template run<8>(); break;
+        case 8: body.template run<8>(); break;
+        case 9: body.template run<9>(); break;
+        case 10: body.template run<10>(); break;
+        case 11: body.template run<11>(); break;
+        default: body.template run<12>(); break;
     }
 }
 

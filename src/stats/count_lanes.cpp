@@ -62,8 +62,11 @@ void CountFrequenciesInLanes(ConstDoubles data, std::uint16_t n, ConstDoubles bo
     std::uint32_t aboveFirst = 0, aboveLast = 0;
     double lo = 0.0;
     std::uint32_t aboveLo = 0;
-    for (int from = 0; from < m; from += kBoundsPerPass) {
-        const int k = std::min<int>(kBoundsPerPass, m - from);
+    // As few passes as the registers allow, each with about as many bounds.
+    const int passes = (m + kBoundsPerPass - 1) / kBoundsPerPass;
+    const int perPass = (m + passes - 1) / passes;
+    for (int from = 0; from < m; from += perPass) {
+        const int k = std::min<int>(perPass, m - from);
         for (int j = 0; j < k; ++j) b[j] = bounds.get(static_cast<std::size_t>(from + j));
         if (lanes == CountLanes::k64Bytes)
             CountAbove64(data, n, b, k, above);

@@ -9,7 +9,8 @@ namespace {
 
 std::atomic<CountSchedule> pinnedSchedule{CountSchedule::kBySize};
 
-constexpr std::uint16_t kLaneBounds = 64;
+constexpr std::uint16_t kLaneBounds = 30, kWideLaneBounds = 80;
+constexpr std::uint16_t kLaneBoundsInNoOrder = 150, kWideLaneBoundsInNoOrder = 400;
 
 }  // namespace
 
@@ -112,13 +113,19 @@ void PinCountSchedule(CountSchedule schedule) { pinnedSchedule.store(schedule, s
 CountSchedule ChooseCountSchedule(std::uint16_t n, ConstDoubles bounds, std::uint16_t m) {
     CountSchedule s = pinnedSchedule.load(std::memory_order_relaxed);
     if (s == CountSchedule::kBySize) {
-        // Each bound costs a pass over the data in vectors; from here placing
-        // each value once costs less. With few values the passes are short.
-        if (m <= kLaneBounds || n < 64) {
+        // Each bound costs a pass over the data, eight values a cycle in wide
+        // lanes. For ascending bounds placing each value once through the
+        // table costs less from about 80 bounds (30 in 16-byte lanes); the
+        // sorted copy, for bounds in no order, from about 400 (150). With few
+        // values the passes are short.
+        const bool wide = HaveCountLanes(CountLanes::k32Bytes);
+        if (n < 64 || m <= (wide ? kWideLaneBounds : kLaneBounds))
             s = CountSchedule::kLanes64;
-        } else {
+        else if (BoundsAscend(bounds, m))
             s = CountSchedule::kBoundTable;
-        }
+        else
+            s = m <= (wide ? kWideLaneBoundsInNoOrder : kLaneBoundsInNoOrder) ? CountSchedule::kLanes64
+                                                                             : CountSchedule::kSortedCopy;
     }
     if (s == CountSchedule::kBoundTable && !BoundsAscend(bounds, m)) s = CountSchedule::kSortedCopy;
     if (s == CountSchedule::kLanes64 && !HaveCountLanes(CountLanes::k64Bytes)) s = CountSchedule::kLanes32;

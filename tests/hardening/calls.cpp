@@ -108,7 +108,7 @@ std::vector<ExportCall> CallsOf(int seed) {
     std::vector<double> bounds;
     for (int i = 0; i < 5 + seed % 4; ++i) bounds.push_back(-4.0 + 2.0 * i);
     std::vector<double> manyBounds;
-    for (int i = 0; i < 70 + seed % 3; ++i) manyBounds.push_back(-8.0 + 0.25 * i);
+    for (int i = 0; i < 100 + seed % 3; ++i) manyBounds.push_back(-8.0 + 0.16 * i);
 
     // Orders 3 to 13: below and above the one where DIAGONALIZE rotates a working copy.
     const int n = 3 + seed % 11;

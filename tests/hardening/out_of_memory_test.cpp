@@ -80,14 +80,16 @@ std::vector<OomCase> Cases(const std::string& name) {
         for (int i = 0; i < 40; ++i) many.push_back(std::sin(i * 0.7) * 10);
         std::vector<double> many80;
         for (int i = 0; i < 80; ++i) many80.push_back(std::sin(i * 0.7) * 10);
+        std::vector<double> wave450;
+        for (int i = 0; i < 450; ++i) wave450.push_back(std::sin(i * 0.3) * 12);
         return {
             {FrequencyCall("worked example", ColumnOf({1, 2, 2, 3, 5}), ColumnOf({2, 4})), {ResultArray(3, 1)}, {}},
             {FrequencyCall("bins as a row", ColumnOf({1, 2, 3}), RowOf({2, 10, 20})), {ResultArray(2, 3)}, {}},
             {FrequencyCall("many values, few bounds", ColumnOf(many), ColumnOf(Ramp(16, -8))), {ResultArray(17, 1)}, {}},
             {FrequencyCall("many values and ascending bounds", ColumnOf(many80), ColumnOf(Ramp(100, -8))),
              {ResultArray(101, 1), SilentBlock(BoundTableBytes(100))}, {}},
-            {FrequencyCall("many values and bounds in no order", ColumnOf(many80), ColumnOf(many80)),
-             {ResultArray(81, 1), SilentBlock(8 * 80)}, {}},
+            {FrequencyCall("many values and bounds in no order", ColumnOf(many80), ColumnOf(wave450)),
+             {ResultArray(451, 1), SilentBlock(8 * 80)}, {}},
         };
     }
     if (name == "DIAGONALIZE") {

@@ -217,7 +217,7 @@ TEST(Frequency, ThePinnedSchedulesGiveTheExportsCounts) {
 
 TEST(Frequency, WithoutMemoryForTheirWorkTheFastPathsCountSilentlyAllTheSame) {
     std::mt19937 rng(7);
-    std::vector<double> unordered = drawValues(rng, 100), ascending(300);
+    std::vector<double> unordered = drawValues(rng, 500), ascending(300);
     for (std::size_t i = 0; i < ascending.size(); ++i) ascending[i] = -4.0 + 0.04 * static_cast<double>(i / 2);
     HostArray data = HostArray::Column(drawValues(rng, 5000));
     for (const std::vector<double>& bounds : {unordered, ascending}) {
