@@ -75,11 +75,13 @@ void CountFrequenciesByTable(ConstDoubles data, std::uint16_t n, ConstDoubles bo
             ++tally[m];
             continue;
         }
-        // first < x <= last: the interval closed by the first bound not below x.
-        const std::uint32_t k = bucketOf(x);
-        std::uint16_t p = starts[k];
-        const std::uint16_t end = starts[k + 1];
-        while (p < end && bounds.get(p) < x) ++p;
+        // first < x <= last: the interval closed by the first bound not below
+        // x. The last bound is not below x, so the walk stops by m - 1; its
+        // first steps take no branch, as a bucket seldom holds more bounds.
+        std::uint32_t p = starts[bucketOf(x)];
+        p += bounds.get(p) < x ? 1u : 0u;
+        p += bounds.get(p) < x ? 1u : 0u;
+        while (bounds.get(p) < x) ++p;
         ++tally[p];
     }
     for (std::uint32_t i = 0; i <= m; ++i) counts.put(i, static_cast<double>(tally[i]));
