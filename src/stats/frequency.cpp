@@ -9,6 +9,7 @@ namespace {
 
 std::atomic<CountSchedule> pinnedSchedule{CountSchedule::kBySize};
 
+constexpr std::uint32_t kPassComparisons = 32;
 constexpr std::uint16_t kLaneBounds = 30, kWideLaneBounds = 80;
 constexpr std::uint16_t kLaneBoundsInNoOrder = 150, kWideLaneBoundsInNoOrder = 400;
 
@@ -117,7 +118,9 @@ CountSchedule ChooseCountSchedule(std::uint16_t n, ConstDoubles bounds, std::uin
         // lanes. For ascending bounds placing each value once through the
         // table costs less from about 80 bounds (30 in 16-byte lanes); the
         // sorted copy, for bounds in no order, from about 400 (150). With few
-        // values the passes are short.
+        // values the passes are short, and for a handful of comparisons the
+        // scalar passes cost less than reaching the lanes.
+        if (std::uint32_t{n} * m <= kPassComparisons) return CountSchedule::kPasses;
         const bool wide = HaveCountLanes(CountLanes::k32Bytes);
         if (n < 64 || m <= (wide ? kWideLaneBounds : kLaneBounds))
             s = CountSchedule::kLanes64;
@@ -126,8 +129,9 @@ CountSchedule ChooseCountSchedule(std::uint16_t n, ConstDoubles bounds, std::uin
         else
             s = m <= (wide ? kWideLaneBoundsInNoOrder : kLaneBoundsInNoOrder) ? CountSchedule::kLanes64
                                                                              : CountSchedule::kSortedCopy;
+    } else if (s == CountSchedule::kBoundTable && !BoundsAscend(bounds, m)) {
+        s = CountSchedule::kSortedCopy;
     }
-    if (s == CountSchedule::kBoundTable && !BoundsAscend(bounds, m)) s = CountSchedule::kSortedCopy;
     if (s == CountSchedule::kLanes64 && !HaveCountLanes(CountLanes::k64Bytes)) s = CountSchedule::kLanes32;
     if (s == CountSchedule::kLanes32 && !HaveCountLanes(CountLanes::k32Bytes)) s = CountSchedule::kLanes16;
     return s;
