@@ -1,10 +1,13 @@
 // The counts for ascending bounds, each value placed through a table.
 //
-// Each number maps to an unsigned key whose order is the numbers' order; the
-// keys from the first bound's to the last bound's are cut into equal buckets,
-// and the table says how many bounds lie in the buckets below each. A value's
-// bucket then holds the only bounds it still has to be compared with: those
-// in lower buckets are below it, those in higher ones above it.
+// A bucket function that never decreases maps the range from the first bound
+// to the last onto equal buckets, and the table says how many bounds lie in
+// the buckets below each. A value's bucket then holds the only bounds it
+// still has to be compared with: those in lower buckets are below it, those
+// in higher ones above it. The function is a straight line through the
+// bounds' range where that spreads them out, else the numbers' order keys,
+// which give each power of two the same share.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -30,6 +33,85 @@ std::uint32_t BucketCount(std::uint16_t m) {
     return buckets;
 }
 
+// Buckets of the order keys from the first bound's to the last bound's.
+struct KeyBuckets {
+    std::uint64_t base;
+    int shift;
+
+    KeyBuckets(double first, double last, std::uint32_t buckets) : base(NumberKey(first)), shift(0) {
+        const std::uint64_t span = NumberKey(last) - base;
+        while ((span >> shift) >= buckets) ++shift;
+    }
+    std::uint32_t operator()(double x) const { return static_cast<std::uint32_t>((NumberKey(x) - base) >> shift); }
+};
+
+// Buckets of equal width in the numbers themselves; only for a finite range.
+// A difference and a product of rounded doubles never decrease as x grows.
+struct LinearBuckets {
+    double first, scale, top;
+
+    LinearBuckets(double firstBound, double last, std::uint32_t buckets)
+        : first(firstBound), scale(buckets / (last - firstBound)), top(buckets - 1.0) {}
+    // A range too narrow for its scale (subnormal widths) or too wide to subtract keeps to the keys.
+    static bool Fit(double first, double last, std::uint32_t buckets) {
+        return std::isfinite(first) && std::isfinite(last) && last > first && std::isfinite(last - first) &&
+               std::isfinite(buckets / (last - first));
+    }
+    std::uint32_t operator()(double x) const { return static_cast<std::uint32_t>(std::min((x - first) * scale, top)); }
+};
+
+// starts[k] = the number of bounds in buckets below k, for k = 0..buckets.
+// Returns how many bounds share their bucket with the bound before.
+template <typename Buckets>
+std::uint32_t FillStarts(ConstDoubles bounds, std::uint16_t m, const Buckets& bucketOf, std::uint32_t buckets,
+                         std::uint16_t* starts) {
+    std::uint32_t k = 0, crowded = 0;
+    for (std::uint16_t j = 0; j < m; ++j) {
+        const std::uint32_t b = bucketOf(bounds.get(j));
+        if (b < k) ++crowded;
+        for (; k <= b; ++k) starts[k] = j;
+    }
+    for (; k <= buckets; ++k) starts[k] = m;
+    return crowded;
+}
+
+// first < x <= last: the interval closed by the first bound not below x. The
+// last bound is not below x, so nothing passes m - 1. The first steps take no
+// branch, as a bucket seldom holds more bounds; a crowded one is bisected.
+template <typename Buckets>
+void TallyValues(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, std::uint16_t m, const Buckets& bucketOf,
+                 const std::uint16_t* starts, std::uint16_t* tally) {
+    const double first = bounds.get(0), last = bounds.get(m - 1u);
+    for (std::uint16_t i = 0; i < n; ++i) {
+        const double x = data.get(i);
+        // The passes' first tests, in their order; a NaN is not above the first bound.
+        if (!(x > first)) {
+            ++tally[0];
+            continue;
+        }
+        if (x > last) {
+            ++tally[m];
+            continue;
+        }
+        const std::uint32_t k = bucketOf(x);
+        std::uint32_t p = starts[k];
+        p += bounds.get(p) < x ? 1u : 0u;
+        p += bounds.get(p) < x ? 1u : 0u;
+        if (bounds.get(p) < x) {
+            std::uint32_t lo = p + 1, hi = std::min<std::uint32_t>(starts[k + 1], m - 1u);
+            while (lo < hi) {
+                const std::uint32_t mid = (lo + hi) / 2;
+                if (bounds.get(mid) < x)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            p = lo;
+        }
+        ++tally[p];
+    }
+}
+
 }  // namespace
 
 bool BoundsAscend(ConstDoubles bounds, std::uint16_t m) {
@@ -52,37 +134,19 @@ void CountFrequenciesByTable(ConstDoubles data, std::uint16_t n, ConstDoubles bo
     const std::uint32_t buckets = BucketCount(m);
     auto* starts = static_cast<std::uint16_t*>(work);  // buckets + 1
     std::uint16_t* tally = starts + buckets + 1;       // m + 1
-    const double first = bounds.get(0), last = bounds.get(m - 1u);
-    const std::uint64_t base = NumberKey(first), span = NumberKey(last) - base;
-    int shift = 0;
-    while ((span >> shift) >= buckets) ++shift;
-    const auto bucketOf = [&](double x) { return static_cast<std::uint32_t>((NumberKey(x) - base) >> shift); };
-
-    std::uint16_t below = 0;
-    for (std::uint32_t k = 0; k <= buckets; ++k) {
-        while (below < m && bucketOf(bounds.get(below)) < k) ++below;
-        starts[k] = below;
-    }
     std::memset(tally, 0, 2 * (m + 1u));
-    for (std::uint16_t i = 0; i < n; ++i) {
-        const double x = data.get(i);
-        // The passes' first tests, in their order; a NaN is not above the first bound.
-        if (!(x > first)) {
-            ++tally[0];
-            continue;
-        }
-        if (x > last) {
-            ++tally[m];
-            continue;
-        }
-        // first < x <= last: the interval closed by the first bound not below
-        // x. The last bound is not below x, so the walk stops by m - 1; its
-        // first steps take no branch, as a bucket seldom holds more bounds.
-        std::uint32_t p = starts[bucketOf(x)];
-        p += bounds.get(p) < x ? 1u : 0u;
-        p += bounds.get(p) < x ? 1u : 0u;
-        while (bounds.get(p) < x) ++p;
-        ++tally[p];
+    const double first = bounds.get(0), last = bounds.get(m - 1u);
+    // The straight line unless it leaves more than half the bounds sharing a bucket.
+    bool linear = false;
+    if (LinearBuckets::Fit(first, last, buckets)) {
+        const LinearBuckets line(first, last, buckets);
+        linear = FillStarts(bounds, m, line, buckets, starts) <= m / 2u;
+        if (linear) TallyValues(data, n, bounds, m, line, starts, tally);
+    }
+    if (!linear) {
+        const KeyBuckets keys(first, last, buckets);
+        FillStarts(bounds, m, keys, buckets, starts);
+        TallyValues(data, n, bounds, m, keys, starts, tally);
     }
     for (std::uint32_t i = 0; i <= m; ++i) counts.put(i, static_cast<double>(tally[i]));
 }

@@ -179,6 +179,45 @@ TEST(Frequency, EveryScheduleGivesThePassesCountsBitForBit) {
     }
 }
 
+// The table's buckets on bounds that spread evenly, crowd into one bucket,
+// span every power of ten, a subnormal width or nearly the whole range, with
+// values on, just beside and between the bounds.
+TEST(Frequency, TheBoundTableCountsAsThePassesWhereverTheBoundsLie) {
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<std::pair<const char*, std::vector<double>>> sets;
+    std::vector<double> even(1000), crowded, powers, equal(200, 2.5), wide(300);
+    for (std::size_t i = 0; i < even.size(); ++i) even[i] = -5.0 + 10.0 * unit(rng);
+    for (int i = 0; i < 500; ++i) crowded.push_back(1.0 + 1e-9 * unit(rng));
+    crowded.push_back(1e6);
+    for (int e = -300; e <= 300; ++e) powers.push_back(std::pow(10.0, e));
+    for (std::size_t i = 0; i < wide.size(); ++i) wide[i] = (unit(rng) * 2.0 - 1.0) * 1.7e308;
+    sets.push_back({"even", even});
+    sets.push_back({"crowded", crowded});
+    sets.push_back({"powers of ten", powers});
+    sets.push_back({"all equal", equal});
+    sets.push_back({"nearly the whole range", wide});
+    sets.push_back({"subnormal width", {0.0, 4.9e-324, 4.9e-324, 9.9e-324, 1.5e-323}});
+    sets.push_back({"signed zeros", {-1.0, -0.0, 0.0, -0.0, 1.0}});
+    std::vector<std::uint8_t> work(0xFFFF + 16);
+    for (auto& [label, bounds] : sets) {
+        std::sort(bounds.begin(), bounds.end());
+        std::vector<double> data = drawValues(rng, 3000);
+        for (double b : bounds) {
+            const double kinds[] = {b, std::nextafter(b, -kInf), std::nextafter(b, kInf), -b};
+            data.push_back(kinds[rng() % 4]);
+        }
+        data.resize(std::min<std::size_t>(data.size(), 8191));
+        const auto n = static_cast<std::uint16_t>(data.size()), m = static_cast<std::uint16_t>(bounds.size());
+        std::vector<double> passes(m + 1u), table(m + 1u, -1.0);
+        CountFrequencies(ConstDoubles(data.data()), n, ConstDoubles(bounds.data()), m, Doubles(passes.data()));
+        ASSERT_TRUE(BoundsAscend(ConstDoubles(bounds.data()), m)) << label;
+        CountFrequenciesByTable(ConstDoubles(data.data()), n, ConstDoubles(bounds.data()), m, Doubles(table.data()),
+                                work.data());
+        for (std::size_t i = 0; i <= m; ++i) ASSERT_EQ(Bits(passes[i]), Bits(table[i])) << label << ", count " << i;
+    }
+}
+
 TEST(Frequency, AscendingBoundsAreThoseNoneBelowTheOneBeforeAndNoneNaN) {
     const std::vector<std::pair<std::vector<double>, bool>> cases = {
         {{1}, true},          {{kNaN}, false},        {{-0.0, 0.0, -0.0}, true}, {{1, 1, 2}, true},
