@@ -59,7 +59,7 @@ void CountFrequenciesInLanes(ConstDoubles data, std::uint16_t n, ConstDoubles bo
     double b[kBoundsPerPass];
     std::uint32_t above[kBoundsPerPass];
     const double first = bounds.get(0), last = bounds.get(m - 1u);
-    std::uint32_t aboveFirst = 0, aboveLast = 0;
+    std::uint32_t aboveFirst = 0;
     double lo = 0.0;
     std::uint32_t aboveLo = 0;
     // As few passes as the registers allow, each with about as many bounds.
@@ -81,20 +81,20 @@ void CountFrequenciesInLanes(ConstDoubles data, std::uint16_t n, ConstDoubles bo
                 aboveFirst = above[0];
                 counts.put(0, static_cast<double>(n - aboveFirst));
             } else {
-                std::uint32_t count = 0;
-                if (std::isnan(lo))
-                    count = 0;
-                else if (std::isnan(hi))
-                    count = aboveLo;
-                else if (!(hi < lo))
-                    count = aboveLo - above[j];
+                std::uint32_t count = 0;  // with lo NaN or hi below lo, no value passes both tests
+                if (!std::isnan(lo)) {
+                    if (std::isnan(hi))
+                        count = aboveLo;
+                    else if (!(hi < lo))
+                        count = aboveLo - above[j];
+                }
                 counts.put(static_cast<std::size_t>(i), static_cast<double>(count));
             }
             lo = hi;
             aboveLo = above[j];
         }
     }
-    aboveLast = aboveLo;
+    const std::uint32_t aboveLast = aboveLo;
     // Above both the first and the last bound: above the larger of them.
     std::uint32_t top = 0;
     if (!std::isnan(first) && !std::isnan(last)) top = first >= last ? aboveFirst : aboveLast;
