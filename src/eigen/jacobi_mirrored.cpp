@@ -60,12 +60,15 @@ public:
         const double pp = c * app - s * apq, pq = s * app + c * apq;  // the first step, at k = p
         const double qq = s * apq + c * aqq;
         const double w = c * apq - s * aqq;
-        kernel_.rotateRows(rowP, rowQ, p, q, n_, c, s);
+        // Whole rows, the 2 x 2 block included and then overwritten: runs that
+        // started next to p and q would load row q across the last rotation's
+        // stores, which the processor cannot forward.
+        kernel_.rotateRows(rowP, rowQ, n_, c, s);
         rowP[p] = c * pp - s * w;
         rowP[q] = rowQ[p] = c * pq - s * qq;
         rowQ[q] = s * pq + c * qq;
-        for (int k = 0; k < p; ++k) f_[k * n_ + p] = rowP[k];
-        for (int k = p + 1; k < q; ++k) f_[k * n_ + p] = rowP[k];
+        CopyRowDown(rowP, p, 0, p);
+        CopyRowDown(rowP, p, p + 1, q);
 
         log_[logged_++] = {p, q, c, s};
         if (logged_ == kLogCapacity) ApplyLog();
@@ -79,6 +82,19 @@ public:
     }
 
 private:
+    // f[k n + column] = row[k] for k in [from, to), four stores to an iteration.
+    void CopyRowDown(const double* row, int column, int from, int to) const {
+        double* to0 = f_ + from * n_ + column;
+        int k = from;
+        for (; k + 4 <= to; k += 4, to0 += 4 * n_) {
+            const double a = row[k], b = row[k + 1], c = row[k + 2], d = row[k + 3];
+            to0[0] = a;
+            to0[n_] = b;
+            to0[2 * n_] = c;
+            to0[3 * n_] = d;
+        }
+        for (; k < to; ++k, to0 += n_) *to0 = row[k];
+    }
     // Column q of the upper triangle from row q (none for q < 0).
     void CopyColumnUp(int q) {
         for (int k = 0; k < q; ++k) f_[k * n_ + q] = f_[q * n_ + k];

@@ -10,8 +10,8 @@
 namespace tarnex::jacobi {
 namespace {
 
-void RotateRowsAround2(double* x, double* y, int p, int q, int n, double c, double s) {
-    RotateRowsAroundIn<Lanes, kLanes>(x, y, p, q, n, c, s);
+void RotateRows2(double* x, double* y, int n, double c, double s) {
+    RotateRunsIn<Lanes, kLanes>(x, y, 0, n, c, s);
 }
 void ApplyRotations2(double* vt, int n, const PlaneRotation* log, int count) {
     ApplyRotationsIn<Lanes, kLanes>(vt, n, log, count);
@@ -22,16 +22,14 @@ void ApplyRotations2(double* vt, int n, const PlaneRotation* log, int count) {
 typedef double Vector4 __attribute__((vector_size(32)));
 typedef double Vector8 __attribute__((vector_size(64)));
 
-__attribute__((target("avx"))) void RotateRowsAround4(double* x, double* y, int p, int q, int n, double c,
-                                                      double s) {
-    RotateRowsAroundIn<Vector4, 4>(x, y, p, q, n, c, s);
+__attribute__((target("avx"))) void RotateRows4(double* x, double* y, int n, double c, double s) {
+    RotateRunsIn<Vector4, 4>(x, y, 0, n, c, s);
 }
 __attribute__((target("avx"))) void ApplyRotations4(double* vt, int n, const PlaneRotation* log, int count) {
     ApplyRotationsIn<Vector4, 4>(vt, n, log, count);
 }
-__attribute__((target("avx512f"))) void RotateRowsAround8(double* x, double* y, int p, int q, int n, double c,
-                                                          double s) {
-    RotateRowsAroundIn<Vector8, 8>(x, y, p, q, n, c, s);
+__attribute__((target("avx512f"))) void RotateRows8(double* x, double* y, int n, double c, double s) {
+    RotateRunsIn<Vector8, 8>(x, y, 0, n, c, s);
 }
 __attribute__((target("avx512f"))) void ApplyRotations8(double* vt, int n, const PlaneRotation* log, int count) {
     ApplyRotationsIn<Vector8, 8>(vt, n, log, count);
@@ -48,10 +46,10 @@ RotationKernel KernelFor(RotationLanes lanes) {
     if (lanes == RotationLanes::kWidest) lanes = HaveRotationLanes(RotationLanes::kEight) ? RotationLanes::kEight
                                                  : HaveRotationLanes(RotationLanes::kFour)  ? RotationLanes::kFour
                                                                                             : RotationLanes::kTwo;
-    if (lanes == RotationLanes::kEight) return {RotateRowsAround8, ApplyRotations8};
-    if (lanes == RotationLanes::kFour) return {RotateRowsAround4, ApplyRotations4};
+    if (lanes == RotationLanes::kEight) return {RotateRows8, ApplyRotations8};
+    if (lanes == RotationLanes::kFour) return {RotateRows4, ApplyRotations4};
 #endif
-    return {RotateRowsAround2, ApplyRotations2};
+    return {RotateRows2, ApplyRotations2};
 }
 
 }  // namespace tarnex::jacobi

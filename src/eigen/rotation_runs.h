@@ -23,10 +23,10 @@ struct PlaneRotation {
 };
 
 // The rotations at one width: rotateRows turns rows x and y of the matrix
-// (n doubles each) but for their elements p and q; applyRotations turns the
-// transposed eigenvectors vt (n x n) by each of count logged rotations in turn.
+// (n doubles each) whole; applyRotations turns the transposed eigenvectors vt
+// (n x n) by each of count logged rotations in turn.
 struct RotationKernel {
-    void (*rotateRows)(double* x, double* y, int p, int q, int n, double c, double s);
+    void (*rotateRows)(double* x, double* y, int n, double c, double s);
     void (*applyRotations)(double* vt, int n, const PlaneRotation* log, int count);
 };
 
@@ -67,20 +67,11 @@ template <typename Vector, int Width>
     }
 }
 
-// Rows x and y of the matrix, every element but those at p and q.
-template <typename Vector, int Width>
-[[gnu::always_inline]] inline void RotateRowsAroundIn(double* x, double* y, int p, int q, int n, double c,
-                                                      double s) {
-    RotateRunsIn<Vector, Width>(x, y, 0, p, c, s);
-    RotateRunsIn<Vector, Width>(x, y, p + 1, q, c, s);
-    RotateRunsIn<Vector, Width>(x, y, q + 1, n, c, s);
-}
-
 // The logged rotations, in their order, applied to rows p and q of vt (n x n)
 // for kStripColumns columns at a time: a strip of every row stays in the
 // nearest cache while the whole log passes over it. Each element still gets
 // the rotations in the order they were made.
-constexpr int kStripColumns = 32;
+constexpr int kStripColumns = 48;
 
 template <typename Vector, int Width>
 [[gnu::always_inline]] inline void ApplyRotationsIn(double* vt, int n, const PlaneRotation* log, int count) {
