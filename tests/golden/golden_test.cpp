@@ -200,9 +200,11 @@ int main(int argc, char** argv) {
         variants.push_back({"working copy at every order", IsDiagonalizing,
                             [] { tarnex::PinMirroredSolve(PathPin::kFast); },
                             [] { tarnex::PinMirroredSolve(PathPin::kBySize); }});
-        for (const auto& [name, lanes] : {std::pair{"working copy in 16-byte lanes", tarnex::RotationLanes::kTwo},
-                                          std::pair{"working copy in 32-byte lanes", tarnex::RotationLanes::kFour},
-                                          std::pair{"working copy in 64-byte lanes", tarnex::RotationLanes::kEight}}) {
+        for (const auto& width : {std::pair{"working copy in 16-byte lanes", tarnex::RotationLanes::kTwo},
+                                  std::pair{"working copy in 32-byte lanes", tarnex::RotationLanes::kFour},
+                                  std::pair{"working copy in 64-byte lanes", tarnex::RotationLanes::kEight}}) {
+            const char* name = width.first;
+            const tarnex::RotationLanes lanes = width.second;
             if (!tarnex::HaveRotationLanes(lanes)) {
                 std::printf("%s: no %s on this processor: not run\n", target.c_str(), name);
                 continue;
