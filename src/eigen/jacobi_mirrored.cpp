@@ -23,13 +23,12 @@ constexpr int kLogCapacity = 256;
 // A rotation (p, q) reads and writes rows p and q whole, and the sweep reads
 // only A(p, q) and the diagonal, so the two triangles are kept equal only as
 // far as the coming rotations read them. The pairs run column q by column q,
-// p ascending; after a rotation (p, q):
-// - rows 0..q are current below the diagonal (q_ ends up as the last q, and
-//   pulled_ marks the rows): column p is copied into the rows above q only,
-//   since the rows below q are not read before their own column comes round,
-//   and each is brought up to date from the upper triangle then;
-// - the upper triangle is current but for column q_, which changes with every
-//   rotation of column q and is copied from row q once the sweep moves on.
+// p ascending; after a rotation (p, q), q_ = pulled_ = q and:
+// - rows 0..pulled_ are current below the diagonal: column p is copied into
+//   rows 0..q - 1 only, since a row past q is not read before its own column
+//   comes round, and is brought up to date from the upper triangle then;
+// - the upper triangle is current but for column q_, which every rotation of
+//   that column changes, and which is copied from row q_ once the sweep moves on.
 // The eigenvectors are not read during the sweeps: their rotations are logged
 // and applied in blocks, each element taking them in the order they were made.
 class Mirrored {
