@@ -39,7 +39,7 @@ __attribute__((target("avx512f"))) void ApplyRotations8(double* vt, int n, const
 
 }  // namespace
 
-RotationKernel KernelFor(RotationLanes lanes) {
+RotationKernel KernelFor([[maybe_unused]] RotationLanes lanes) {
 #if defined(__x86_64__) || defined(__i386__)
     // A pinned width the processor lacks would fault: the widest it has runs instead.
     if (!HaveRotationLanes(lanes)) lanes = RotationLanes::kWidest;
