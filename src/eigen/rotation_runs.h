@@ -30,7 +30,7 @@ struct RotationKernel {
     void (*applyRotations)(double* vt, int n, const PlaneRotation* log, int count);
 };
 
-// The kernel for a width the processor has (kWidest: the widest).
+// The kernel for lanes; kWidest, or a width the processor lacks, gives the widest it has.
 RotationKernel KernelFor(RotationLanes lanes);
 
 // x[k], y[k] = c x[k] - s y[k], s x[k] + c y[k] for k in [from, to): Width
