@@ -41,6 +41,13 @@ int JacobiEigenSolveMirrored(const Doubles* a, const Doubles* v, double* d, std:
 bool PreferMirroredSolve(std::int16_t n);
 void PinMirroredSolve(PathPin pin);
 
+// The vector width of the working copy's rotations: normally the widest the
+// processor has (kWidest). Tests pin each width the processor has in turn, so
+// that no machine decides which one is checked.
+enum class RotationLanes { kWidest, kEight, kFour, kTwo };
+bool HaveRotationLanes(RotationLanes lanes);
+void PinRotationLanes(RotationLanes lanes);
+
 // Shell-sorts d[0..n-1] into descending order, exchanging the columns of
 // v[0..n-1] with it. Only strictly smaller earlier values are exchanged.
 void SortEigenPairs(const Doubles* v, double* d, std::int16_t n);

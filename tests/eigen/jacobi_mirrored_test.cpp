@@ -1,6 +1,7 @@
 // The solver on its mirrored working copy against the in-place form: the same
 // bits in the eigenvectors, the eigenvalues and the caller's record, whatever
-// the order or the matrix; and DIAGONALIZE without the copy's blocks.
+// the order, the matrix or the vector width; and DIAGONALIZE without the copy's
+// blocks.
 #include <cmath>
 #include <limits>
 #include <random>
@@ -17,6 +18,7 @@ namespace tarnex::testing {
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
 
 struct Solution {
     std::vector<double> a, v, d;
@@ -24,7 +26,7 @@ struct Solution {
 };
 
 // Solves the n x n record m (row-major) in place or on the working copy.
-Solution SolveBy(bool mirrored, int n, std::vector<double> m) {
+Solution SolveBy(bool mirrored, int n, std::vector<double> m, double cos45 = kJacobiCos45) {
     Solution run{std::move(m), std::vector<double>(n * n, -1.0), std::vector<double>(n, -1.0), 0};
     std::vector<Doubles> a, v;
     for (int r = 0; r < n; ++r) {
@@ -34,9 +36,10 @@ Solution SolveBy(bool mirrored, int n, std::vector<double> m) {
     const auto order = static_cast<std::int16_t>(n);
     if (mirrored) {
         std::vector<double> full(n * n, kNaN), transposed(n * n, kNaN);
-        run.sweeps = JacobiEigenSolveMirrored(a.data(), v.data(), run.d.data(), order, full.data(), transposed.data());
+        run.sweeps =
+            JacobiEigenSolveMirrored(a.data(), v.data(), run.d.data(), order, full.data(), transposed.data(), cos45);
     } else {
-        run.sweeps = JacobiEigenSolve(a.data(), v.data(), run.d.data(), order);
+        run.sweeps = JacobiEigenSolve(a.data(), v.data(), run.d.data(), order, cos45);
     }
     return run;
 }
@@ -57,25 +60,57 @@ std::vector<double> Matrix(int n, int kind, std::mt19937& rng) {
             if (kind == 1) x = r == c ? 2.0 : x * 1e-3;                      // equal diagonals: 45-degree turns
             if (kind == 2) x = std::ldexp(x, static_cast<int>(rng() % 80) - 40);  // magnitudes far apart
             if (kind == 3) x = r == c ? 1.0 : 1e-171 * (1 + 0.1 * (r + c));  // runs to the sweep bound
+            if (kind == 4) {  // repeated values, signed zeros and now and then a NaN or an infinity
+                const double odd[] = {0.0, -0.0, 0.5, 0.5, -0.5, kInf, -kInf, kNaN};
+                if (rng() % 8 == 0) x = odd[rng() % (r == c ? 5 : 8)];
+            }
             m[r * n + c] = r > c ? kNaN : x;
         }
     }
     return m;
 }
 
-TEST(JacobiEigenSolveMirrored, GivesTheInPlaceBitsEverywhere) {
+// Each width the processor has, pinned in turn; kWidest left pinned after.
+class RotationLanesPinned : public ::testing::TestWithParam<RotationLanes> {
+protected:
+    void SetUp() override {
+        if (!HaveRotationLanes(GetParam())) GTEST_SKIP() << "this processor has no such vectors";
+        PinRotationLanes(GetParam());
+    }
+    void TearDown() override { PinRotationLanes(RotationLanes::kWidest); }
+};
+
+TEST_P(RotationLanesPinned, GivesTheInPlaceBitsEverywhere) {
     std::mt19937 rng(20261223);
-    for (int n : {1, 2, 3, 5, 8, 13, 31, 64, 90}) {
-        for (int kind = 0; kind < 4; ++kind) {
+    for (int n : {1, 2, 3, 5, 8, 10, 13, 30, 31, 64, 90}) {
+        for (int kind = 0; kind < 5; ++kind) {
             if (kind == 3 && n > 31) continue;  // a hundred sweeps: the small orders show it
             const std::vector<double> m = Matrix(n, kind, rng);
-            const Solution inPlace = SolveBy(false, n, m), mirrored = SolveBy(true, n, m);
-            EXPECT_EQ(mirrored.sweeps, inPlace.sweeps) << n << " kind " << kind;
-            EXPECT_EQ(BitsOf(mirrored.d), BitsOf(inPlace.d)) << n << " kind " << kind;
-            EXPECT_EQ(BitsOf(mirrored.v), BitsOf(inPlace.v)) << n << " kind " << kind;
-            EXPECT_EQ(BitsOf(mirrored.a), BitsOf(inPlace.a)) << n << " kind " << kind;  // lower NaNs included
+            for (double cos45 : {kJacobiCos45, kJacobiCos45Exact}) {
+                const Solution inPlace = SolveBy(false, n, m, cos45), mirrored = SolveBy(true, n, m, cos45);
+                EXPECT_EQ(mirrored.sweeps, inPlace.sweeps) << n << " kind " << kind;
+                EXPECT_EQ(BitsOf(mirrored.d), BitsOf(inPlace.d)) << n << " kind " << kind;
+                EXPECT_EQ(BitsOf(mirrored.v), BitsOf(inPlace.v)) << n << " kind " << kind;
+                EXPECT_EQ(BitsOf(mirrored.a), BitsOf(inPlace.a)) << n << " kind " << kind;  // lower NaNs included
+            }
         }
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, RotationLanesPinned,
+                         ::testing::Values(RotationLanes::kWidest, RotationLanes::kEight, RotationLanes::kFour,
+                                           RotationLanes::kTwo));
+
+// A width the processor lacks is never run: the widest it has runs instead.
+TEST(PinRotationLanes, AWidthThisProcessorLacksGivesTheSameBits) {
+    std::mt19937 rng(7);
+    const std::vector<double> m = Matrix(30, 0, rng);
+    const Solution expected = SolveBy(false, 30, m);
+    for (RotationLanes lanes : {RotationLanes::kEight, RotationLanes::kFour}) {
+        PinRotationLanes(lanes);
+        EXPECT_EQ(BitsOf(SolveBy(true, 30, m).v), BitsOf(expected.v));
+    }
+    PinRotationLanes(RotationLanes::kWidest);
 }
 
 // The record DIAGONALIZE returns for the n x n matrix m, as the in-place solver gives it:

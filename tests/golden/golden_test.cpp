@@ -23,6 +23,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "golden/table.h"
@@ -212,6 +213,25 @@ int main(int argc, char** argv) {
         variants.push_back({"working copy at every order", IsDiagonalizing,
                             [] { tarnex::PinMirroredSolve(PathPin::kFast); },
                             [] { tarnex::PinMirroredSolve(PathPin::kBySize); }});
+        for (const auto& width : {std::pair{"working copy in 16-byte lanes", tarnex::RotationLanes::kTwo},
+                                  std::pair{"working copy in 32-byte lanes", tarnex::RotationLanes::kFour},
+                                  std::pair{"working copy in 64-byte lanes", tarnex::RotationLanes::kEight}}) {
+            const char* name = width.first;
+            const tarnex::RotationLanes lanes = width.second;
+            if (!tarnex::HaveRotationLanes(lanes)) {
+                std::printf("%s: no %s on this processor: not run\n", target.c_str(), name);
+                continue;
+            }
+            variants.push_back({name, IsDiagonalizing,
+                                [lanes] {
+                                    tarnex::PinMirroredSolve(PathPin::kFast);
+                                    tarnex::PinRotationLanes(lanes);
+                                },
+                                [] {
+                                    tarnex::PinMirroredSolve(PathPin::kBySize);
+                                    tarnex::PinRotationLanes(tarnex::RotationLanes::kWidest);
+                                }});
+        }
         variants.push_back({"passes and in-place rotations at every size",
                             [](const Case& c) { return c.exportName == "FREQUENCY" || IsDiagonalizing(c); },
                             [] {
