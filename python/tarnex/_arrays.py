@@ -27,11 +27,11 @@ _LITTLE_ENDIAN = sys.byteorder == "little"
 
 _HEADER = struct.Struct("<HH")
 # A result's header read in one load: rows in the low half, columns in the high one.
-_header_at = (ctypes.c_uint32 if _LITTLE_ENDIAN else ctypes.c_uint32.__ctype_le__).from_address
-# The ctypes array types of result sizes met so far, so that each read makes no new type.
+header_at = (ctypes.c_uint32 if _LITTLE_ENDIAN else ctypes.c_uint32.__ctype_le__).from_address
+# The ctypes array types of result sizes met so far.
 _byte_arrays = {}
 # (rows, columns, array type) of the result headers met so far, a few thousand at most.
-_layouts = {}
+result_layouts = {}
 _MAX_LAYOUTS = 4096
 # The packers of the column records of the sizes met so far.
 _column_packers = {}
@@ -295,25 +295,20 @@ def map_reals(value, function, name):
     return [map_reals(item, function, name) for item in value]
 
 
-def read_result(address):
-    """(rows, columns, bytes of the values) copied out of the result record at address."""
-    header = _header_at(address).value
-    layout = _layouts.get(header)
+def result_layout(header):
+    """(rows, columns, ctypes array type of the values) of a result record whose header word is header.
+
+    The layouts met so far are kept in result_layouts, so that a read makes no new type."""
+    layout = result_layouts.get(header)
     if layout is None:
-        layout = _layout(header)
-    # A bytearray, so that the NumPy array made over it is writable without another copy.
-    return layout[0], layout[1], bytearray(layout[2].from_address(address + 4))
-
-
-def _layout(header):
-    rows, columns = header & 0xFFFF, header >> 16
-    size = 8 * rows * columns
-    array = _byte_arrays.get(size)
-    if array is None:
-        array = _byte_arrays[size] = ctypes.c_char * size
-    layout = (rows, columns, array)
-    if len(_layouts) < _MAX_LAYOUTS:
-        _layouts[header] = layout
+        rows, columns = header & 0xFFFF, header >> 16
+        size = 8 * rows * columns
+        array = _byte_arrays.get(size)
+        if array is None:
+            array = _byte_arrays[size] = ctypes.c_char * size
+        layout = (rows, columns, array)
+        if len(result_layouts) < _MAX_LAYOUTS:
+            result_layouts[header] = layout
     return layout
 
 

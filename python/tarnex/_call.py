@@ -32,6 +32,8 @@ _in_flight = _tokens()
 _loaded = None
 # Where the message host keeps each thread's texts (_host.messages makes them).
 _host_texts = _host.local
+_header_at = _arrays.header_at
+_result_layouts = _arrays.result_layouts
 # The thread Python runs signal handlers on, the only one that may change them.
 _main_thread = threading.main_thread().ident
 _get_ident = _thread.get_ident
@@ -86,48 +88,53 @@ def call(name, arguments, label=None):
     inside another (from a warning's display), whose note the outer call delivers.
     """
     global _pending
+    lib = _loaded or _load()
+    previous = None
     if _get_ident() == _main_thread:
         previous = _getsignal(_SIGINT)
-        if previous is not _note and callable(previous):
+        if previous is _note or not callable(previous):
+            previous = None
+        else:
             _pending = None
             _setsignal(_SIGINT, _note)
-            try:
-                return _call(name, arguments, label)
-            finally:
-                # Python runs a handler still due before it swaps: a signal noted up to here is in _pending.
-                _setsignal(_SIGINT, previous)
-                if _pending is not None:
-                    pending, _pending = _pending, None
-                    previous(*pending)
-    return _call(name, arguments, label)
-
-
-def _call(name, arguments, label):
-    lib = _loaded or _load()
     try:
-        shown = _host_texts.texts
-    except AttributeError:
-        shown = _host.messages()
-    if shown:
-        shown.clear()
-    _in_flight.get()
-    try:
-        address = getattr(lib, name)(*arguments)
-        result = _arrays.read_result(address) if address else _last_reason(lib)
-    finally:
-        lib.EXITTARNEX()
-        _in_flight.put(None)
-    if address:
+        try:
+            shown = _host_texts.texts
+        except AttributeError:
+            shown = _host.messages()
+        if shown:
+            shown.clear()
+        _in_flight.get()
+        try:
+            address = getattr(lib, name)(*arguments)
+            if address:
+                header = _header_at(address).value
+                rows, columns, values = _result_layouts.get(header) or _arrays.result_layout(header)
+                # A bytearray, so that the NumPy array made over it is writable without another copy.
+                result = rows, columns, bytearray(values.from_address(address + 4))
+            else:
+                result = _last_reason(lib)
+        finally:
+            lib.EXITTARNEX()
+            _in_flight.put(None)
         if not shown:
-            return result
+            if address:
+                return result
+            raise TarnexError(label or name, result[1], [], result[0])
         texts = list(shown)
         shown.clear()
+        if not address:
+            raise TarnexError(label or name, result[1], texts, result[0])
         for text in texts:
-            warnings.warn(TarnexWarning(f"{label or name}: {text}"), stacklevel=4)
+            warnings.warn(TarnexWarning(f"{label or name}: {text}"), stacklevel=3)
         return result
-    texts = list(shown)
-    shown.clear()
-    raise TarnexError(label or name, result[1], texts, result[0])
+    finally:
+        if previous is not None:
+            # Python runs a handler still due before it swaps: a signal noted up to here is in _pending.
+            _setsignal(_SIGINT, previous)
+            if _pending is not None:
+                pending, _pending = _pending, None
+                previous(*pending)
 
 
 def _load():

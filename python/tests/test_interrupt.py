@@ -44,18 +44,23 @@ def test_the_message_is_kept_and_the_interrupt_comes_after_the_call(library, ctr
 
 
 def test_an_interrupt_beside_a_result_comes_after_the_call(library, monkeypatch):
-    # A Ctrl-C while a call that returns a result runs: the call ends, its task released, then the interrupt.
+    # A Ctrl-C between the export's return and the task's release: the call ends, its task released, then the
+    # interrupt.
+    export = library.FREQUENCY
     calls = []
-    original = tarnex._call._call
 
     def interrupted(*arguments):
-        calls.append(arguments[0])
+        address = export(*arguments)
+        calls.append(library.tarnex_pool_block_count(0))
         signal.raise_signal(signal.SIGINT)
-        return original(*arguments)
+        return address
 
-    monkeypatch.setattr(tarnex._call, "_call", interrupted)
+    monkeypatch.setattr(library, "FREQUENCY", interrupted)
     with pytest.raises(KeyboardInterrupt) as caught:
         tarnex.frequency([1, 2, 3], [2])
     assert caught.value.__context__ is None
-    assert calls == ["FREQUENCY"]
+    # Raised once the call had ended, not where the signal came (where it would leave the result unread).
+    assert "interrupted" not in [entry.name for entry in caught.traceback]
+    assert calls == [1]
     assert library.tarnex_pool_block_count(0) == 0
+    assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
