@@ -35,9 +35,11 @@ result_layouts = {}
 _MAX_LAYOUTS = 4096
 # The packers of the column records of the sizes met so far.
 _column_packers = {}
+_packer_of = _column_packers.get
 _BOOLEANS = frozenset((bool,) if np is None else (bool, np.bool_))
 # The types whose values a sum tells finite in one pass (an int is always finite).
 _PLAIN_NUMBERS = frozenset((float, int))
+_all_plain = _PLAIN_NUMBERS.issuperset
 
 
 class Record:
@@ -213,8 +215,8 @@ def finite_column(value):
     kind = type(value)
     if kind is list or kind is tuple:
         count = len(value)
-        packer = _column_packers.get(count)  # made by to_record once a size is met
-        if packer is not None and _PLAIN_NUMBERS.issuperset(map(type, value)):
+        packer = _packer_of(count)  # made by to_record once a size is met
+        if packer is not None and _all_plain(map(type, value)):
             try:
                 # A sum is finite only if every term is; one of ints beyond a double's range raises.
                 if isfinite(sum(value)):

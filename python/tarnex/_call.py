@@ -17,7 +17,8 @@ from .errors import TarnexError, TarnexWarning
 # library's lock covers neither the copy nor the gap: without a bound, threads that
 # wait for the interpreter there could fill all 30 slots. The library runs one
 # call at a time anyway, so a few in flight lose nothing. The tokens are in a
-# queue, whose get and put cost a tenth of a semaphore's.
+# queue, whose get and put cost a tenth of a semaphore's. The main thread, one
+# slot at most, takes none: it never waits behind the others.
 _CALLS_IN_FLIGHT = 8
 
 
@@ -90,7 +91,8 @@ def call(name, arguments, label=None):
     global _pending
     lib = _loaded or _load()
     previous = None
-    if _get_ident() == _main_thread:
+    main = _get_ident() == _main_thread
+    if main:
         previous = _getsignal(_SIGINT)
         if previous is _note or not callable(previous):
             previous = None
@@ -104,7 +106,8 @@ def call(name, arguments, label=None):
             shown = _host.messages()
         if shown:
             shown.clear()
-        _in_flight.get()
+        if not main:
+            _in_flight.get()
         try:
             address = getattr(lib, name)(*arguments)
             if address:
@@ -116,7 +119,8 @@ def call(name, arguments, label=None):
                 result = _last_reason(lib)
         finally:
             lib.EXITTARNEX()
-            _in_flight.put(None)
+            if not main:
+                _in_flight.put(None)
         if not shown:
             if address:
                 return result
