@@ -21,7 +21,7 @@ except ImportError:  # plain sequences work without it
 MAX_VALUES = (0xFFFF - 4) // 8
 MAX_SIDE = 0xFFFF
 _FLOAT64 = np.dtype(np.float64) if np is not None else None
-isfinite = math.isfinite
+_isfinite = math.isfinite
 _LITTLE_ENDIAN = sys.byteorder == "little"
 
 
@@ -49,7 +49,8 @@ class Record:
     dimensions; buffer: the record's bytes (exactly 4 + 8 * count of them), for
     an export that only reads its argument; values: the numbers as given (a list
     or tuple of floats and ints, or a 1-D array of float64) where the record
-    was built from them directly, else None. mutable() gives a copy an export may write into.
+    was built from them directly, else None. mutable() gives a copy an export
+    may write into.
     """
 
     __slots__ = ("rows", "columns", "ndim", "count", "buffer", "values")
@@ -219,12 +220,14 @@ def finite_column(value):
         if packer is not None and _all_plain(map(type, value)):
             try:
                 # A sum is finite only if every term is; one of ints beyond a double's range raises.
-                if isfinite(sum(value)):
+                if _isfinite(sum(value)):
                     return packer.pack(count, 1, *value)
             except OverflowError:
                 pass
-    elif np is not None and kind is np.ndarray and value.ndim == 1 and value.dtype == _FLOAT64 and len(value) <= MAX_VALUES:
-        if isfinite(sum(value.tolist())) if len(value) <= 32 else np.isfinite(value).all():
+    elif np is not None and kind is np.ndarray and value.ndim == 1 and value.dtype == _FLOAT64 \
+            and len(value) <= MAX_VALUES:
+        # Below some 32 values NumPy's own loop costs more than the sum.
+        if _isfinite(sum(value.tolist())) if len(value) <= 32 else np.isfinite(value).all():
             return _HEADER.pack(len(value), 1) + value.tobytes()
     return None
 
