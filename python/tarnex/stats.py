@@ -38,6 +38,7 @@ def frequency(data, bins):
     >>> frequency([1, 2, 2, 3, 5], [2, 4])
     array([3., 1., 1.])
     """
+    # The common case, finite 1-D inputs, with nothing left to check: the result is len(bins) + 1 counts.
     data_column = _arrays.finite_column(data)
     bins_column = _arrays.finite_column(bins) if data_column is not None else None
     if bins_column is not None and len(bins) < _arrays.MAX_VALUES:
