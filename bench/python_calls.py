@@ -3,14 +3,20 @@
 FREQUENCY on prebuilt records, and calcspline at 1000 values of t against SciPy's
 CubicSpline evaluated at the same points (when python3-scipy is installed).
 
+What bounds the first: the same call's cost on another thread (no Ctrl-C guard), the guard's
+two SIGINT handler swaps, and the bare ctypes call of an export that does nothing (WEP).
+
 Usage: bench/python_calls.py [--json]   (TARNEX_LIBRARY names the library to time)
 
 Each figure is the best of 7 rounds of many calls, in microseconds.
 """
+import _signal
+import ctypes
 import json
 import os
 import struct
 import sys
+import threading
 import timeit
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "python"))
@@ -36,6 +42,17 @@ def main():
     figures["c_call_release_us"] = best(lambda: (frequency(data, bins), exit_tarnex()), 200000)
     figures["python_frequency_us"] = best(lambda: tarnex.frequency([1.0], [2.0]), 50000)
     figures["overhead_us"] = figures["python_frequency_us"] - figures["c_call_us"]
+    other = threading.Thread(target=lambda: figures.__setitem__(
+        "thread_frequency_us", best(lambda: tarnex.frequency([1.0], [2.0]), 50000)))
+    other.start()
+    other.join()
+    figures["thread_overhead_us"] = figures["thread_frequency_us"] - figures["c_call_us"]
+    handler = _signal.getsignal(_signal.SIGINT)
+    figures["sigint_swaps_us"] = best(lambda: (_signal.signal(_signal.SIGINT, handler),
+                                               _signal.signal(_signal.SIGINT, handler)), 200000)
+    no_op = lib.WEP
+    no_op.argtypes, no_op.restype = [ctypes.c_int16], ctypes.c_int16
+    figures["c_no_op_us"] = best(lambda: no_op(0), 200000)
 
     rng = np.random.default_rng(20)
     x = np.cumsum(rng.uniform(0.1, 1.0, 12))

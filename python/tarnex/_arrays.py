@@ -5,6 +5,7 @@ doubles row after row. A 1-D input becomes a column; a 2-D input keeps its shape
 Results are NumPy arrays when NumPy can be imported, else (nested) lists.
 """
 import ctypes
+import math
 import numbers
 import operator
 import struct
@@ -20,17 +21,25 @@ except ImportError:  # plain sequences work without it
 MAX_VALUES = (0xFFFF - 4) // 8
 MAX_SIDE = 0xFFFF
 _FLOAT64 = np.dtype(np.float64) if np is not None else None
+_isfinite = math.isfinite
 _LITTLE_ENDIAN = sys.byteorder == "little"
 
 
 _HEADER = struct.Struct("<HH")
 # A result's header read in one load: rows in the low half, columns in the high one.
-_HEADER_WORD = ctypes.c_uint32.__ctype_le__
-# The ctypes array types of result sizes met so far, so that each read makes no new type.
+header_at = (ctypes.c_uint32 if _LITTLE_ENDIAN else ctypes.c_uint32.__ctype_le__).from_address
+# The ctypes array types of result sizes met so far.
 _byte_arrays = {}
+# (rows, columns, array type) of the result headers met so far, a few thousand at most.
+result_layouts = {}
+_MAX_LAYOUTS = 4096
 # The packers of the column records of the sizes met so far.
 _column_packers = {}
+_packer_of = _column_packers.get
 _BOOLEANS = frozenset((bool,) if np is None else (bool, np.bool_))
+# The types whose values a sum tells finite in one pass (an int is always finite).
+_PLAIN_NUMBERS = frozenset((float, int))
+_all_plain = _PLAIN_NUMBERS.issuperset
 
 
 class Record:
@@ -38,9 +47,10 @@ class Record:
 
     rows, columns: its shape; count: rows * columns; ndim: 1 or 2, the input's
     dimensions; buffer: the record's bytes (exactly 4 + 8 * count of them), for
-    an export that only reads its argument; values: the numbers as given (a list,
-    a tuple or a 1-D array of float64) where the record was built from them
-    directly, else None. mutable() gives a copy an export may write into.
+    an export that only reads its argument; values: the numbers as given (a list
+    or tuple of floats and ints, or a 1-D array of float64) where the record
+    was built from them directly, else None. mutable() gives a copy an export
+    may write into.
     """
 
     __slots__ = ("rows", "columns", "ndim", "count", "buffer", "values")
@@ -164,16 +174,19 @@ def to_record(value, name):
     kind = type(value)
     if kind is list or kind is tuple:
         count = len(value)
-        if count <= MAX_VALUES:
-            packer = _column_packers.get(count)
-            if packer is None:
-                packer = _column_packers[count] = struct.Struct(f"<HH{count}d")
+        packer = _column_packers.get(count)
+        if packer is None and count <= MAX_VALUES:
+            packer = _column_packers[count] = struct.Struct(f"<HH{count}d")
+        if packer is not None:
+            kinds = set(map(type, value))
             # The packer takes booleans as numbers: those go the general way, which refuses them.
-            if _BOOLEANS.isdisjoint(map(type, value)):
+            if kinds.isdisjoint(_BOOLEANS):
                 try:
-                    return Record(count, 1, 1, packer.pack(count, 1, *value), value)
+                    data = packer.pack(count, 1, *value)
                 except (struct.error, TypeError, ValueError, OverflowError):
                     pass  # not all numbers: the general path below says what is wrong
+                else:
+                    return Record(count, 1, 1, data, value if kinds <= _PLAIN_NUMBERS else None)
     elif np is not None and kind is np.ndarray and value.ndim == 1 and value.dtype == _FLOAT64 \
             and len(value) <= MAX_VALUES:
         count = len(value)
@@ -194,6 +207,29 @@ def to_record(value, name):
     rows, columns, ndim, values = _plain_matrix(value, name)
     _check_shape(rows, columns, name)
     return Record(rows, columns, ndim, struct.pack(f"<HH{len(values)}d", rows, columns, *values))
+
+
+def finite_column(value):
+    """The record of the common case as bytes, with nothing left to check or convert: a flat
+    list or tuple of finite floats and ints, or a 1-D float64 array of finite values, each of at
+    most MAX_VALUES. None for anything else, which to_record and the checks take the general way."""
+    kind = type(value)
+    if kind is list or kind is tuple:
+        count = len(value)
+        packer = _packer_of(count)  # made by to_record once a size is met
+        if packer is not None and _all_plain(map(type, value)):
+            try:
+                # A sum is finite only if every term is; one of ints beyond a double's range raises.
+                if _isfinite(sum(value)):
+                    return packer.pack(count, 1, *value)
+            except OverflowError:
+                pass
+    elif np is not None and kind is np.ndarray and value.ndim == 1 and value.dtype == _FLOAT64 \
+            and len(value) <= MAX_VALUES:
+        # Below some 32 values NumPy's own loop costs more than the sum.
+        if _isfinite(sum(value.tolist())) if len(value) <= 32 else np.isfinite(value).all():
+            return _HEADER.pack(len(value), 1) + value.tobytes()
+    return None
 
 
 def check_result_size(rows, columns, function):
@@ -264,19 +300,25 @@ def map_reals(value, function, name):
     return [map_reals(item, function, name) for item in value]
 
 
-def read_result(address):
-    """(rows, columns, bytes of the values) copied out of the result record at address."""
-    header = _HEADER_WORD.from_address(address).value
-    rows, columns = header & 0xFFFF, header >> 16
-    size = 8 * rows * columns
-    array = _byte_arrays.get(size)
-    if array is None:
-        array = _byte_arrays[size] = ctypes.c_char * size
-    # A bytearray, so that the NumPy array made over it is writable without another copy.
-    return rows, columns, bytearray(array.from_address(address + 4))
+def result_layout(header):
+    """(rows, columns, ctypes array type of the values) of a result record whose header word is header.
+
+    The layouts met so far are kept in result_layouts, so that a read makes no new type."""
+    layout = result_layouts.get(header)
+    if layout is None:
+        rows, columns = header & 0xFFFF, header >> 16
+        size = 8 * rows * columns
+        array = _byte_arrays.get(size)
+        if array is None:
+            array = _byte_arrays[size] = ctypes.c_char * size
+        layout = (rows, columns, array)
+        if len(result_layouts) < _MAX_LAYOUTS:
+            result_layouts[header] = layout
+    return layout
 
 
-def _values(data):
+def vector(data):
+    """The values of a copied result (its bytes), in storage order, as a 1-D array."""
     if np is not None:
         # The record's doubles are little-endian, like the machine's on every host the library has.
         return np.frombuffer(data, _FLOAT64) if _LITTLE_ENDIAN else np.frombuffer(data, "<f8").astype(np.float64)
@@ -286,7 +328,7 @@ def _values(data):
 def as_matrix(result):
     """A copied result as a 2-D array (a list of rows without NumPy)."""
     rows, columns, data = result
-    values = _values(data)
+    values = vector(data)
     if np is not None:
         return values.reshape(rows, columns)
     return [values[r * columns:(r + 1) * columns] for r in range(rows)]
@@ -294,10 +336,10 @@ def as_matrix(result):
 
 def as_vector(result, count=None):
     """The first count values (all by default) of a copied result, in storage order, as a 1-D array."""
-    values = _values(result[2])
+    values = vector(result[2])
     return values if count is None else values[:count]
 
 
 def shaped_like(result, record):
     """A copied result shaped as the input record was given: 1-D for a 1-D input, else 2-D."""
-    return _values(result[2]) if record.ndim == 1 else as_matrix(result)
+    return vector(result[2]) if record.ndim == 1 else as_matrix(result)

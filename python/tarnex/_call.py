@@ -1,7 +1,8 @@
 """One call of an export on the calling thread: the result copied out, the task released."""
 # The functions under signal's wrappers, which convert to enums: a tenth of their cost, and the
-# guard below pays it three times on every call of the main thread.
+# guard below pays it on every call of the main thread.
 import _signal
+import _thread
 import ctypes
 import os
 import queue
@@ -16,7 +17,8 @@ from .errors import TarnexError, TarnexWarning
 # library's lock covers neither the copy nor the gap: without a bound, threads that
 # wait for the interpreter there could fill all 30 slots. The library runs one
 # call at a time anyway, so a few in flight lose nothing. The tokens are in a
-# queue, whose get and put cost a tenth of a semaphore's.
+# queue, whose get and put cost a tenth of a semaphore's. The main thread, one
+# slot at most, takes none: it never waits behind the others.
 _CALLS_IN_FLIGHT = 8
 
 
@@ -29,6 +31,18 @@ def _tokens():
 
 _in_flight = _tokens()
 _loaded = None
+# Where the message host keeps each thread's texts (_host.messages makes them).
+_host_texts = _host.local
+_header_at = _arrays.header_at
+_result_layouts = _arrays.result_layouts
+# The thread Python runs signal handlers on, the only one that may change them.
+_main_thread = threading.main_thread().ident
+_get_ident = _thread.get_ident
+_getsignal = _signal.getsignal
+_setsignal = _signal.signal
+_SIGINT = _signal.SIGINT
+# The Ctrl-C noted while the main thread's call runs: (signal number, frame), or None.
+_pending = None
 
 
 def _last_reason(lib):
@@ -39,43 +53,20 @@ def _last_reason(lib):
 
 
 def _renew_after_fork():
-    # A forked child has only the forking thread: what the others held is free there.
-    global _in_flight
+    # A forked child has only the forking thread, its main thread now: what the others held is free there.
+    global _in_flight, _main_thread, _pending
     _in_flight = _tokens()
+    _main_thread = _get_ident()
+    _pending = None
 
 
 os.register_at_fork(after_in_child=_renew_after_fork)
 
 
-class _InterruptsAfterTheCall:
-    """On the main thread, holds a Ctrl-C back while the library runs and delivers it after the call.
-
-    Python runs its SIGINT handler wherever the main thread next runs Python
-    code, which may be inside the message host's callback: there the
-    KeyboardInterrupt would be swallowed by ctypes and the message lost. Here
-    the handler only notes the signal; the interrupt is raised once the call
-    has ended, its task released and its own exception, if any, made (that
-    exception becomes the interrupt's context).
-    """
-
-    def __enter__(self):
-        self.previous = self.pending = None
-        if threading.current_thread() is threading.main_thread():
-            handler = _signal.getsignal(_signal.SIGINT)
-            if callable(handler):
-                self.previous = handler
-                _signal.signal(_signal.SIGINT, self._note)
-        return self
-
-    def _note(self, signum, frame):
-        self.pending = (signum, frame)
-
-    def __exit__(self, *_exception):
-        if self.previous is not None:
-            _signal.signal(_signal.SIGINT, self.previous)
-            if self.pending is not None:
-                self.previous(*self.pending)
-        return False
+def _note(signum, frame):
+    """The SIGINT handler while the main thread's call runs: the signal is only noted."""
+    global _pending
+    _pending = (signum, frame)
 
 
 def call(name, arguments, label=None):
@@ -86,37 +77,71 @@ def call(name, arguments, label=None):
     TarnexError with the library's reason for it (read before the release,
     which ends it). Messages shown beside a result become TarnexWarnings.
     Errors and warnings name label when given (the export a caller stands for), else name.
-    A Ctrl-C during the call is raised as KeyboardInterrupt once the call has ended.
+
+    A Ctrl-C during the call is raised as KeyboardInterrupt once the call has
+    ended. Python runs its SIGINT handler wherever the main thread next runs
+    Python code, which may be inside the message host's callback: there the
+    KeyboardInterrupt would be swallowed by ctypes and the message lost. So on
+    the main thread the handler is swapped for one that only notes the signal,
+    and the interrupt is raised once the task is released and the call's own
+    exception, if any, made (that exception becomes the interrupt's context).
+    Other threads run no signal handlers and need no swap; nor does a call made
+    inside another (from a warning's display), whose note the outer call delivers.
     """
-    with _InterruptsAfterTheCall():
-        return _call(name, arguments, label)
-
-
-def _call(name, arguments, label):
-    global _loaded
-    lib = _loaded
-    if lib is None:
-        lib = _loaded = library()
-    shown = _host.messages()
-    shown.clear()
-    _in_flight.get()
-    try:
-        address = getattr(lib, name)(*arguments)
-        if address:
-            result = _arrays.read_result(address)
+    global _pending
+    lib = _loaded or _load()
+    previous = None
+    main = _get_ident() == _main_thread
+    if main:
+        previous = _getsignal(_SIGINT)
+        if previous is _note or not callable(previous):
+            previous = None
         else:
-            result = None
-            code, reason = _last_reason(lib)
-    finally:
-        lib.EXITTARNEX()
-        _in_flight.put(None)
-    if shown:
+            _pending = None
+            _setsignal(_SIGINT, _note)
+    try:
+        try:
+            shown = _host_texts.texts
+        except AttributeError:
+            shown = _host.messages()
+        if shown:
+            shown.clear()
+        if not main:
+            _in_flight.get()
+        try:
+            address = getattr(lib, name)(*arguments)
+            if address:
+                header = _header_at(address).value
+                rows, columns, values = _result_layouts.get(header) or _arrays.result_layout(header)
+                # A bytearray, so that the NumPy array made over it is writable without another copy.
+                result = rows, columns, bytearray(values.from_address(address + 4))
+            else:
+                result = _last_reason(lib)
+        finally:
+            lib.EXITTARNEX()
+            if not main:
+                _in_flight.put(None)
+        if not shown:
+            if address:
+                return result
+            raise TarnexError(label or name, result[1], [], result[0])
         texts = list(shown)
         shown.clear()
-    else:
-        texts = ()
-    if result is None:
-        raise TarnexError(label or name, reason, list(texts), code)
-    for text in texts:
-        warnings.warn(TarnexWarning(f"{label or name}: {text}"), stacklevel=4)
-    return result
+        if not address:
+            raise TarnexError(label or name, result[1], texts, result[0])
+        for text in texts:
+            warnings.warn(TarnexWarning(f"{label or name}: {text}"), stacklevel=3)
+        return result
+    finally:
+        if previous is not None:
+            # Python runs a handler still due before it swaps: a signal noted up to here is in _pending.
+            _setsignal(_SIGINT, previous)
+            if _pending is not None:
+                pending, _pending = _pending, None
+                previous(*pending)
+
+
+def _load():
+    global _loaded
+    _loaded = library()
+    return _loaded

@@ -18,7 +18,16 @@ def record_values(record):
 
 
 def _all_finite(values):
-    """True when every number of a 1-D array is finite."""
+    """True when the numbers as given (Record.values) are plainly all finite."""
+    if type(values) is list or type(values) is tuple:
+        # A sum is finite only if every term is (inf - inf is nan): one pass, no call per value.
+        # A sum of ints beyond a double's range tells nothing: then each value is looked at.
+        try:
+            return math.isfinite(sum(values))
+        except OverflowError:
+            return False
+    if len(values) <= 32:  # below that, NumPy's loop costs more than Python's
+        return math.isfinite(sum(values.tolist()))
     import numpy  # the array's own module
     return bool(numpy.isfinite(values).all())
 
@@ -26,9 +35,7 @@ def _all_finite(values):
 def non_finite(record, name):
     """Warns when the record holds a NaN or an infinity, naming the first one's place."""
     values = record.values
-    # Past a few values NumPy's loop is the faster.
-    if values is not None and (all(map(math.isfinite, values)) if len(values) <= 32 or not hasattr(values, "dtype")
-                               else _all_finite(values)):
+    if values is not None and _all_finite(values):
         return
     for index, value in enumerate(record_values(record)):
         if not math.isfinite(value):

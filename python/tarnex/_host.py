@@ -23,15 +23,16 @@ class _TarnexHost(ctypes.Structure):
     ]
 
 
-_local = threading.local()
+local = threading.local()
 
 
 def messages():
     """The calling thread's list of message texts shown since it was last cleared."""
-    texts = getattr(_local, "texts", None)
-    if texts is None:
-        texts = _local.texts = []
-    return texts
+    try:
+        return local.texts
+    except AttributeError:
+        texts = local.texts = []
+        return texts
 
 
 def _show(_context, text, _caption, _style):

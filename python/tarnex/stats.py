@@ -38,6 +38,11 @@ def frequency(data, bins):
     >>> frequency([1, 2, 2, 3, 5], [2, 4])
     array([3., 1., 1.])
     """
+    # The common case, finite 1-D inputs, with nothing left to check: the result is len(bins) + 1 counts.
+    data_column = _arrays.finite_column(data)
+    bins_column = _arrays.finite_column(bins) if data_column is not None else None
+    if bins_column is not None and len(bins) < _arrays.MAX_VALUES:
+        return _arrays.vector(call("FREQUENCY", (data_column, bins_column))[2])
     data_record = _arrays.to_record(data, "data")
     bins_record = _arrays.to_record(bins, "bins")
     _arrays.check_result_size(bins_record.rows + 1, bins_record.columns, "FREQUENCY")

@@ -1,11 +1,15 @@
-"""A Ctrl-C that lands while the library shows a message: the message kept, the interrupt raised after the call."""
+"""A Ctrl-C that lands while the library shows a message, or while a call holds its task: the message kept, the
+interrupt raised after the call."""
 import signal
 import sys
+import warnings
 
 import pytest
 
 import tarnex
 from tarnex import _host
+
+from conftest import plain
 
 NOT_SQUARE = [[1, 2, 3], [4, 5, 6]]
 
@@ -44,18 +48,52 @@ def test_the_message_is_kept_and_the_interrupt_comes_after_the_call(library, ctr
 
 
 def test_an_interrupt_beside_a_result_comes_after_the_call(library, monkeypatch):
-    # A Ctrl-C while a call that returns a result runs: the call ends, its task released, then the interrupt.
+    # A Ctrl-C between the export's return and the task's release: the call ends, its task released, then the
+    # interrupt.
+    export = library.FREQUENCY
     calls = []
-    original = tarnex._call._call
 
     def interrupted(*arguments):
-        calls.append(arguments[0])
+        address = export(*arguments)
+        calls.append(library.tarnex_pool_block_count(0))
         signal.raise_signal(signal.SIGINT)
-        return original(*arguments)
+        return address
 
-    monkeypatch.setattr(tarnex._call, "_call", interrupted)
+    monkeypatch.setattr(library, "FREQUENCY", interrupted)
     with pytest.raises(KeyboardInterrupt) as caught:
         tarnex.frequency([1, 2, 3], [2])
     assert caught.value.__context__ is None
-    assert calls == ["FREQUENCY"]
+    # Raised once the call had ended, not where the signal came (where it would leave the result unread).
+    assert "interrupted" not in [entry.name for entry in caught.traceback]
+    assert calls == [1]
     assert library.tarnex_pool_block_count(0) == 0
+    assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
+
+
+def test_a_call_made_while_a_warning_of_another_is_shown_leaves_the_interrupt_to_the_outer_one(library, monkeypatch):
+    # A message beside the outer call's result becomes a warning, whose display makes a call of its own; a
+    # Ctrl-C during that one is raised once the outer call has ended, and the handler is the interpreter's again.
+    export = library.FREQUENCY
+    calls, nested = [], []
+
+    def export_with_a_message(*arguments):
+        address = export(*arguments)
+        calls.append(len(calls))
+        if len(calls) == 1:
+            _host.messages().append("a message beside the result")
+        else:
+            signal.raise_signal(signal.SIGINT)
+        return address
+
+    def show_by_calling(*_warning, **_options):
+        nested.append(plain(tarnex.frequency([1, 5], [2])))
+
+    monkeypatch.setattr(library, "FREQUENCY", export_with_a_message)
+    with warnings.catch_warnings():
+        warnings.simplefilter("always")
+        warnings.showwarning = show_by_calling
+        with pytest.raises(KeyboardInterrupt):
+            tarnex.frequency([1, 2, 3], [2])
+    assert (calls, nested) == ([0, 1], [[1, 1]])
+    assert library.tarnex_pool_block_count(0) == 0
+    assert signal.getsignal(signal.SIGINT) is signal.default_int_handler

@@ -5,7 +5,6 @@ import time
 import pytest
 
 import tarnex
-from tarnex import _arrays
 
 from conftest import plain
 
@@ -34,15 +33,15 @@ def run_threads(work):
 
 
 def test_more_threads_than_task_slots_all_get_their_own_results(library, monkeypatch):
-    # A slow copy keeps each thread registered for a while, as a busy interpreter would.
-    copy = _arrays.read_result
+    # A slow return keeps each thread's task registered for a while, as a busy interpreter would.
+    export = library.FREQUENCY
 
-    def slow_copy(address):
-        result = copy(address)
+    def slow_export(*arguments):
+        address = export(*arguments)
         time.sleep(0.002)
-        return result
+        return address
 
-    monkeypatch.setattr(_arrays, "read_result", slow_copy)
+    monkeypatch.setattr(library, "FREQUENCY", slow_export)
 
     def work(index):
         for call in range(CALLS):
