@@ -91,12 +91,6 @@ void Warn(const std::string& text) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-ValueArrayBuffer::ValueArrayBuffer(std::uint16_t rows, std::uint16_t columns, const std::vector<double>& values)
-    : bytes_(tarnex_record_size(1, static_cast<std::uint32_t>(values.size()))) {
-    tarnex_record_set_shape(bytes_.data(), rows, columns);
-    if (!values.empty()) std::memcpy(bytes_.data() + TARNEX_RECORD_HEADER_BYTES, values.data(), 8 * values.size());
-}
-
 Input ReadInput(const std::string& argument, const CsvOptions& options) {
     Range range = ReadRange(argument, options);
     for (const std::string& warning : range.warnings) Warn(warning);
@@ -175,15 +169,6 @@ int ReportNoResult(const std::string& command) {
     const std::string line = "tarnex: " + command + ": no result: " + reason + '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
     return kExitNoResult;
-}
-
-ResultView ViewResult(const ValueArray* result) {
-    ResultView view;
-    view.rows = tarnex_record_rows(result);
-    view.columns = tarnex_record_columns(result);
-    for (std::uint32_t r = 0; r < view.rows; ++r)
-        for (std::uint32_t c = 0; c < view.columns; ++c) view.values.push_back(tarnex_record_value(result, r, c));
-    return view;
 }
 
 int PrintResult(const ValueArray* result, const std::string& command, const CsvOptions& options) {
