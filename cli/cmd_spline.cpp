@@ -117,6 +117,7 @@ void AddCalcSplineCommand(CLI::App& app, CommandList& commands) {
                             }
                             // One call per record's worth of abscissas; each result is valid until the next call.
                             std::string out;
+                            out.reserve(at.size() * 25);
                             std::vector<double> values;
                             values.reserve(at.size());
                             for (std::size_t first = 0; first < at.size(); first += TARNEX_MAX_VALUES) {
@@ -129,7 +130,8 @@ void AddCalcSplineCommand(CLI::App& app, CommandList& commands) {
                                 const ResultView view = ViewResult(result);
                                 for (std::size_t i = 0; i < count; ++i) {
                                     const double value = view.values[i];
-                                    out += FormatNumber(value, args->csv) + '\n';
+                                    AppendNumber(out, value, args->csv);
+                                    out += '\n';
                                     values.push_back(value);
                                 }
                             }

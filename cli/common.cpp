@@ -145,13 +145,19 @@ void RefuseEmptyArguments(const CLI::App& app, const std::vector<std::string>& w
     }
 }
 
-std::string FormatNumber(double value, const CsvOptions& options) {
+void AppendNumber(std::string& out, double value, const CsvOptions& options) {
     char text[32];
     auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    std::string out(text, ec == std::errc() ? end : text);
+    if (ec != std::errc()) end = text;
     if (options.decimal != '.')
-        for (char& c : out)
-            if (c == '.') c = options.decimal;
+        for (char* c = text; c != end; ++c)
+            if (*c == '.') *c = options.decimal;
+    out.append(text, end);
+}
+
+std::string FormatNumber(double value, const CsvOptions& options) {
+    std::string out;
+    AppendNumber(out, value, options);
     return out;
 }
 
@@ -175,10 +181,11 @@ int PrintResult(const ValueArray* result, const std::string& command, const CsvO
     if (result == nullptr) return ReportNoResult(command);
     const ResultView view = ViewResult(result);
     std::string out;
+    out.reserve(view.values.size() * 25);  // the longest number, a delimiter or line end
     for (std::size_t r = 0; r < view.rows; ++r) {
         for (std::size_t c = 0; c < view.columns; ++c) {
             if (c != 0) out += OutputDelimiter(options);
-            out += FormatNumber(view.at(r, c), options);
+            AppendNumber(out, view.at(r, c), options);
         }
         out += '\n';
     }

@@ -79,6 +79,8 @@ void RefuseEmptyArguments(const CLI::App& app, const std::vector<std::string>& w
 // Formats a double in the shortest form that reads back to the same bits, with
 // the input's decimal mark.
 std::string FormatNumber(double value, const CsvOptions& options = CsvOptions{});
+// The same, appended to out.
+void AppendNumber(std::string& out, double value, const CsvOptions& options);
 
 // The separator the output uses: the input's.
 char OutputDelimiter(const CsvOptions& options);

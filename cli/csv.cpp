@@ -1,5 +1,8 @@
 #include "csv.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -7,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <memory_resource>
 
 #include "tarnex.h"
 
@@ -24,16 +28,26 @@ constexpr std::size_t kMaxCellLength = 400;
 // Lines read at most, blank ones included: a range can hold TARNEX_MAX_VALUES rows.
 constexpr std::size_t kMaxLines = 65536;
 
+// The text of the lines, kept for the cells: one store per file, freed in one piece
+// (a heap block for every cell and every line was a good part of a read).
+using TextStore = std::pmr::monotonic_buffer_resource;
+
 struct Cell {
-    std::string text;
+    std::string_view text;  // in the file's TextStore
     bool quoted = false;
     std::size_t column = 0;  // 1-based byte position where the cell starts
 };
 
 struct Line {
     std::size_t number = 0;
-    std::vector<Cell> cells;
+    std::pmr::vector<Cell> cells;  // in the file's TextStore
     bool blank = true;
+};
+
+// A file's lines and the store their cells live in.
+struct Lines {
+    std::unique_ptr<TextStore> store;
+    std::vector<Line> lines;
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -53,31 +67,52 @@ public:
         throw InputError(name_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what);
     }
 
-    // Feeds one byte; throws as soon as the bytes can no longer make a range.
-    void put(char c) {
-        if (c == '\n') {
-            endLine();
-            return;
-        }
-        // A cell ends at each delimiter (for runs of blanks: at the first of a run).
-        if (isDelimiter(c) && !(options_.delimiter == ' ' && !current_.empty() && IsBlank(current_.back())) &&
-            ++delimiters_ > kMaxValues)
-            fail(lines_.size() + 1, current_.size() + 1, kTooManyCells);
-        if (!isDelimiter(c) && runLength() >= kMaxCellLength)
-            fail(lines_.size() + 1, cellStart_ + 1,
-                 "a cell longer than " + std::to_string(kMaxCellLength) + " characters: no number needs that many");
-        if (isDelimiter(c)) cellStart_ = current_.size() + 1;
-        current_ += c;
+    // Room for the lines of about bytes more of input, made before they come: the lines
+    // are then never moved, and the pages reserved beyond the last are never touched.
+    void expect(std::size_t bytes) {
+        lines_.reserve(std::min(lines_.size() + bytes + 1, kMaxLines));
     }
 
-    std::vector<Line> finish() {
+    // Feeds bytes; throws as soon as they can no longer make a range.
+    void put(const char* bytes, std::size_t count) {
+        const char* const end = bytes + count;
+        while (bytes != end) {
+            const auto* newline = static_cast<const char*>(std::memchr(bytes, '\n', static_cast<std::size_t>(end - bytes)));
+            putWithinLine(bytes, newline != nullptr ? newline : end);
+            if (newline == nullptr) break;
+            endLine();
+            bytes = newline + 1;
+        }
+    }
+
+    Lines finish() {
         if (!current_.empty()) endLine();
-        return std::move(lines_);
+        return Lines{std::move(store_), std::move(lines_)};
     }
 
 private:
+    // Bytes of one line, no line end among them: every bound checked at its byte, as it comes.
+    void putWithinLine(const char* begin, const char* end) {
+        std::size_t size = current_.size();
+        bool afterBlank = size > 0 && IsBlank(current_.back());
+        for (const char* p = begin; p != end; ++p) {
+            const char c = *p;
+            if (isDelimiter(c)) {
+                // A cell ends at each delimiter (for runs of blanks: at the first of a run).
+                if (!(options_.delimiter == ' ' && afterBlank) && ++delimiters_ > kMaxValues)
+                    fail(lines_.size() + 1, size + 1, kTooManyCells);
+                cellStart_ = size + 1;
+            } else if (size - cellStart_ >= kMaxCellLength) {
+                fail(lines_.size() + 1, cellStart_ + 1,
+                     "a cell longer than " + std::to_string(kMaxCellLength) + " characters: no number needs that many");
+            }
+            afterBlank = IsBlank(c);
+            ++size;
+        }
+        current_.append(begin, end);
+    }
+
     bool isDelimiter(char c) const { return options_.delimiter == ' ' ? IsBlank(c) : c == options_.delimiter; }
-    std::size_t runLength() const { return current_.size() - cellStart_; }
 
     void endLine() {
         const std::size_t number = lines_.size() + 1;
@@ -85,9 +120,7 @@ private:
             fail(number, 1, "more than " + std::to_string(kMaxLines) + " lines: no range holds that many rows");
         if (!current_.empty() && current_.back() == '\r') current_.pop_back();
         if (number == 1 && current_.compare(0, 3, "\xEF\xBB\xBF") == 0) current_.erase(0, 3);  // byte order mark
-        Line line;
-        line.number = number;
-        line.blank = IsBlankText(current_);
+        Line line{number, std::pmr::vector<Cell>(store_.get()), IsBlankText(current_)};
         if (!line.blank) {
             if (++filled_ > kMaxValues + 1)
                 fail(number, 1, kTooManyRows);
@@ -99,8 +132,16 @@ private:
         delimiters_ = 0;
     }
 
+    // A copy of text in the store.
+    std::string_view keep(std::string_view text) const {
+        if (text.empty()) return {};
+        auto* copy = static_cast<char*>(store_->allocate(text.size(), 1));
+        std::memcpy(copy, text.data(), text.size());
+        return {copy, text.size()};
+    }
+
     void split(Line& out) const {
-        const std::string& line = current_;
+        const std::string_view line = keep(current_);
         const std::size_t number = out.number;
         std::size_t pos = 0;
         if (options_.delimiter == ' ') {
@@ -144,7 +185,7 @@ private:
             if (pos >= line.size()) break;
             ++pos;  // the delimiter
             if (pos == line.size()) {
-                addCell(out, Cell{std::string(), false, pos + 1});  // an empty last cell
+                addCell(out, Cell{std::string_view(), false, pos + 1});  // an empty last cell
                 break;
             }
         }
@@ -157,25 +198,28 @@ private:
     }
 
     // Reads the quoted cell opening at line[open]; returns the position after its closing quote.
-    std::size_t readQuoted(const std::string& line, std::size_t open, std::size_t number, Cell& cell) const {
+    std::size_t readQuoted(std::string_view line, std::size_t open, std::size_t number, Cell& cell) const {
         cell.quoted = true;
+        std::string text;
         std::size_t pos = open + 1;
         for (;;) {
             if (pos >= line.size()) fail(number, open + 1, "quoted cell is not closed");
             if (line[pos] == '"') {
                 if (pos + 1 < line.size() && line[pos + 1] == '"') {
-                    cell.text += '"';
+                    text += '"';
                     pos += 2;
                     continue;
                 }
+                cell.text = keep(text);
                 return pos + 1;
             }
-            cell.text += line[pos++];
+            text += line[pos++];
         }
     }
 
     std::string name_;
     const CsvOptions& options_;
+    std::unique_ptr<TextStore> store_ = std::make_unique<TextStore>();
     std::vector<Line> lines_;
     std::string current_;
     std::size_t cellStart_ = 0;  // where the current cell began in current_
@@ -229,13 +273,16 @@ Selection ParseSelection(const std::string& text, const std::string& argument) {
 
 // Everything left in file, a block at a time (a locked getc per byte was most of a read).
 void FeedReader(Reader& reader, FILE* file) {
+    struct stat status;
+    if (::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+        reader.expect(static_cast<std::size_t>(status.st_size));
     char block[1 << 14];
     for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;)
-        for (std::size_t i = 0; i < got; ++i) reader.put(block[i]);
+        reader.put(block, got);
 }
 
 // Reads a whole file (or standard input) through the bounded reader.
-std::vector<Line> ReadLines(const std::string& path, const std::string& name, const CsvOptions& options,
+Lines ReadLines(const std::string& path, const std::string& name, const CsvOptions& options,
                             const std::string& argument) {
     Reader reader(name, options);
     if (path == "-") {
@@ -266,12 +313,13 @@ public:
         throw InputError(name_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what);
     }
 
-    Range build(std::vector<Line> lines, const Selection& selection) {
+    Range build(Lines file, const Selection& selection) {
         Range range;
         const bool header = options_.header || selection.byName;
         std::vector<Line*> data;
+        data.reserve(file.lines.size());
         Line* head = nullptr;
-        for (Line& line : lines) {
+        for (Line& line : file.lines) {
             if (header && line.number == 1)
                 head = &line;
             else
@@ -330,6 +378,7 @@ private:
         while (!data.empty() && data.back()->blank) data.pop_back();
         if (data.empty()) throw InputError(name_ + ": empty file: no values to read");
         const std::size_t columns = data.front()->cells.size();
+        range.values.reserve(std::min(data.size() * columns, kMaxValues));
         for (const Line* line : data) {
             if (line->blank) fail(line->number, 1, "empty line inside the range");
             const std::size_t fields = line->cells.size();
@@ -387,6 +436,7 @@ private:
             for (std::size_t c = first; c <= last; ++c)
                 if (!blankAt(data[i], c)) end = i + 1;
         if (end == 0) throw InputError(name_ + ": " + label + " holds no values");
+        range.values.reserve(std::min(end * (last - first + 1), kMaxValues));
         for (std::size_t i = 0; i < end; ++i) {
             const Line* line = data[i];
             for (std::size_t c = first; c <= last; ++c) {
@@ -422,17 +472,21 @@ bool ParseDecimal(std::string_view text, char decimal, double& value, std::strin
         why = "is empty";
         return false;
     }
-    std::string cell(text);
+    std::string cell;
     if (decimal == ',') {
-        if (cell.find('.') != std::string::npos) {
+        if (text.find('.') != std::string_view::npos) {
             why = "is not a number with ',' as the decimal mark (a point is not read, neither as a decimal mark "
                   "nor between thousands)";
             return false;
         }
-        const std::size_t comma = cell.find(',');
-        if (comma != std::string::npos) cell[comma] = '.';
+        const std::size_t comma = text.find(',');
+        if (comma != std::string_view::npos) {
+            cell = text;
+            cell[comma] = '.';
+            text = cell;
+        }
     }
-    switch (ParseDouble(cell, value)) {
+    switch (ParseDouble(text, value)) {
         case NumberStatus::kNumber:
             return true;
         case NumberStatus::kOutOfRange:
@@ -496,7 +550,8 @@ void ResetStandardInputClaim() { StandardInputUser().clear(); }
 
 Range ParseRange(const std::string& text, const std::string& name, const CsvOptions& options) {
     Reader reader(name, options);
-    for (char c : text) reader.put(c);
+    reader.expect(text.size());
+    reader.put(text.data(), text.size());
     Range range = Builder(name, options).build(reader.finish(), Selection{});
     range.name = name;
     return range;

@@ -15,6 +15,7 @@ ResultView ViewResult(const ValueArray* result) {
     ResultView view;
     view.rows = tarnex_record_rows(result);
     view.columns = tarnex_record_columns(result);
+    view.values.reserve(std::size_t{view.rows} * view.columns);
     for (std::uint32_t r = 0; r < view.rows; ++r)
         for (std::uint32_t c = 0; c < view.columns; ++c) view.values.push_back(tarnex_record_value(result, r, c));
     return view;
