@@ -1,4 +1,6 @@
 // tarnex: runs the library's worksheet functions on CSV files.
+#include <malloc.h>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -31,6 +33,9 @@ std::string Printable(const std::string& text) {
 
 int main(int argc, char** argv) {
     using namespace tarnex::cli;
+    // Memory given back is kept for the next use: fresh pages are most of a short run's cost.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     CLI::App app("tarnex: the TARNEX worksheet functions on CSV data.\n"
                  "Every range argument is a CSV file holding one rectangular range of numbers (a line\n"
                  "is a row; '-' reads standard input), or columns picked out of one: FILE:NAME (by the\n"
