@@ -180,14 +180,20 @@ int ReportNoResult(const std::string& command) {
 int PrintResult(const ValueArray* result, const std::string& command, const CsvOptions& options) {
     if (result == nullptr) return ReportNoResult(command);
     const ResultView view = ViewResult(result);
+    // Written a part at a time: a buffer of the whole output would be that many fresh pages.
+    constexpr std::size_t kPart = 1 << 15;
     std::string out;
-    out.reserve(view.values.size() * 25);  // the longest number, a delimiter or line end
+    out.reserve(kPart + 32 * (view.columns + 1));
     for (std::size_t r = 0; r < view.rows; ++r) {
         for (std::size_t c = 0; c < view.columns; ++c) {
             if (c != 0) out += OutputDelimiter(options);
             AppendNumber(out, view.at(r, c), options);
         }
         out += '\n';
+        if (out.size() >= kPart) {
+            WriteOut(out);
+            out.clear();
+        }
     }
     WriteOut(out);
     return kExitResult;

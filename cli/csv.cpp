@@ -34,13 +34,31 @@ using TextStore = std::pmr::monotonic_buffer_resource;
 
 struct Cell {
     std::string_view text;  // in the file's TextStore
+    std::uint32_t column = 0;  // 1-based byte position where the cell starts
     bool quoted = false;
-    std::size_t column = 0;  // 1-based byte position where the cell starts
+};
+
+// A line's cells, in the file's TextStore.
+class Cells {
+public:
+    Cells() = default;
+    Cells(Cell* first, std::size_t count) : first_(first), count_(static_cast<std::uint32_t>(count)) {}
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const Cell& operator[](std::size_t i) const { return first_[i]; }
+    const Cell& back() const { return first_[count_ - 1]; }
+    void pop_back() { --count_; }
+    const Cell* begin() const { return first_; }
+    const Cell* end() const { return first_ + count_; }
+
+private:
+    Cell* first_ = nullptr;
+    std::uint32_t count_ = 0;
 };
 
 struct Line {
     std::size_t number = 0;
-    std::pmr::vector<Cell> cells;  // in the file's TextStore
+    Cells cells;
     bool blank = true;
 };
 
@@ -120,7 +138,7 @@ private:
             fail(number, 1, "more than " + std::to_string(kMaxLines) + " lines: no range holds that many rows");
         if (!current_.empty() && current_.back() == '\r') current_.pop_back();
         if (number == 1 && current_.compare(0, 3, "\xEF\xBB\xBF") == 0) current_.erase(0, 3);  // byte order mark
-        Line line{number, std::pmr::vector<Cell>(store_.get()), IsBlankText(current_)};
+        Line line{number, Cells(), IsBlankText(current_)};
         if (!line.blank) {
             if (++filled_ > kMaxValues + 1)
                 fail(number, 1, kTooManyRows);
@@ -140,9 +158,17 @@ private:
         return {copy, text.size()};
     }
 
-    void split(Line& out) const {
+    // Splits the current line into out's cells.
+    void split(Line& out) {
+        split(out.number);
+        auto* cells = static_cast<Cell*>(store_->allocate(sizeof(Cell) * cells_.size(), alignof(Cell)));
+        std::uninitialized_copy(cells_.begin(), cells_.end(), cells);
+        out.cells = Cells(cells, cells_.size());
+        cells_.clear();
+    }
+
+    void split(std::size_t number) {
         const std::string_view line = keep(current_);
-        const std::size_t number = out.number;
         std::size_t pos = 0;
         if (options_.delimiter == ' ') {
             // Runs of blanks separate the cells; blanks at either end are no cells.
@@ -150,7 +176,7 @@ private:
                 while (pos < line.size() && IsBlank(line[pos])) ++pos;
                 if (pos >= line.size()) break;
                 Cell cell;
-                cell.column = pos + 1;
+                cell.column = static_cast<std::uint32_t>(pos + 1);
                 if (line[pos] == '"') {
                     pos = readQuoted(line, pos, number, cell);
                     if (pos < line.size() && !IsBlank(line[pos])) fail(number, pos + 1, "text after a quoted cell");
@@ -160,13 +186,13 @@ private:
                     cell.text = line.substr(pos, end - pos);
                     pos = end;
                 }
-                addCell(out, std::move(cell));
+                addCell(number, cell);
             }
             return;
         }
         for (;;) {
             Cell cell;
-            cell.column = pos + 1;
+            cell.column = static_cast<std::uint32_t>(pos + 1);
             std::size_t lead = pos;
             while (lead < line.size() && IsBlank(line[lead]) && line[lead] != options_.delimiter) ++lead;
             if (lead < line.size() && line[lead] == '"') {
@@ -181,20 +207,20 @@ private:
                 cell.text = line.substr(pos, end - pos);
                 pos = end;
             }
-            addCell(out, std::move(cell));
+            addCell(number, cell);
             if (pos >= line.size()) break;
             ++pos;  // the delimiter
             if (pos == line.size()) {
-                addCell(out, Cell{std::string_view(), false, pos + 1});  // an empty last cell
+                addCell(number, Cell{std::string_view(), static_cast<std::uint32_t>(pos + 1), false});  // an empty last cell
                 break;
             }
         }
     }
 
-    void addCell(Line& out, Cell cell) const {
-        if (out.cells.size() == kMaxValues)
-            fail(out.number, cell.column, kTooManyCells);
-        out.cells.push_back(std::move(cell));
+    void addCell(std::size_t number, const Cell& cell) {
+        if (cells_.size() == kMaxValues)
+            fail(number, cell.column, kTooManyCells);
+        cells_.push_back(cell);
     }
 
     // Reads the quoted cell opening at line[open]; returns the position after its closing quote.
@@ -221,6 +247,7 @@ private:
     const CsvOptions& options_;
     std::unique_ptr<TextStore> store_ = std::make_unique<TextStore>();
     std::vector<Line> lines_;
+    std::vector<Cell> cells_;  // of the line being split
     std::string current_;
     std::size_t cellStart_ = 0;  // where the current cell began in current_
     std::size_t filled_ = 0;     // lines with a value so far
