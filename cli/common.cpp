@@ -179,15 +179,15 @@ int ReportNoResult(const std::string& command) {
 
 int PrintResult(const ValueArray* result, const std::string& command, const CsvOptions& options) {
     if (result == nullptr) return ReportNoResult(command);
-    const ResultView view = ViewResult(result);
+    const std::uint32_t rows = tarnex_record_rows(result), columns = tarnex_record_columns(result);
     // Written a part at a time: a buffer of the whole output would be that many fresh pages.
     constexpr std::size_t kPart = 1 << 15;
     std::string out;
-    out.reserve(kPart + 32 * (view.columns + 1));
-    for (std::size_t r = 0; r < view.rows; ++r) {
-        for (std::size_t c = 0; c < view.columns; ++c) {
+    out.reserve(kPart + 32 * (columns + 1));
+    for (std::uint32_t r = 0; r < rows; ++r) {
+        for (std::uint32_t c = 0; c < columns; ++c) {
             if (c != 0) out += OutputDelimiter(options);
-            AppendNumber(out, view.at(r, c), options);
+            AppendNumber(out, tarnex_record_value(result, r, c), options);
         }
         out += '\n';
         if (out.size() >= kPart) {

@@ -25,6 +25,8 @@ const std::string kTooManyRows = "more than " + std::to_string(kMaxValues) +
                                  " values";
 // No number needs more characters than this, blanks around it included.
 constexpr std::size_t kMaxCellLength = 400;
+const std::string kTooLongCell =
+    "a cell longer than " + std::to_string(kMaxCellLength) + " characters: no number needs that many";
 // Lines read at most, blank ones included: a range can hold TARNEX_MAX_VALUES rows.
 constexpr std::size_t kMaxLines = 65536;
 
@@ -111,6 +113,10 @@ public:
 private:
     // Bytes of one line, no line end among them: every bound checked at its byte, as it comes.
     void putWithinLine(const char* begin, const char* end) {
+        if (options_.delimiter != ' ') {
+            putBetweenDelimiters(begin, end);
+            return;
+        }
         std::size_t size = current_.size();
         bool afterBlank = size > 0 && IsBlank(current_.back());
         for (const char* p = begin; p != end; ++p) {
@@ -121,11 +127,28 @@ private:
                     fail(lines_.size() + 1, size + 1, kTooManyCells);
                 cellStart_ = size + 1;
             } else if (size - cellStart_ >= kMaxCellLength) {
-                fail(lines_.size() + 1, cellStart_ + 1,
-                     "a cell longer than " + std::to_string(kMaxCellLength) + " characters: no number needs that many");
+                fail(lines_.size() + 1, cellStart_ + 1, kTooLongCell);
             }
             afterBlank = IsBlank(c);
             ++size;
+        }
+        current_.append(begin, end);
+    }
+
+    // The same for a delimiter that is one byte, a run between two of them at a time.
+    void putBetweenDelimiters(const char* begin, const char* end) {
+        std::size_t size = current_.size();
+        for (const char* p = begin;;) {
+            const auto* delimiter =
+                static_cast<const char*>(std::memchr(p, options_.delimiter, static_cast<std::size_t>(end - p)));
+            const char* stop = delimiter != nullptr ? delimiter : end;
+            size += static_cast<std::size_t>(stop - p);
+            if (size - cellStart_ > kMaxCellLength)
+                fail(lines_.size() + 1, cellStart_ + 1, kTooLongCell);
+            if (delimiter == nullptr) break;
+            if (++delimiters_ > kMaxValues) fail(lines_.size() + 1, size + 1, kTooManyCells);
+            cellStart_ = ++size;
+            p = delimiter + 1;
         }
         current_.append(begin, end);
     }
