@@ -1,5 +1,6 @@
 #include "common.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -19,7 +20,21 @@ int& WriteErrno() {
     return error;
 }
 
+const std::vector<std::string>*& NamedWords() {
+    static const std::vector<std::string>* words = nullptr;
+    return words;
+}
+
 }  // namespace
+
+void BuildOnlyCommandsNamedIn(const std::vector<std::string>* words) { NamedWords() = words; }
+
+CLI::App* AddSubcommand(CLI::App& app, const std::string& name, const std::string& description) {
+    CLI::App* command = app.add_subcommand(name, description);
+    const std::vector<std::string>* words = NamedWords();
+    if (words != nullptr && std::find(words->begin(), words->end(), name) == words->end()) return nullptr;
+    return command;
+}
 
 void AddInputOptions(CLI::App& command, CsvOptions& options) {
     command.add_flag("--header", options.header,

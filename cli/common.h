@@ -110,6 +110,14 @@ struct ResultView {
 };
 ResultView ViewResult(const ValueArray* result);
 
+// Which subcommands AddCommands builds in full: with words, those named among them only (the
+// parser enters no subcommand that is not named, and the list of commands shows no more than
+// each one's name and summary); with null, the default, all.
+void BuildOnlyCommandsNamedIn(const std::vector<std::string>* words);
+
+// Adds the subcommand name to app; null when it is not to be built in full.
+CLI::App* AddSubcommand(CLI::App& app, const std::string& name, const std::string& description);
+
 // Registration of each subcommand.
 void AddFrequencyCommand(CLI::App& app, CommandList& commands);
 void AddDiagonalizeCommand(CLI::App& app, CommandList& commands);
