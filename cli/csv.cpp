@@ -277,6 +277,141 @@ private:
     std::size_t delimiters_ = 0; // in the current line
 };
 
+// The common file read straight into its values: the whole file, no header line, a one-byte
+// delimiter, every line of values holding as many cells as the first, each a number, no
+// quotes, no byte order mark, blank lines at the end only. Whatever else comes, or any bound of
+// the Reader, and put returns false: the bytes kept are then read by the Reader from the start,
+// which gives the result or the refusal of any file. For such a file both give the same range.
+class SimpleReader {
+public:
+    SimpleReader(const std::string& name, const CsvOptions& options) : name_(name), options_(options) {}
+
+    void expect(std::size_t bytes) {
+        bytes_.reserve(bytes);
+        range_.values.reserve(std::min(bytes / 2 + 1, kMaxValues));
+    }
+
+    // Feeds bytes; false once the file is not one of these (the bytes are kept all the same).
+    bool put(const char* bytes, std::size_t count) {
+        bytes_.append(bytes, count);
+        for (;;) {
+            const auto* newline = static_cast<const char*>(
+                std::memchr(bytes_.data() + lineStart_, '\n', bytes_.size() - lineStart_));
+            if (newline == nullptr) break;
+            const std::size_t end = static_cast<std::size_t>(newline - bytes_.data());
+            if (!line(std::string_view(bytes_).substr(lineStart_, end - lineStart_))) return false;
+            lineStart_ = end + 1;
+        }
+        // A line this long is for the Reader, which bounds it as its bytes come.
+        return bytes_.size() - lineStart_ <= kLongestLine;
+    }
+
+    // The range, when the whole file was one of these.
+    bool finish(Range& range) {
+        if (lineStart_ < bytes_.size() && !line(std::string_view(bytes_).substr(lineStart_))) return false;
+        if (range_.rows == 0) return false;
+        range = std::move(range_);
+        return true;
+    }
+
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    static constexpr std::size_t kLongestLine = 1 << 16;
+
+    bool line(std::string_view raw) {
+        if (++lines_ > kMaxLines) return false;
+        // The Reader counts a cell's length before it takes a carriage return off the line.
+        for (std::size_t pos = 0;;) {
+            const std::size_t end = raw.find(options_.delimiter, pos);
+            if ((end == std::string_view::npos ? raw.size() : end) - pos > kMaxCellLength) return false;
+            if (end == std::string_view::npos) break;
+            pos = end + 1;
+        }
+        std::string_view text = raw;
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        if (lines_ == 1 && text.substr(0, 3) == "\xEF\xBB\xBF") return false;
+        if (IsBlankText(text)) {
+            ++blanks_;
+            return true;
+        }
+        if (blanks_ > 0 || text.find('"') != std::string_view::npos) return false;
+        std::size_t cells = 0;
+        for (std::size_t pos = 0;;) {
+            std::size_t end = text.find(options_.delimiter, pos);
+            if (end == std::string_view::npos) end = text.size();
+            const std::string_view cell = text.substr(pos, end - pos);
+            double value = 0.0;
+            if (IsBlankText(cell) || !ParseDecimal(cell, options_.decimal, value, why_)) return false;
+            if (range_.values.size() == kMaxValues) return false;
+            range_.values.push_back(value);
+            if (!std::isfinite(value) && range_.firstNonFinite.empty())
+                range_.firstNonFinite =
+                    name_ + ":" + std::to_string(lines_) + ":" + std::to_string(pos + 1) + ": " + QuoteText(cell);
+            ++cells;
+            if (end == text.size()) break;
+            pos = end + 1;
+        }
+        if (range_.rows == 0)
+            columns_ = cells;
+        else if (cells != columns_)
+            return false;
+        ++range_.rows;
+        range_.columns = static_cast<std::uint16_t>(columns_);
+        return true;
+    }
+
+    std::string name_;
+    const CsvOptions& options_;
+    std::string bytes_;
+    std::size_t lineStart_ = 0;
+    std::size_t lines_ = 0;   // blank ones included
+    std::size_t blanks_ = 0;  // since the last line of values
+    std::size_t columns_ = 0;
+    std::string why_;
+    Range range_;
+};
+
+// A file's bytes as they come, to the SimpleReader while the file may be one of its kind,
+// else to the Reader.
+class Feeder {
+public:
+    Feeder(const std::string& name, const CsvOptions& options, bool trySimple) : reader_(name, options) {
+        if (trySimple && options.delimiter != ' ') simple_ = std::make_unique<SimpleReader>(name, options);
+    }
+
+    void expect(std::size_t bytes) {
+        if (simple_) simple_->expect(bytes);
+        else reader_.expect(bytes);
+    }
+
+    void put(const char* bytes, std::size_t count) {
+        if (!simple_) {
+            reader_.put(bytes, count);
+        } else if (!simple_->put(bytes, count)) {
+            giveToReader();
+        }
+    }
+
+    // The range when the SimpleReader read the whole file; otherwise false, with lines set.
+    bool finish(Range& range, Lines& lines) {
+        if (simple_ && simple_->finish(range)) return true;
+        if (simple_) giveToReader();
+        lines = reader_.finish();
+        return false;
+    }
+
+private:
+    void giveToReader() {
+        const std::unique_ptr<SimpleReader> simple = std::move(simple_);
+        reader_.expect(simple->bytes().size());
+        reader_.put(simple->bytes().data(), simple->bytes().size());
+    }
+
+    Reader reader_;
+    std::unique_ptr<SimpleReader> simple_;
+};
+
 std::string& StandardInputUser() {
     static std::string user;
     return user;
@@ -322,7 +457,7 @@ Selection ParseSelection(const std::string& text, const std::string& argument) {
 }
 
 // Everything left in file, a block at a time (a locked getc per byte was most of a read).
-void FeedReader(Reader& reader, FILE* file) {
+void FeedReader(Feeder& reader, FILE* file) {
     struct stat status;
     if (::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
         reader.expect(static_cast<std::size_t>(status.st_size));
@@ -331,10 +466,23 @@ void FeedReader(Reader& reader, FILE* file) {
         reader.put(block, got);
 }
 
+// What reading a file gave: its range when the SimpleReader read it, else its lines.
+struct FileRead {
+    bool simple = false;
+    Range range;
+    Lines lines;
+};
+
+FileRead Finish(Feeder& feeder) {
+    FileRead read;
+    read.simple = feeder.finish(read.range, read.lines);
+    return read;
+}
+
 // Reads a whole file (or standard input) through the bounded reader.
-Lines ReadLines(const std::string& path, const std::string& name, const CsvOptions& options,
-                            const std::string& argument) {
-    Reader reader(name, options);
+FileRead ReadFile(const std::string& path, const std::string& name, const CsvOptions& options,
+                  const std::string& argument, bool trySimple) {
+    Feeder reader(name, options, trySimple);
     if (path == "-") {
         std::string& user = StandardInputUser();
         if (!user.empty())
@@ -343,7 +491,7 @@ Lines ReadLines(const std::string& path, const std::string& name, const CsvOptio
         user = argument;
         FeedReader(reader, stdin);
         if (std::ferror(stdin)) throw InputError("<stdin>: cannot read: " + std::string(std::strerror(errno)));
-        return reader.finish();
+        return Finish(reader);
     }
     if (path.empty()) throw InputError("no file name given (an empty argument)");
     std::error_code ec;
@@ -352,7 +500,7 @@ Lines ReadLines(const std::string& path, const std::string& name, const CsvOptio
     if (!file) throw InputError(name + ": cannot open: " + std::strerror(errno));
     FeedReader(reader, file.get());
     if (std::ferror(file.get())) throw InputError(name + ": cannot read: " + std::strerror(errno));
-    return reader.finish();
+    return Finish(reader);
 }
 
 class Builder {
@@ -598,11 +746,12 @@ std::string QuoteText(std::string_view text, std::size_t limit) {
 
 void ResetStandardInputClaim() { StandardInputUser().clear(); }
 
-Range ParseRange(const std::string& text, const std::string& name, const CsvOptions& options) {
-    Reader reader(name, options);
+Range ParseRange(const std::string& text, const std::string& name, const CsvOptions& options, CsvPath how) {
+    Feeder reader(name, options, how == CsvPath::kAny && !options.header);
     reader.expect(text.size());
     reader.put(text.data(), text.size());
-    Range range = Builder(name, options).build(reader.finish(), Selection{});
+    FileRead read = Finish(reader);
+    Range range = read.simple ? std::move(read.range) : Builder(name, options).build(std::move(read.lines), Selection{});
     range.name = name;
     return range;
 }
@@ -623,7 +772,8 @@ Range ReadRange(const std::string& given, const CsvOptions& options) {
         }
     }
     const std::string name = path == "-" ? "<stdin>" : path;
-    Range range = Builder(name, options).build(ReadLines(path, name, options, argument), selection);
+    FileRead read = ReadFile(path, name, options, argument, !selection.pick && !options.header);
+    Range range = read.simple ? std::move(read.range) : Builder(name, options).build(std::move(read.lines), selection);
     range.name = selection.pick ? name + ":" + selection.text : name;
     return range;
 }
