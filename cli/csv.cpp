@@ -117,13 +117,13 @@ private:
             putBetweenDelimiters(begin, end);
             return;
         }
+        // Runs of blanks delimit: a cell ends at the first blank of a run.
         std::size_t size = current_.size();
         bool afterBlank = size > 0 && IsBlank(current_.back());
         for (const char* p = begin; p != end; ++p) {
             const char c = *p;
             if (isDelimiter(c)) {
-                // A cell ends at each delimiter (for runs of blanks: at the first of a run).
-                if (!(options_.delimiter == ' ' && afterBlank) && ++delimiters_ > kMaxValues)
+                if (!afterBlank && ++delimiters_ > kMaxValues)
                     fail(lines_.size() + 1, size + 1, kTooManyCells);
                 cellStart_ = size + 1;
             } else if (size - cellStart_ >= kMaxCellLength) {
@@ -286,8 +286,9 @@ class SimpleReader {
 public:
     SimpleReader(const std::string& name, const CsvOptions& options) : name_(name), options_(options) {}
 
+    // Room for about bytes more, as much as such a file may hold at most.
     void expect(std::size_t bytes) {
-        bytes_.reserve(bytes);
+        bytes_.reserve(std::min(bytes_.size() + bytes, kLargestReserve));
         range_.values.reserve(std::min(bytes / 2 + 1, kMaxValues));
     }
 
@@ -318,6 +319,8 @@ public:
 
 private:
     static constexpr std::size_t kLongestLine = 1 << 16;
+    // A full record's values with blanks around each fit; a larger file grows the buffer.
+    static constexpr std::size_t kLargestReserve = 1 << 22;
 
     bool line(std::string_view raw) {
         if (++lines_ > kMaxLines) return false;
