@@ -26,7 +26,8 @@ void AddDiagonalizeCommand(CLI::App& app, CommandList& commands) {
     };
     auto args = std::make_shared<Args>();
     CLI::App* command =
-        app.add_subcommand("diagonalize", "Eigenvalues and eigenvectors of a symmetric matrix (Jacobi rotations)");
+        AddSubcommand(app, "diagonalize", "Eigenvalues and eigenvectors of a symmetric matrix (Jacobi rotations)");
+    if (command == nullptr) return;
     command->add_option("MATRIX", args->matrix, "CSV of a square matrix, at most 90 x 90 ('-' for standard input)")
         ->required();
     command->add_flag("--accurate", args->accurate,

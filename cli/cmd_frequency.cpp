@@ -9,7 +9,8 @@ void AddFrequencyCommand(CLI::App& app, CommandList& commands) {
         CsvOptions csv;
     };
     auto args = std::make_shared<Args>();
-    CLI::App* command = app.add_subcommand("frequency", "Count the data values up to, between and above the bounds");
+    CLI::App* command = AddSubcommand(app, "frequency", "Count the data values up to, between and above the bounds");
+    if (command == nullptr) return;
     command->add_option("DATA", args->data, "CSV column of data values ('-' for standard input, FILE:COLUMN to pick one)")
         ->required();
     command->add_option("BINS", args->bins, "CSV column of ascending bin bounds")->required();

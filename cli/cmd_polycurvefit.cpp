@@ -60,7 +60,8 @@ void AddPolyCurveFitCommand(CLI::App& app, CommandList& commands) {
     };
     auto args = std::make_shared<Args>();
     CLI::App* command =
-        app.add_subcommand("polycurvefit", "Fit a polynomial of degree D to the points (X, Y) by least squares");
+        AddSubcommand(app, "polycurvefit", "Fit a polynomial of degree D to the points (X, Y) by least squares");
+    if (command == nullptr) return;
     command->add_option("X", args->x, "CSV column (or row) of the points' x values ('-' for standard input)")
         ->required();
     command->add_option("Y", args->y, "CSV column (or row) of the points' y values, in the same order")->required();

@@ -12,7 +12,8 @@ void AddSmoothSgCommand(CLI::App& app, CommandList& commands) {
     };
     auto args = std::make_shared<Args>();
     CLI::App* command =
-        app.add_subcommand("smoothsg", "Savitzky-Golay smoothing, or first or second derivative, of a series");
+        AddSubcommand(app, "smoothsg", "Savitzky-Golay smoothing, or first or second derivative, of a series");
+    if (command == nullptr) return;
     command->add_option("DATA", args->data, "CSV column (or row) of evenly spaced values ('-' for standard input)")
         ->required();
     CLI::Option_group* size = command->add_option_group("window", "The window (give one of these)");
@@ -72,7 +73,8 @@ void AddSmoothWeightsCommand(CLI::App& app, CommandList& commands) {
         CsvOptions csv;
     };
     auto args = std::make_shared<Args>();
-    CLI::App* command = app.add_subcommand("smoothweights", "Centred smoothing of a series with your own weights");
+    CLI::App* command = AddSubcommand(app, "smoothweights", "Centred smoothing of a series with your own weights");
+    if (command == nullptr) return;
     command->add_option("DATA", args->data, "CSV column (or row) of values ('-' for standard input)")->required();
     command->add_option("WEIGHTS", args->weights, "CSV column (or row) of an odd number of weights")->required();
     command->add_option("--divisor", args->divisor, "What every weighted sum is divided by")

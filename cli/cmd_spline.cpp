@@ -38,7 +38,8 @@ void AddCubicSplinesCommand(CLI::App& app, CommandList& commands) {
     };
     auto args = std::make_shared<Args>();
     CLI::App* command =
-        app.add_subcommand("cubicsplines", "Coefficient table of the natural cubic spline through the points");
+        AddSubcommand(app, "cubicsplines", "Coefficient table of the natural cubic spline through the points");
+    if (command == nullptr) return;
     command->add_option("X", args->x, "CSV column of the knots' abscissas, increasing ('-' for standard input)")
         ->required();
     command->add_option("Y", args->y, "CSV column (or row) of the ordinates, one per knot")->required();
@@ -74,7 +75,8 @@ void AddCalcSplineCommand(CLI::App& app, CommandList& commands) {
         CsvOptions csv;
     };
     auto args = std::make_shared<Args>();
-    CLI::App* command = app.add_subcommand("calcspline", "Value of a cubic spline at one or more abscissas");
+    CLI::App* command = AddSubcommand(app, "calcspline", "Value of a cubic spline at one or more abscissas");
+    if (command == nullptr) return;
     command->add_option("KNOTS", args->knots, "CSV column of the knots the table was made from")->required();
     command->add_option("TABLE", args->table, "the coefficient table that cubicsplines printed ('-' for standard input)")
         ->required();
@@ -117,6 +119,7 @@ void AddCalcSplineCommand(CLI::App& app, CommandList& commands) {
                             }
                             // One call per record's worth of abscissas; each result is valid until the next call.
                             std::string out;
+                            out.reserve(at.size() * 25);
                             std::vector<double> values;
                             values.reserve(at.size());
                             for (std::size_t first = 0; first < at.size(); first += TARNEX_MAX_VALUES) {
@@ -129,7 +132,8 @@ void AddCalcSplineCommand(CLI::App& app, CommandList& commands) {
                                 const ResultView view = ViewResult(result);
                                 for (std::size_t i = 0; i < count; ++i) {
                                     const double value = view.values[i];
-                                    out += FormatNumber(value, args->csv) + '\n';
+                                    AppendNumber(out, value, args->csv);
+                                    out += '\n';
                                     values.push_back(value);
                                 }
                             }

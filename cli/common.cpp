@@ -1,5 +1,6 @@
 #include "common.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -19,7 +20,21 @@ int& WriteErrno() {
     return error;
 }
 
+const std::vector<std::string>*& NamedWords() {
+    static const std::vector<std::string>* words = nullptr;
+    return words;
+}
+
 }  // namespace
+
+void BuildOnlyCommandsNamedIn(const std::vector<std::string>* words) { NamedWords() = words; }
+
+CLI::App* AddSubcommand(CLI::App& app, const std::string& name, const std::string& description) {
+    CLI::App* command = app.add_subcommand(name, description);
+    const std::vector<std::string>* words = NamedWords();
+    if (words != nullptr && std::find(words->begin(), words->end(), name) == words->end()) return nullptr;
+    return command;
+}
 
 void AddInputOptions(CLI::App& command, CsvOptions& options) {
     command.add_flag("--header", options.header,
@@ -91,12 +106,6 @@ void Warn(const std::string& text) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-ValueArrayBuffer::ValueArrayBuffer(std::uint16_t rows, std::uint16_t columns, const std::vector<double>& values)
-    : bytes_(tarnex_record_size(1, static_cast<std::uint32_t>(values.size()))) {
-    tarnex_record_set_shape(bytes_.data(), rows, columns);
-    if (!values.empty()) std::memcpy(bytes_.data() + TARNEX_RECORD_HEADER_BYTES, values.data(), 8 * values.size());
-}
-
 Input ReadInput(const std::string& argument, const CsvOptions& options) {
     Range range = ReadRange(argument, options);
     for (const std::string& warning : range.warnings) Warn(warning);
@@ -151,13 +160,19 @@ void RefuseEmptyArguments(const CLI::App& app, const std::vector<std::string>& w
     }
 }
 
-std::string FormatNumber(double value, const CsvOptions& options) {
+void AppendNumber(std::string& out, double value, const CsvOptions& options) {
     char text[32];
     auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    std::string out(text, ec == std::errc() ? end : text);
+    if (ec != std::errc()) end = text;
     if (options.decimal != '.')
-        for (char& c : out)
-            if (c == '.') c = options.decimal;
+        for (char* c = text; c != end; ++c)
+            if (*c == '.') *c = options.decimal;
+    out.append(text, end);
+}
+
+std::string FormatNumber(double value, const CsvOptions& options) {
+    std::string out;
+    AppendNumber(out, value, options);
     return out;
 }
 
@@ -177,25 +192,23 @@ int ReportNoResult(const std::string& command) {
     return kExitNoResult;
 }
 
-ResultView ViewResult(const ValueArray* result) {
-    ResultView view;
-    view.rows = tarnex_record_rows(result);
-    view.columns = tarnex_record_columns(result);
-    for (std::uint32_t r = 0; r < view.rows; ++r)
-        for (std::uint32_t c = 0; c < view.columns; ++c) view.values.push_back(tarnex_record_value(result, r, c));
-    return view;
-}
-
 int PrintResult(const ValueArray* result, const std::string& command, const CsvOptions& options) {
     if (result == nullptr) return ReportNoResult(command);
-    const ResultView view = ViewResult(result);
+    const std::uint32_t rows = tarnex_record_rows(result), columns = tarnex_record_columns(result);
+    // Written a part at a time: a buffer of the whole output would be that many fresh pages.
+    constexpr std::size_t kPart = 1 << 15;
     std::string out;
-    for (std::size_t r = 0; r < view.rows; ++r) {
-        for (std::size_t c = 0; c < view.columns; ++c) {
+    out.reserve(kPart + 32 * (columns + 1));
+    for (std::uint32_t r = 0; r < rows; ++r) {
+        for (std::uint32_t c = 0; c < columns; ++c) {
             if (c != 0) out += OutputDelimiter(options);
-            out += FormatNumber(view.at(r, c), options);
+            AppendNumber(out, tarnex_record_value(result, r, c), options);
         }
         out += '\n';
+        if (out.size() >= kPart) {
+            WriteOut(out);
+            out.clear();
+        }
     }
     WriteOut(out);
     return kExitResult;

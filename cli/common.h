@@ -79,6 +79,8 @@ void RefuseEmptyArguments(const CLI::App& app, const std::vector<std::string>& w
 // Formats a double in the shortest form that reads back to the same bits, with
 // the input's decimal mark.
 std::string FormatNumber(double value, const CsvOptions& options = CsvOptions{});
+// The same, appended to out.
+void AppendNumber(std::string& out, double value, const CsvOptions& options);
 
 // The separator the output uses: the input's.
 char OutputDelimiter(const CsvOptions& options);
@@ -107,6 +109,14 @@ struct ResultView {
     double at(std::size_t r, std::size_t c) const { return values[r * columns + c]; }
 };
 ResultView ViewResult(const ValueArray* result);
+
+// Which subcommands AddCommands builds in full: with words, those named among them only (the
+// parser enters no subcommand that is not named, and the list of commands shows no more than
+// each one's name and summary); with null, the default, all.
+void BuildOnlyCommandsNamedIn(const std::vector<std::string>* words);
+
+// Adds the subcommand name to app; null when it is not to be built in full.
+CLI::App* AddSubcommand(CLI::App& app, const std::string& name, const std::string& description);
 
 // Registration of each subcommand.
 void AddFrequencyCommand(CLI::App& app, CommandList& commands);

@@ -1,5 +1,8 @@
 #include "csv.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -7,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <memory_resource>
 
 #include "tarnex.h"
 
@@ -21,19 +25,49 @@ const std::string kTooManyRows = "more than " + std::to_string(kMaxValues) +
                                  " values";
 // No number needs more characters than this, blanks around it included.
 constexpr std::size_t kMaxCellLength = 400;
+const std::string kTooLongCell =
+    "a cell longer than " + std::to_string(kMaxCellLength) + " characters: no number needs that many";
 // Lines read at most, blank ones included: a range can hold TARNEX_MAX_VALUES rows.
 constexpr std::size_t kMaxLines = 65536;
 
+// The text of the lines, kept for the cells: one store per file, freed in one piece
+// (a heap block for every cell and every line was a good part of a read).
+using TextStore = std::pmr::monotonic_buffer_resource;
+
 struct Cell {
-    std::string text;
+    std::string_view text;  // in the file's TextStore
+    std::uint32_t column = 0;  // 1-based byte position where the cell starts
     bool quoted = false;
-    std::size_t column = 0;  // 1-based byte position where the cell starts
+};
+
+// A line's cells, in the file's TextStore.
+class Cells {
+public:
+    Cells() = default;
+    Cells(Cell* first, std::size_t count) : first_(first), count_(static_cast<std::uint32_t>(count)) {}
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const Cell& operator[](std::size_t i) const { return first_[i]; }
+    const Cell& back() const { return first_[count_ - 1]; }
+    void pop_back() { --count_; }
+    const Cell* begin() const { return first_; }
+    const Cell* end() const { return first_ + count_; }
+
+private:
+    Cell* first_ = nullptr;
+    std::uint32_t count_ = 0;
 };
 
 struct Line {
     std::size_t number = 0;
-    std::vector<Cell> cells;
+    Cells cells;
     bool blank = true;
+};
+
+// A file's lines and the store their cells live in.
+struct Lines {
+    std::unique_ptr<TextStore> store;
+    std::vector<Line> lines;
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -53,31 +87,73 @@ public:
         throw InputError(name_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what);
     }
 
-    // Feeds one byte; throws as soon as the bytes can no longer make a range.
-    void put(char c) {
-        if (c == '\n') {
-            endLine();
-            return;
-        }
-        // A cell ends at each delimiter (for runs of blanks: at the first of a run).
-        if (isDelimiter(c) && !(options_.delimiter == ' ' && !current_.empty() && IsBlank(current_.back())) &&
-            ++delimiters_ > kMaxValues)
-            fail(lines_.size() + 1, current_.size() + 1, kTooManyCells);
-        if (!isDelimiter(c) && runLength() >= kMaxCellLength)
-            fail(lines_.size() + 1, cellStart_ + 1,
-                 "a cell longer than " + std::to_string(kMaxCellLength) + " characters: no number needs that many");
-        if (isDelimiter(c)) cellStart_ = current_.size() + 1;
-        current_ += c;
+    // Room for the lines of about bytes more of input, made before they come: the lines
+    // are then never moved, and the pages reserved beyond the last are never touched.
+    void expect(std::size_t bytes) {
+        lines_.reserve(std::min(lines_.size() + bytes + 1, kMaxLines));
     }
 
-    std::vector<Line> finish() {
+    // Feeds bytes; throws as soon as they can no longer make a range.
+    void put(const char* bytes, std::size_t count) {
+        const char* const end = bytes + count;
+        while (bytes != end) {
+            const auto* newline = static_cast<const char*>(std::memchr(bytes, '\n', static_cast<std::size_t>(end - bytes)));
+            putWithinLine(bytes, newline != nullptr ? newline : end);
+            if (newline == nullptr) break;
+            endLine();
+            bytes = newline + 1;
+        }
+    }
+
+    Lines finish() {
         if (!current_.empty()) endLine();
-        return std::move(lines_);
+        return Lines{std::move(store_), std::move(lines_)};
     }
 
 private:
+    // Bytes of one line, no line end among them: every bound checked at its byte, as it comes.
+    void putWithinLine(const char* begin, const char* end) {
+        if (options_.delimiter != ' ') {
+            putBetweenDelimiters(begin, end);
+            return;
+        }
+        // Runs of blanks delimit: a cell ends at the first blank of a run.
+        std::size_t size = current_.size();
+        bool afterBlank = size > 0 && IsBlank(current_.back());
+        for (const char* p = begin; p != end; ++p) {
+            const char c = *p;
+            if (isDelimiter(c)) {
+                if (!afterBlank && ++delimiters_ > kMaxValues)
+                    fail(lines_.size() + 1, size + 1, kTooManyCells);
+                cellStart_ = size + 1;
+            } else if (size - cellStart_ >= kMaxCellLength) {
+                fail(lines_.size() + 1, cellStart_ + 1, kTooLongCell);
+            }
+            afterBlank = IsBlank(c);
+            ++size;
+        }
+        current_.append(begin, end);
+    }
+
+    // The same for a delimiter that is one byte, a run between two of them at a time.
+    void putBetweenDelimiters(const char* begin, const char* end) {
+        std::size_t size = current_.size();
+        for (const char* p = begin;;) {
+            const auto* delimiter =
+                static_cast<const char*>(std::memchr(p, options_.delimiter, static_cast<std::size_t>(end - p)));
+            const char* stop = delimiter != nullptr ? delimiter : end;
+            size += static_cast<std::size_t>(stop - p);
+            if (size - cellStart_ > kMaxCellLength)
+                fail(lines_.size() + 1, cellStart_ + 1, kTooLongCell);
+            if (delimiter == nullptr) break;
+            if (++delimiters_ > kMaxValues) fail(lines_.size() + 1, size + 1, kTooManyCells);
+            cellStart_ = ++size;
+            p = delimiter + 1;
+        }
+        current_.append(begin, end);
+    }
+
     bool isDelimiter(char c) const { return options_.delimiter == ' ' ? IsBlank(c) : c == options_.delimiter; }
-    std::size_t runLength() const { return current_.size() - cellStart_; }
 
     void endLine() {
         const std::size_t number = lines_.size() + 1;
@@ -85,9 +161,7 @@ private:
             fail(number, 1, "more than " + std::to_string(kMaxLines) + " lines: no range holds that many rows");
         if (!current_.empty() && current_.back() == '\r') current_.pop_back();
         if (number == 1 && current_.compare(0, 3, "\xEF\xBB\xBF") == 0) current_.erase(0, 3);  // byte order mark
-        Line line;
-        line.number = number;
-        line.blank = IsBlankText(current_);
+        Line line{number, Cells(), IsBlankText(current_)};
         if (!line.blank) {
             if (++filled_ > kMaxValues + 1)
                 fail(number, 1, kTooManyRows);
@@ -99,9 +173,25 @@ private:
         delimiters_ = 0;
     }
 
-    void split(Line& out) const {
-        const std::string& line = current_;
-        const std::size_t number = out.number;
+    // A copy of text in the store.
+    std::string_view keep(std::string_view text) const {
+        if (text.empty()) return {};
+        auto* copy = static_cast<char*>(store_->allocate(text.size(), 1));
+        std::memcpy(copy, text.data(), text.size());
+        return {copy, text.size()};
+    }
+
+    // Splits the current line into out's cells.
+    void split(Line& out) {
+        split(out.number);
+        auto* cells = static_cast<Cell*>(store_->allocate(sizeof(Cell) * cells_.size(), alignof(Cell)));
+        std::uninitialized_copy(cells_.begin(), cells_.end(), cells);
+        out.cells = Cells(cells, cells_.size());
+        cells_.clear();
+    }
+
+    void split(std::size_t number) {
+        const std::string_view line = keep(current_);
         std::size_t pos = 0;
         if (options_.delimiter == ' ') {
             // Runs of blanks separate the cells; blanks at either end are no cells.
@@ -109,7 +199,7 @@ private:
                 while (pos < line.size() && IsBlank(line[pos])) ++pos;
                 if (pos >= line.size()) break;
                 Cell cell;
-                cell.column = pos + 1;
+                cell.column = static_cast<std::uint32_t>(pos + 1);
                 if (line[pos] == '"') {
                     pos = readQuoted(line, pos, number, cell);
                     if (pos < line.size() && !IsBlank(line[pos])) fail(number, pos + 1, "text after a quoted cell");
@@ -119,13 +209,13 @@ private:
                     cell.text = line.substr(pos, end - pos);
                     pos = end;
                 }
-                addCell(out, std::move(cell));
+                addCell(number, cell);
             }
             return;
         }
         for (;;) {
             Cell cell;
-            cell.column = pos + 1;
+            cell.column = static_cast<std::uint32_t>(pos + 1);
             std::size_t lead = pos;
             while (lead < line.size() && IsBlank(line[lead]) && line[lead] != options_.delimiter) ++lead;
             if (lead < line.size() && line[lead] == '"') {
@@ -140,47 +230,189 @@ private:
                 cell.text = line.substr(pos, end - pos);
                 pos = end;
             }
-            addCell(out, std::move(cell));
+            addCell(number, cell);
             if (pos >= line.size()) break;
             ++pos;  // the delimiter
             if (pos == line.size()) {
-                addCell(out, Cell{std::string(), false, pos + 1});  // an empty last cell
+                addCell(number, Cell{std::string_view(), static_cast<std::uint32_t>(pos + 1), false});  // an empty last cell
                 break;
             }
         }
     }
 
-    void addCell(Line& out, Cell cell) const {
-        if (out.cells.size() == kMaxValues)
-            fail(out.number, cell.column, kTooManyCells);
-        out.cells.push_back(std::move(cell));
+    void addCell(std::size_t number, const Cell& cell) {
+        if (cells_.size() == kMaxValues)
+            fail(number, cell.column, kTooManyCells);
+        cells_.push_back(cell);
     }
 
     // Reads the quoted cell opening at line[open]; returns the position after its closing quote.
-    std::size_t readQuoted(const std::string& line, std::size_t open, std::size_t number, Cell& cell) const {
+    std::size_t readQuoted(std::string_view line, std::size_t open, std::size_t number, Cell& cell) const {
         cell.quoted = true;
+        std::string text;
         std::size_t pos = open + 1;
         for (;;) {
             if (pos >= line.size()) fail(number, open + 1, "quoted cell is not closed");
             if (line[pos] == '"') {
                 if (pos + 1 < line.size() && line[pos + 1] == '"') {
-                    cell.text += '"';
+                    text += '"';
                     pos += 2;
                     continue;
                 }
+                cell.text = keep(text);
                 return pos + 1;
             }
-            cell.text += line[pos++];
+            text += line[pos++];
         }
     }
 
     std::string name_;
     const CsvOptions& options_;
+    std::unique_ptr<TextStore> store_ = std::make_unique<TextStore>();
     std::vector<Line> lines_;
+    std::vector<Cell> cells_;  // of the line being split
     std::string current_;
     std::size_t cellStart_ = 0;  // where the current cell began in current_
     std::size_t filled_ = 0;     // lines with a value so far
     std::size_t delimiters_ = 0; // in the current line
+};
+
+// The common file read straight into its values: the whole file, no header line, a one-byte
+// delimiter, every line of values holding as many cells as the first, each a number, no
+// quotes, no byte order mark, blank lines at the end only. Whatever else comes, or any bound of
+// the Reader, and put returns false: the bytes kept are then read by the Reader from the start,
+// which gives the result or the refusal of any file. For such a file both give the same range.
+class SimpleReader {
+public:
+    SimpleReader(const std::string& name, const CsvOptions& options) : name_(name), options_(options) {}
+
+    // Room for about bytes more, as much as such a file may hold at most.
+    void expect(std::size_t bytes) {
+        bytes_.reserve(std::min(bytes_.size() + bytes, kLargestReserve));
+        range_.values.reserve(std::min(bytes / 2 + 1, kMaxValues));
+    }
+
+    // Feeds bytes; false once the file is not one of these (the bytes are kept all the same).
+    bool put(const char* bytes, std::size_t count) {
+        bytes_.append(bytes, count);
+        for (;;) {
+            const auto* newline = static_cast<const char*>(
+                std::memchr(bytes_.data() + lineStart_, '\n', bytes_.size() - lineStart_));
+            if (newline == nullptr) break;
+            const std::size_t end = static_cast<std::size_t>(newline - bytes_.data());
+            if (!line(std::string_view(bytes_).substr(lineStart_, end - lineStart_))) return false;
+            lineStart_ = end + 1;
+        }
+        // A line this long is for the Reader, which bounds it as its bytes come.
+        return bytes_.size() - lineStart_ <= kLongestLine;
+    }
+
+    // The range, when the whole file was one of these.
+    bool finish(Range& range) {
+        if (lineStart_ < bytes_.size() && !line(std::string_view(bytes_).substr(lineStart_))) return false;
+        if (range_.rows == 0) return false;
+        range = std::move(range_);
+        return true;
+    }
+
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    static constexpr std::size_t kLongestLine = 1 << 16;
+    // A full record's values with blanks around each fit; a larger file grows the buffer.
+    static constexpr std::size_t kLargestReserve = 1 << 22;
+
+    bool line(std::string_view raw) {
+        if (++lines_ > kMaxLines) return false;
+        // The Reader counts a cell's length before it takes a carriage return off the line.
+        for (std::size_t pos = 0;;) {
+            const std::size_t end = raw.find(options_.delimiter, pos);
+            if ((end == std::string_view::npos ? raw.size() : end) - pos > kMaxCellLength) return false;
+            if (end == std::string_view::npos) break;
+            pos = end + 1;
+        }
+        std::string_view text = raw;
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        if (lines_ == 1 && text.substr(0, 3) == "\xEF\xBB\xBF") return false;
+        if (IsBlankText(text)) {
+            ++blanks_;
+            return true;
+        }
+        if (blanks_ > 0 || text.find('"') != std::string_view::npos) return false;
+        std::size_t cells = 0;
+        for (std::size_t pos = 0;;) {
+            std::size_t end = text.find(options_.delimiter, pos);
+            if (end == std::string_view::npos) end = text.size();
+            const std::string_view cell = text.substr(pos, end - pos);
+            double value = 0.0;
+            if (IsBlankText(cell) || !ParseDecimal(cell, options_.decimal, value, why_)) return false;
+            if (range_.values.size() == kMaxValues) return false;
+            range_.values.push_back(value);
+            if (!std::isfinite(value) && range_.firstNonFinite.empty())
+                range_.firstNonFinite =
+                    name_ + ":" + std::to_string(lines_) + ":" + std::to_string(pos + 1) + ": " + QuoteText(cell);
+            ++cells;
+            if (end == text.size()) break;
+            pos = end + 1;
+        }
+        if (range_.rows == 0)
+            columns_ = cells;
+        else if (cells != columns_)
+            return false;
+        ++range_.rows;
+        range_.columns = static_cast<std::uint16_t>(columns_);
+        return true;
+    }
+
+    std::string name_;
+    const CsvOptions& options_;
+    std::string bytes_;
+    std::size_t lineStart_ = 0;
+    std::size_t lines_ = 0;   // blank ones included
+    std::size_t blanks_ = 0;  // since the last line of values
+    std::size_t columns_ = 0;
+    std::string why_;
+    Range range_;
+};
+
+// A file's bytes as they come, to the SimpleReader while the file may be one of its kind,
+// else to the Reader.
+class Feeder {
+public:
+    Feeder(const std::string& name, const CsvOptions& options, bool trySimple) : reader_(name, options) {
+        if (trySimple && options.delimiter != ' ') simple_ = std::make_unique<SimpleReader>(name, options);
+    }
+
+    void expect(std::size_t bytes) {
+        if (simple_) simple_->expect(bytes);
+        else reader_.expect(bytes);
+    }
+
+    void put(const char* bytes, std::size_t count) {
+        if (!simple_) {
+            reader_.put(bytes, count);
+        } else if (!simple_->put(bytes, count)) {
+            giveToReader();
+        }
+    }
+
+    // The range when the SimpleReader read the whole file; otherwise false, with lines set.
+    bool finish(Range& range, Lines& lines) {
+        if (simple_ && simple_->finish(range)) return true;
+        if (simple_) giveToReader();
+        lines = reader_.finish();
+        return false;
+    }
+
+private:
+    void giveToReader() {
+        const std::unique_ptr<SimpleReader> simple = std::move(simple_);
+        reader_.expect(simple->bytes().size());
+        reader_.put(simple->bytes().data(), simple->bytes().size());
+    }
+
+    Reader reader_;
+    std::unique_ptr<SimpleReader> simple_;
 };
 
 std::string& StandardInputUser() {
@@ -228,16 +460,32 @@ Selection ParseSelection(const std::string& text, const std::string& argument) {
 }
 
 // Everything left in file, a block at a time (a locked getc per byte was most of a read).
-void FeedReader(Reader& reader, FILE* file) {
+void FeedReader(Feeder& reader, FILE* file) {
+    struct stat status;
+    if (::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+        reader.expect(static_cast<std::size_t>(status.st_size));
     char block[1 << 14];
     for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;)
-        for (std::size_t i = 0; i < got; ++i) reader.put(block[i]);
+        reader.put(block, got);
+}
+
+// What reading a file gave: its range when the SimpleReader read it, else its lines.
+struct FileRead {
+    bool simple = false;
+    Range range;
+    Lines lines;
+};
+
+FileRead Finish(Feeder& feeder) {
+    FileRead read;
+    read.simple = feeder.finish(read.range, read.lines);
+    return read;
 }
 
 // Reads a whole file (or standard input) through the bounded reader.
-std::vector<Line> ReadLines(const std::string& path, const std::string& name, const CsvOptions& options,
-                            const std::string& argument) {
-    Reader reader(name, options);
+FileRead ReadFile(const std::string& path, const std::string& name, const CsvOptions& options,
+                  const std::string& argument, bool trySimple) {
+    Feeder reader(name, options, trySimple);
     if (path == "-") {
         std::string& user = StandardInputUser();
         if (!user.empty())
@@ -246,7 +494,7 @@ std::vector<Line> ReadLines(const std::string& path, const std::string& name, co
         user = argument;
         FeedReader(reader, stdin);
         if (std::ferror(stdin)) throw InputError("<stdin>: cannot read: " + std::string(std::strerror(errno)));
-        return reader.finish();
+        return Finish(reader);
     }
     if (path.empty()) throw InputError("no file name given (an empty argument)");
     std::error_code ec;
@@ -255,7 +503,7 @@ std::vector<Line> ReadLines(const std::string& path, const std::string& name, co
     if (!file) throw InputError(name + ": cannot open: " + std::strerror(errno));
     FeedReader(reader, file.get());
     if (std::ferror(file.get())) throw InputError(name + ": cannot read: " + std::strerror(errno));
-    return reader.finish();
+    return Finish(reader);
 }
 
 class Builder {
@@ -266,12 +514,13 @@ public:
         throw InputError(name_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what);
     }
 
-    Range build(std::vector<Line> lines, const Selection& selection) {
+    Range build(Lines file, const Selection& selection) {
         Range range;
         const bool header = options_.header || selection.byName;
         std::vector<Line*> data;
+        data.reserve(file.lines.size());
         Line* head = nullptr;
-        for (Line& line : lines) {
+        for (Line& line : file.lines) {
             if (header && line.number == 1)
                 head = &line;
             else
@@ -330,6 +579,7 @@ private:
         while (!data.empty() && data.back()->blank) data.pop_back();
         if (data.empty()) throw InputError(name_ + ": empty file: no values to read");
         const std::size_t columns = data.front()->cells.size();
+        range.values.reserve(std::min(data.size() * columns, kMaxValues));
         for (const Line* line : data) {
             if (line->blank) fail(line->number, 1, "empty line inside the range");
             const std::size_t fields = line->cells.size();
@@ -387,6 +637,7 @@ private:
             for (std::size_t c = first; c <= last; ++c)
                 if (!blankAt(data[i], c)) end = i + 1;
         if (end == 0) throw InputError(name_ + ": " + label + " holds no values");
+        range.values.reserve(std::min(end * (last - first + 1), kMaxValues));
         for (std::size_t i = 0; i < end; ++i) {
             const Line* line = data[i];
             for (std::size_t c = first; c <= last; ++c) {
@@ -422,17 +673,21 @@ bool ParseDecimal(std::string_view text, char decimal, double& value, std::strin
         why = "is empty";
         return false;
     }
-    std::string cell(text);
+    std::string cell;
     if (decimal == ',') {
-        if (cell.find('.') != std::string::npos) {
+        if (text.find('.') != std::string_view::npos) {
             why = "is not a number with ',' as the decimal mark (a point is not read, neither as a decimal mark "
                   "nor between thousands)";
             return false;
         }
-        const std::size_t comma = cell.find(',');
-        if (comma != std::string::npos) cell[comma] = '.';
+        const std::size_t comma = text.find(',');
+        if (comma != std::string_view::npos) {
+            cell = text;
+            cell[comma] = '.';
+            text = cell;
+        }
     }
-    switch (ParseDouble(cell, value)) {
+    switch (ParseDouble(text, value)) {
         case NumberStatus::kNumber:
             return true;
         case NumberStatus::kOutOfRange:
@@ -494,10 +749,12 @@ std::string QuoteText(std::string_view text, std::size_t limit) {
 
 void ResetStandardInputClaim() { StandardInputUser().clear(); }
 
-Range ParseRange(const std::string& text, const std::string& name, const CsvOptions& options) {
-    Reader reader(name, options);
-    for (char c : text) reader.put(c);
-    Range range = Builder(name, options).build(reader.finish(), Selection{});
+Range ParseRange(const std::string& text, const std::string& name, const CsvOptions& options, CsvPath how) {
+    Feeder reader(name, options, how == CsvPath::kAny && !options.header);
+    reader.expect(text.size());
+    reader.put(text.data(), text.size());
+    FileRead read = Finish(reader);
+    Range range = read.simple ? std::move(read.range) : Builder(name, options).build(std::move(read.lines), Selection{});
     range.name = name;
     return range;
 }
@@ -518,7 +775,8 @@ Range ReadRange(const std::string& given, const CsvOptions& options) {
         }
     }
     const std::string name = path == "-" ? "<stdin>" : path;
-    Range range = Builder(name, options).build(ReadLines(path, name, options, argument), selection);
+    FileRead read = ReadFile(path, name, options, argument, !selection.pick && !options.header);
+    Range range = read.simple ? std::move(read.range) : Builder(name, options).build(std::move(read.lines), selection);
     range.name = selection.pick ? name + ":" + selection.text : name;
     return range;
 }

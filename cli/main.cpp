@@ -1,6 +1,10 @@
 // tarnex: runs the library's worksheet functions on CSV files.
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,32 +31,53 @@ std::string Printable(const std::string& text) {
     return out;
 }
 
+// The command line: the tool's options and its subcommands, registered into commands.
+std::unique_ptr<CLI::App> MakeApp(tarnex::cli::CommandList& commands) {
+    using namespace tarnex::cli;
+    auto app = std::make_unique<CLI::App>(
+        "tarnex: the TARNEX worksheet functions on CSV data.\n"
+        "Every range argument is a CSV file holding one rectangular range of numbers (a line\n"
+        "is a row; '-' reads standard input), or columns picked out of one: FILE:NAME (by the\n"
+        "name in its first line), FILE:N (the Nth column, from 1) or FILE:N-M (a run of\n"
+        "columns); '-:2' picks from standard input, which can be read only once. An argument\n"
+        "that names an existing file is that file, colons and all. A picked column ends at\n"
+        "its first blank below its last value. The result array is printed as CSV on\n"
+        "standard output, in the input's delimiter and decimal mark; messages of the library\n"
+        "go to standard error as \"TARNEX.DLL: <text>\", warnings as \"tarnex: warning: ...\"\n"
+        "(--quiet silences them; they never change the exit status).\n"
+        "Exit status: 0 with a result, 1 when the function returned none, 2 for bad usage or\n"
+        "input, 3 when the output could not be written.",
+        "tarnex");
+    app->require_subcommand(1);
+    app->set_version_flag("--version", std::string("tarnex ") + TARNEX_VERSION);
+    app->failure_message([](const CLI::App*, const CLI::Error& e) {
+        return std::string("tarnex: ") + Printable(e.what()) + " (see tarnex --help)\n";
+    });
+    app->footer("Run 'tarnex COMMAND --help' for a command's arguments and an example.");
+
+    AddCommands(*app, commands);
+    return app;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace tarnex::cli;
-    CLI::App app("tarnex: the TARNEX worksheet functions on CSV data.\n"
-                 "Every range argument is a CSV file holding one rectangular range of numbers (a line\n"
-                 "is a row; '-' reads standard input), or columns picked out of one: FILE:NAME (by the\n"
-                 "name in its first line), FILE:N (the Nth column, from 1) or FILE:N-M (a run of\n"
-                 "columns); '-:2' picks from standard input, which can be read only once. An argument\n"
-                 "that names an existing file is that file, colons and all. A picked column ends at\n"
-                 "its first blank below its last value. The result array is printed as CSV on\n"
-                 "standard output, in the input's delimiter and decimal mark; messages of the library\n"
-                 "go to standard error as \"TARNEX.DLL: <text>\", warnings as \"tarnex: warning: ...\"\n"
-                 "(--quiet silences them; they never change the exit status).\n"
-                 "Exit status: 0 with a result, 1 when the function returned none, 2 for bad usage or\n"
-                 "input, 3 when the output could not be written.",
-                 "tarnex");
-    app.require_subcommand(1);
-    app.set_version_flag("--version", std::string("tarnex ") + TARNEX_VERSION);
-    app.failure_message([](const CLI::App*, const CLI::Error& e) {
-        return std::string("tarnex: ") + Printable(e.what()) + " (see tarnex --help)\n";
-    });
-    app.footer("Run 'tarnex COMMAND --help' for a command's arguments and an example.");
-
+    // Memory given back is kept for the next use: fresh pages are most of a short run's cost.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    // Only the subcommands named on the command line are built in full; when none is, or a
+    // word is empty (its message may name an option of any command), all are.
+    const std::vector<std::string> given(argv + 1, argv + argc);
+    const bool anyEmpty = std::find(given.begin(), given.end(), std::string()) != given.end();
+    if (!anyEmpty) BuildOnlyCommandsNamedIn(&given);
     CommandList commands;
-    AddCommands(app, commands);
+    std::unique_ptr<CLI::App> made = MakeApp(commands);
+    if (!anyEmpty && commands.empty()) {
+        BuildOnlyCommandsNamedIn(nullptr);
+        made = MakeApp(commands);
+    }
+    CLI::App& app = *made;
 
     // The option parser takes "-:2" for an option: it reaches the reader in another spelling.
     std::vector<std::string> words(argv, argv + argc);
@@ -62,7 +87,7 @@ int main(int argc, char** argv) {
         pointers.push_back(word.data());
     }
     try {
-        RefuseEmptyArguments(app, std::vector<std::string>(argv + 1, argv + argc));
+        RefuseEmptyArguments(app, given);
     } catch (const InputError& e) {
         std::fprintf(stderr, "tarnex: %s\n", e.what());
         return kExitUsage;

@@ -1,5 +1,6 @@
-// The pictures of --plot, drawn with PLplot from the inputs and the library's results.
-#include "plot.h"
+// The pictures of --plot, drawn with PLplot from the inputs and the library's results: the
+// plotting part, libtarnex-plot.so, which the tool loads for --plot only.
+#include "plot_plugin.h"
 
 #include <plplot/plplot.h>
 
@@ -72,13 +73,13 @@ struct Span {
 };
 
 // PLplot ends the program on a fatal error; the partial picture goes with it.
-const PlotFile* g_current = nullptr;
+const PlotTarget* g_current = nullptr;
 
 int OnPlplotError(const char* message) {
     if (g_current != nullptr) {
-        std::remove(g_current->temporary().c_str());
+        std::remove(g_current->temporary.c_str());
         std::fflush(stdout);
-        std::fprintf(stderr, "tarnex: --plot %s: %s\n", g_current->path().c_str(), message);
+        std::fprintf(stderr, "tarnex: --plot %s: %s\n", g_current->path.c_str(), message);
     }
     std::exit(kExitUsage);
 }
@@ -86,11 +87,11 @@ int OnPlplotError(const char* message) {
 void SetColour(Colour index, int r, int g, int b) { plscol0(index, r, g, b); }
 
 // Opens the page: white paper, black ink, a few series colours.
-void BeginPage(const PlotFile& file) {
+void BeginPage(const PlotTarget& file) {
     g_current = &file;
     plsexit(OnPlplotError);
-    plsdev(file.isPng() ? "pngcairo" : "svg");
-    plsfnam(file.temporary().c_str());
+    plsdev(file.png ? "pngcairo" : "svg");
+    plsfnam(file.temporary.c_str());
     plspage(0, 0, 1000, 720, 0, 0);
     plscmap0n(kColourCount);
     SetColour(kWhite, 255, 255, 255);
@@ -107,10 +108,9 @@ void BeginPage(const PlotFile& file) {
     plschr(0.0, 0.95);
 }
 
-void FinishPage(PlotFile& file) {
+void FinishPage() {
     plend();
     g_current = nullptr;
-    file.commit();
 }
 
 void PageTitle(const std::string& title) {
@@ -250,7 +250,7 @@ void RawSeries(const std::vector<double>& x, const std::vector<double>& raw, std
 }
 
 // The raw and the filtered series in one panel, and below, when derivative is not empty, the derivative.
-void SmoothingPage(PlotFile& file, const std::string& title, const std::vector<double>& raw,
+void SmoothingPage(const PlotTarget& file, const std::string& title, const std::vector<double>& raw,
                    const std::vector<double>& smooth, const std::string& smoothName,
                    const std::vector<double>& derivative, const std::string& derivativeName) {
     BeginPage(file);
@@ -280,14 +280,12 @@ void SmoothingPage(PlotFile& file, const std::string& title, const std::vector<d
         Line(x, derivative, kRed, kSolid, 2.0);
         Legend({{Entry::kLine, derivativeName, kRed}}, kBeside);
     }
-    FinishPage(file);
+    FinishPage();
 }
 
 int WindowPoints(std::uint16_t window) { return 2 * window + 3; }
 
-}  // namespace
-
-void PlotSmoothSg(PlotFile& file, const ValueArray* data, const ValueArray* result, std::uint16_t window,
+void PlotSmoothSg(const PlotTarget& file, const ValueArray* data, const ValueArray* result, std::uint16_t window,
                   std::uint16_t order) {
     const ResultView input = ViewResult(data);
     const std::size_t n = SeriesLength(input);
@@ -308,7 +306,7 @@ void PlotSmoothSg(PlotFile& file, const ValueArray* data, const ValueArray* resu
                   order == 1 ? "first derivative (per step)" : "second derivative (per step²)");
 }
 
-void PlotSmoothWeights(PlotFile& file, const ValueArray* data, const ValueArray* result, double divisor) {
+void PlotSmoothWeights(const PlotTarget& file, const ValueArray* data, const ValueArray* result, double divisor) {
     const ResultView input = ViewResult(data);
     const std::size_t n = SeriesLength(input);
     SmoothingPage(file, "smoothweights: weighted smoothing of " + std::to_string(n) + " values, divisor " +
@@ -316,7 +314,7 @@ void PlotSmoothWeights(PlotFile& file, const ValueArray* data, const ValueArray*
                   First(input, n), First(ViewResult(result), n), "smoothed with the weights", {}, "");
 }
 
-void PlotPolyCurveFit(PlotFile& file, const ValueArray* x, const ValueArray* y, const ValueArray* result,
+void PlotPolyCurveFit(const PlotTarget& file, const ValueArray* x, const ValueArray* y, const ValueArray* result,
                       std::int16_t degree) {
     const ResultView xr = ViewResult(x), yr = ViewResult(y), fit = ViewResult(result);
     const std::size_t n = std::max(xr.rows, xr.columns);
@@ -376,10 +374,10 @@ void PlotPolyCurveFit(PlotFile& file, const ValueArray* x, const ValueArray* y, 
     HorizontalLine(xw, 0.0, kRaw);
     Marks(px, residuals, kRed, "•");
     Legend({{Entry::kGlyph, "residuals (fitted − observed)", kRed, kSolid, "•"}}, kBeside);
-    FinishPage(file);
+    FinishPage();
 }
 
-void PlotSpline(PlotFile& file, const ValueArray* knots, const ValueArray* table, const std::vector<double>& at,
+void PlotSpline(const PlotTarget& file, const ValueArray* knots, const ValueArray* table, const std::vector<double>& at,
                 const std::vector<double>& values, const std::string& title) {
     const ResultView knotRecord = ViewResult(knots);
     // CALCSPLINE's result replaces the table when the table is the last result: work on copies.
@@ -456,10 +454,10 @@ void PlotSpline(PlotFile& file, const ValueArray* knots, const ValueArray* table
     Marks(kx, ky, kBlack, "•");
     legend.insert(legend.begin(), {Entry::kGlyph, "knots (" + std::to_string(kx.size()) + ")", kBlack, kSolid, "•"});
     Legend(legend, kBeside);
-    FinishPage(file);
+    FinishPage();
 }
 
-void PlotFrequency(PlotFile& file, const ValueArray* data, const ValueArray* bins, const ValueArray* result) {
+void PlotFrequency(const PlotTarget& file, const ValueArray* data, const ValueArray* bins, const ValueArray* result) {
     const ResultView dataRecord = ViewResult(data), binRecord = ViewResult(bins);
     const std::vector<double> bounds = First(binRecord, binRecord.rows);
     const std::vector<double> counts = First(ViewResult(result), bounds.size() + 1);
@@ -557,10 +555,10 @@ void PlotFrequency(PlotFile& file, const ValueArray* data, const ValueArray* bin
     }
     Legend({{Entry::kBox, "counts", kPale}, {Entry::kBox, "open-ended", kPaleGrey, kSolid, "", 3}},
            kBeside);
-    FinishPage(file);
+    FinishPage();
 }
 
-void PlotDiagonalize(PlotFile& file, const ValueArray* result) {
+void PlotDiagonalize(const PlotTarget& file, const ValueArray* result) {
     const ResultView r = ViewResult(result);
     const std::size_t n = r.columns;
     std::vector<double> index(n), eigenvalues(n);
@@ -633,7 +631,15 @@ void PlotDiagonalize(PlotFile& file, const ValueArray* result) {
     plcolorbar(&width, &height, PL_COLORBAR_GRADIENT, PL_POSITION_RIGHT | PL_POSITION_OUTSIDE, 0.02, 0.0, 0.04, 1.0,
                kWhite, kBlack, kSolid, 0.0, 0.0, 0, 0.0, 1, labelOptions, labels, 1, axisOptions, ticks, subTicks,
                valueCounts, rangeRows);
-    FinishPage(file);
+    FinishPage();
 }
 
+const PlotFunctions kFunctions = {kPlotFunctionsVersion, PlotSmoothSg,  PlotSmoothWeights, PlotPolyCurveFit,
+                                  PlotSpline,            PlotFrequency, PlotDiagonalize};
+
+}  // namespace
 }  // namespace tarnex::cli
+
+extern "C" __attribute__((visibility("default"))) const tarnex::cli::PlotFunctions* tarnex_plot_functions(void) {
+    return &tarnex::cli::kFunctions;
+}

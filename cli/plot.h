@@ -1,5 +1,6 @@
 // --plot FILE: a picture of a command's result beside its printed output.
-// Drawing uses PLplot (the svg device for .svg, pngcairo for .png), which needs no display.
+// Drawing uses PLplot (the svg device for .svg, pngcairo for .png), which needs no display,
+// in the plotting part (plot_plugin.h), loaded only when a picture is asked for.
 #ifndef TARNEX_CLI_PLOT_H
 #define TARNEX_CLI_PLOT_H
 
@@ -22,7 +23,8 @@ void AddPlotOption(CLI::App& command, std::string& path, const std::string& show
 // run never leaves a partial picture.
 class PlotFile {
 public:
-    // Nothing to do when path is empty. Throws InputError when path can't be written.
+    // Nothing to do when path is empty. Throws InputError when path can't be written or the
+    // plotting part can't be loaded.
     explicit PlotFile(const std::string& path);
     ~PlotFile();
     PlotFile(const PlotFile&) = delete;

@@ -1,4 +1,5 @@
-// The --plot option and the file a picture is written to.
+// The --plot option, the file a picture is written to, and the plotting part that draws it.
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "common.h"
 #include "plot.h"
+#include "plot_plugin.h"
 
 namespace tarnex::cli {
 namespace {
@@ -21,6 +23,42 @@ std::string LowerExtension(const std::string& path) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension;
 }
+
+// The plotting part's file: where the installation puts it relative to the tool's own
+// file (the build tree keeps the same layout), or its installed place when the tool
+// can't tell where it is. Never the current directory or a path from the environment.
+std::string PlottingPartPath() {
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof self) return TARNEX_PLOT_INSTALLED;
+    return (std::filesystem::path(std::string(self, static_cast<std::size_t>(length))).parent_path() /
+            TARNEX_PLOT_FROM_BIN)
+        .lexically_normal()
+        .string();
+}
+
+// Loads the plotting part once; throws InputError naming it when it can't be used.
+const PlotFunctions& Plotting(const std::string& picture) {
+    static const PlotFunctions* functions = nullptr;
+    if (functions != nullptr) return *functions;
+    const std::string part = PlottingPartPath();
+    void* handle = ::dlopen(part.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* why = ::dlerror();
+        throw InputError("--plot " + picture + ": pictures are not available, the plotting part can't be loaded (" +
+                         (why != nullptr ? std::string(why) : part) + ")");
+    }
+    using Entry = const PlotFunctions* (*)();
+    const auto entry = reinterpret_cast<Entry>(::dlsym(handle, TARNEX_PLOT_FUNCTIONS_SYMBOL));
+    const PlotFunctions* found = entry != nullptr ? entry() : nullptr;
+    if (found == nullptr || found->version != kPlotFunctionsVersion)
+        throw InputError("--plot " + picture + ": pictures are not available: " + part +
+                         " is not this tool's plotting part");
+    functions = found;
+    return *functions;
+}
+
+PlotTarget TargetOf(const PlotFile& file) { return PlotTarget{file.temporary(), file.path(), file.isPng()}; }
 
 }  // namespace
 
@@ -47,6 +85,8 @@ PlotFile::PlotFile(const std::string& path) : path_(path) {
     if (fs::is_directory(target, error))
         throw InputError("--plot " + path_ + ": is a folder, not a file");
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // Before the temporary file: a tool without its plotting part leaves nothing behind.
+    Plotting(path_);
     // Beside the target, so that the final rename stays on one file system.
     std::string name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(name.data());
@@ -73,6 +113,39 @@ void PlotFile::commit() {
         throw InputError("--plot " + path_ + ": can't be written (" + std::strerror(error) + ")");
     }
     temporary_.clear();
+}
+
+void PlotSmoothSg(PlotFile& file, const ValueArray* data, const ValueArray* result, std::uint16_t window,
+                  std::uint16_t order) {
+    Plotting(file.path()).smoothSg(TargetOf(file), data, result, window, order);
+    file.commit();
+}
+
+void PlotSmoothWeights(PlotFile& file, const ValueArray* data, const ValueArray* result, double divisor) {
+    Plotting(file.path()).smoothWeights(TargetOf(file), data, result, divisor);
+    file.commit();
+}
+
+void PlotPolyCurveFit(PlotFile& file, const ValueArray* x, const ValueArray* y, const ValueArray* result,
+                      std::int16_t degree) {
+    Plotting(file.path()).polyCurveFit(TargetOf(file), x, y, result, degree);
+    file.commit();
+}
+
+void PlotSpline(PlotFile& file, const ValueArray* knots, const ValueArray* table, const std::vector<double>& at,
+                const std::vector<double>& values, const std::string& title) {
+    Plotting(file.path()).spline(TargetOf(file), knots, table, at, values, title);
+    file.commit();
+}
+
+void PlotFrequency(PlotFile& file, const ValueArray* data, const ValueArray* bins, const ValueArray* result) {
+    Plotting(file.path()).frequency(TargetOf(file), data, bins, result);
+    file.commit();
+}
+
+void PlotDiagonalize(PlotFile& file, const ValueArray* result) {
+    Plotting(file.path()).diagonalize(TargetOf(file), result);
+    file.commit();
 }
 
 }  // namespace tarnex::cli

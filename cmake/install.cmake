@@ -2,7 +2,7 @@
 # package each (cmake/packaging.cmake):
 #   runtime      libtarnex.so.1
 #   development  tarnex.h, the libtarnex.so link, the CMake package, tarnex.pc, the C example
-#   tool         bin/tarnex and its manual page
+#   tool         bin/tarnex, its plotting part and its manual page
 #   python       the Python module
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -50,6 +50,8 @@ if(TARGET tarnex_cli)
     set_target_properties(tarnex_cli PROPERTIES INSTALL_RPATH "$ORIGIN/${lib_from_bin}")
   endif()
   install(TARGETS tarnex_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tool)
+  include(${PROJECT_SOURCE_DIR}/cmake/plot-part.cmake)
+  install(TARGETS tarnex_plot LIBRARY DESTINATION ${TARNEX_PLOT_INSTALL_DIR} COMPONENT tool)
 
   # tarnex(1), written from the tool's own help.
   set(man_page ${PROJECT_BINARY_DIR}/man/tarnex.1)

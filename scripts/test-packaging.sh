@@ -116,6 +116,11 @@ printf '2\n4\n' >"$tmp/bins.csv"
 counts=$(cd "$tmp" && tarnex frequency data.csv bins.csv | tr '\n' ' ')
 [ "$counts" = "$expected " ] || fail "tarnex frequency printed '$counts', not '$expected'"
 echo "tarnex frequency data.csv bins.csv: $counts"
+# The pictures come from the plotting part, which the tool loads from where the package put it.
+part=$(dpkg -L tarnex | grep '/libtarnex-plot\.so$') || fail "the tarnex package holds no plotting part"
+(cd "$tmp" && tarnex frequency data.csv bins.csv --plot counts.svg >/dev/null) || fail "tarnex --plot failed"
+grep -q "<svg" "$tmp/counts.svg" || fail "tarnex --plot wrote no SVG picture"
+echo "tarnex frequency --plot counts.svg: drawn by $part"
 
 echo "=== man tarnex"
 # The page shows, line for line, what `tarnex --help` and every `tarnex COMMAND --help` print.

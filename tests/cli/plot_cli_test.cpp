@@ -258,6 +258,35 @@ TEST(PlotTool, TheLargestSeriesAndNonFiniteValuesStillDraw) {
     }
 }
 
+TEST(PlotTool, ThePlottingPartIsFoundFromTheToolsOwnFileOnly) {
+    Folder folder;
+    fs::create_directory(folder.path / "bin");
+    const std::string copy = folder / "bin/tarnex", link = folder / "linked-tarnex";
+    fs::copy_file(TARNEX_TOOL, copy);
+    fs::create_symlink(TARNEX_TOOL, link);
+    const std::string args = " smoothsg " + Quoted(Example("smooth/noisy.csv")) + " --window 2";
+    const std::string svg = folder / "out.svg";
+
+    // A link is the tool it names: its plotting part is where the tool's is.
+    ToolRun run = RunShell(Quoted(link) + args + " --plot " + Quoted(svg));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(svg));
+    fs::remove(svg);
+
+    // A copy elsewhere has none beside it: it still computes, and a picture is one line, refused at once.
+    run = RunShell(Quoted(copy) + args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out, "");
+    run = RunShell(Quoted(copy) + args + " --plot " + Quoted(svg));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find("tarnex: --plot " + svg + ": pictures are not available"), std::string::npos) << run.err;
+    std::vector<std::string> names = folder.names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"bin", "linked-tarnex"}));
+}
+
 TEST(PlotTool, HelpOfEveryCommandDescribesPlot) {
     for (const char* command : {"frequency", "diagonalize", "polycurvefit", "cubicsplines", "calcspline", "smoothsg",
                                 "smoothweights"}) {

@@ -1,0 +1,46 @@
+// Between the tool and its plotting part, libtarnex-plot.so: the tool loads it
+// only for --plot, so a run without a picture never maps PLplot and its libraries.
+// Both are built from one tree with one compiler: the table's version guards
+// against a part left over from another build.
+#ifndef TARNEX_CLI_PLOT_PLUGIN_H
+#define TARNEX_CLI_PLOT_PLUGIN_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tarnex.h"
+
+namespace tarnex::cli {
+
+// Where a picture is drawn: the temporary file, and the name messages give it.
+struct PlotTarget {
+    std::string temporary;
+    std::string path;
+    bool png = false;
+};
+
+// The pictures of plot.h, drawn into target.temporary; the tool commits the file.
+struct PlotFunctions {
+    int version;
+    void (*smoothSg)(const PlotTarget& target, const ValueArray* data, const ValueArray* result, std::uint16_t window,
+                     std::uint16_t order);
+    void (*smoothWeights)(const PlotTarget& target, const ValueArray* data, const ValueArray* result, double divisor);
+    void (*polyCurveFit)(const PlotTarget& target, const ValueArray* x, const ValueArray* y, const ValueArray* result,
+                         std::int16_t degree);
+    void (*spline)(const PlotTarget& target, const ValueArray* knots, const ValueArray* table,
+                   const std::vector<double>& at, const std::vector<double>& values, const std::string& title);
+    void (*frequency)(const PlotTarget& target, const ValueArray* data, const ValueArray* bins,
+                      const ValueArray* result);
+    void (*diagonalize)(const PlotTarget& target, const ValueArray* result);
+};
+
+constexpr int kPlotFunctionsVersion = 1;
+
+}  // namespace tarnex::cli
+
+// The one symbol the plotting part exports.
+#define TARNEX_PLOT_FUNCTIONS_SYMBOL "tarnex_plot_functions"
+extern "C" const tarnex::cli::PlotFunctions* tarnex_plot_functions(void);
+
+#endif
