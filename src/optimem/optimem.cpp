@@ -22,6 +22,47 @@ void* hookContext = nullptr;
 PoolFreeHook freeHook = nullptr;
 void* freeHookContext = nullptr;
 
+// Small blocks given back lately, kept for the next request of their size: a
+// call takes and gives back the same few work blocks each time, and malloc and
+// free were a third of a short call. Under AddressSanitizer each block goes
+// back to it at once, so that a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kSpareBlocks = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t kSpareBlocks = 0;
+#else
+constexpr std::size_t kSpareBlocks = 8;
+#endif
+#else
+constexpr std::size_t kSpareBlocks = 8;
+#endif
+constexpr std::uint16_t kLargestSpare = 1024;
+struct SpareBlock {
+    void* address;
+    std::uint16_t size;
+};
+SpareBlock spares[kSpareBlocks > 0 ? kSpareBlocks : 1];
+std::size_t spareCount = 0;
+
+// A spare of exactly size bytes (so that a sanitizer still sees the block's end), or null.
+void* takeSpare(std::uint16_t size) {
+    for (std::size_t i = spareCount; i-- > 0;)
+        if (spares[i].size == size) {
+            void* block = spares[i].address;
+            spares[i] = spares[--spareCount];
+            return block;
+        }
+    return nullptr;
+}
+
+void giveBack(void* block, std::uint16_t size) {
+    if (size <= kLargestSpare && spareCount < kSpareBlocks)
+        spares[spareCount++] = {block, size};
+    else
+        std::free(block);
+}
+
 std::size_t findLive(const void* block) {
     for (std::size_t i = liveBlocks.size(); i-- > 0;)
         if (liveBlocks[i].address == block) return i;
@@ -44,9 +85,11 @@ std::uint16_t PoolCreate(std::uint16_t /*option*/) {
 
 void* PoolAlloc(std::uint16_t pool, std::uint16_t size, std::uint16_t /*option*/) {
     if (!validPool(pool) || !hookAllows(pool, size, 0)) return nullptr;
-    liveBlocks.reserve(liveBlocks.size() + 1);  // so that push_back below cannot fail
+    // Room first, so that push_back below cannot fail once the block is made.
+    if (liveBlocks.size() == liveBlocks.capacity()) liveBlocks.reserve(liveBlocks.size() + 8);
     // Exactly size bytes, so that a sanitizer catches any access past the block.
-    void* block = std::malloc(size != 0 ? size : 1);
+    void* block = takeSpare(size);
+    if (block == nullptr) block = std::malloc(size != 0 ? size : 1);
     if (block == nullptr) return nullptr;
     liveBlocks.push_back({block, pool, size});
     ++poolCounts[pool - 1];
@@ -72,8 +115,12 @@ std::int16_t PoolFree(void* block) {
     if (i == liveBlocks.size()) return 0;
     if (freeHook != nullptr) freeHook(freeHookContext, block);
     --poolCounts[liveBlocks[i].pool - 1];
-    liveBlocks.erase(liveBlocks.begin() + static_cast<std::ptrdiff_t>(i));
-    std::free(block);
+    const std::uint16_t size = liveBlocks[i].size;
+    if (i + 1 == liveBlocks.size())
+        liveBlocks.pop_back();
+    else
+        liveBlocks.erase(liveBlocks.begin() + static_cast<std::ptrdiff_t>(i));
+    giveBack(block, size);
     return 1;
 }
 

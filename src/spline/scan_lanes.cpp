@@ -41,7 +41,7 @@ __attribute__((target("avx"))) inline __m256d HoldsFour(const unsigned char* x, 
                          _mm256_cmp_pd(t, _mm256_loadu_pd(reinterpret_cast<const double*>(x + 8)), _CMP_LT_OQ));
 }
 
-__attribute__((target("avx512f"))) inline unsigned HoldsEight(const unsigned char* x, __m512d t, __mmask8 lanes) {
+__attribute__((target("avx512f"))) inline __mmask8 HoldsEight(const unsigned char* x, __m512d t, __mmask8 lanes) {
     const __m512d lo = _mm512_maskz_loadu_pd(lanes, x), hi = _mm512_maskz_loadu_pd(lanes, x + 8);
     return _mm512_mask_cmp_pd_mask(_mm512_mask_cmp_pd_mask(lanes, lo, t, _CMP_LE_OQ), t, hi, _CMP_LT_OQ);
 }
@@ -107,11 +107,12 @@ __attribute__((target("avx512f"))) int ScanInEightLanes(ConstDoubles knots, int 
     const int tested = m - 1;
     const __m512d at = _mm512_set1_pd(t);
     int i = 0;
+    // 32 intervals a round, tested together in the mask registers; the round that holds t says where.
     for (; i + 32 <= tested; i += 32) {
-        const unsigned h0 = HoldsEight(x + 8 * i, at, 0xFF), h1 = HoldsEight(x + 8 * (i + 8), at, 0xFF);
-        const unsigned h2 = HoldsEight(x + 8 * (i + 16), at, 0xFF), h3 = HoldsEight(x + 8 * (i + 24), at, 0xFF);
-        const unsigned held = h0 | h1 << 8 | h2 << 16 | h3 << 24;
-        if (held != 0) return i + __builtin_ctz(held);
+        const __mmask16 low = _mm512_kunpackb(HoldsEight(x + 8 * (i + 8), at, 0xFF), HoldsEight(x + 8 * i, at, 0xFF));
+        const __mmask16 high =
+            _mm512_kunpackb(HoldsEight(x + 8 * (i + 24), at, 0xFF), HoldsEight(x + 8 * (i + 16), at, 0xFF));
+        if (!_mm512_kortestz(low, high)) return i + __builtin_ctz(static_cast<unsigned>(high) << 16 | low);
     }
     for (; i + 8 <= tested; i += 8) {
         const unsigned held = HoldsEight(x + 8 * i, at, 0xFF);
