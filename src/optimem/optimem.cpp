@@ -45,22 +45,17 @@ struct SpareBlock {
 SpareBlock spares[kSpareBlocks > 0 ? kSpareBlocks : 1];
 std::size_t spareCount = 0;
 
-// A spare of exactly size bytes (so that a sanitizer still sees the block's end), or null.
-void* takeSpare(std::uint16_t size) {
+// A block of exactly size bytes (so that a sanitizer still sees the block's
+// end): a spare of that size, or a new one. Out of line, as the other slow
+// halves below, so that the common paths stay short.
+[[gnu::noinline]] void* takeSpareOrNew(std::uint16_t size) {
     for (std::size_t i = spareCount; i-- > 0;)
         if (spares[i].size == size) {
             void* block = spares[i].address;
             spares[i] = spares[--spareCount];
             return block;
         }
-    return nullptr;
-}
-
-void giveBack(void* block, std::uint16_t size) {
-    if (size <= kLargestSpare && spareCount < kSpareBlocks)
-        spares[spareCount++] = {block, size};
-    else
-        std::free(block);
+    return std::malloc(size != 0 ? size : 1);
 }
 
 std::size_t findLive(const void* block) {
@@ -75,6 +70,19 @@ bool hookAllows(std::uint16_t pool, std::uint16_t size, int resize) {
     return hook == nullptr || hook(hookContext, pool, size, resize) != 0;
 }
 
+[[gnu::noinline]] void growRegistry() { liveBlocks.reserve(liveBlocks.size() + 8); }
+
+[[gnu::noinline]] void dropLive(std::size_t i) {
+    liveBlocks.erase(liveBlocks.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void giveBack(void* block, std::uint16_t size) {
+    if (size <= kLargestSpare && spareCount < kSpareBlocks)
+        spares[spareCount++] = {block, size};
+    else
+        std::free(block);
+}
+
 }  // namespace
 
 std::uint16_t PoolCreate(std::uint16_t /*option*/) {
@@ -86,10 +94,11 @@ std::uint16_t PoolCreate(std::uint16_t /*option*/) {
 void* PoolAlloc(std::uint16_t pool, std::uint16_t size, std::uint16_t /*option*/) {
     if (!validPool(pool) || !hookAllows(pool, size, 0)) return nullptr;
     // Room first, so that push_back below cannot fail once the block is made.
-    if (liveBlocks.size() == liveBlocks.capacity()) liveBlocks.reserve(liveBlocks.size() + 8);
-    // Exactly size bytes, so that a sanitizer catches any access past the block.
-    void* block = takeSpare(size);
-    if (block == nullptr) block = std::malloc(size != 0 ? size : 1);
+    if (liveBlocks.size() == liveBlocks.capacity()) growRegistry();
+    // A call's blocks come back newest first and are asked for again in the order they were
+    // taken: the last spare is most often the one.
+    void* block = spareCount > 0 && spares[spareCount - 1].size == size ? spares[--spareCount].address
+                                                                         : takeSpareOrNew(size);
     if (block == nullptr) return nullptr;
     liveBlocks.push_back({block, pool, size});
     ++poolCounts[pool - 1];
@@ -119,7 +128,7 @@ std::int16_t PoolFree(void* block) {
     if (i + 1 == liveBlocks.size())
         liveBlocks.pop_back();
     else
-        liveBlocks.erase(liveBlocks.begin() + static_cast<std::ptrdiff_t>(i));
+        dropLive(i);
     giveBack(block, size);
     return 1;
 }
