@@ -1,6 +1,7 @@
 #include "optimem/optimem.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace tarnex {
@@ -13,9 +14,13 @@ struct LiveBlock {
 };
 
 // Few blocks are ever live (one result per task, a handful of work blocks in
-// one call), and work blocks are freed newest first, so a vector searched from
-// the back beats a hash map here.
-std::vector<LiveBlock> liveBlocks;
+// one call), and work blocks are freed newest first, so an array searched from
+// the back beats a hash map here. A plain array rather than a vector: a call
+// takes and gives back its work blocks in a few instructions each, with the
+// growing out of line.
+LiveBlock* liveBlocks = nullptr;
+std::size_t liveCount = 0;
+std::size_t liveCapacity = 0;
 std::vector<std::uint32_t> poolCounts;  // index = handle - 1
 PoolHook hook = nullptr;
 void* hookContext = nullptr;
@@ -45,6 +50,18 @@ struct SpareBlock {
 SpareBlock spares[kSpareBlocks > 0 ? kSpareBlocks : 1];
 std::size_t spareCount = 0;
 
+std::size_t findLive(const void* block) {
+    for (std::size_t i = liveCount; i-- > 0;)
+        if (liveBlocks[i].address == block) return i;
+    return liveCount;
+}
+
+bool validPool(std::uint16_t pool) { return pool >= 1 && pool <= poolCounts.size(); }
+
+bool hookAllows(std::uint16_t pool, std::uint16_t size, int resize) {
+    return hook == nullptr || hook(hookContext, pool, size, resize) != 0;
+}
+
 // A block of exactly size bytes (so that a sanitizer still sees the block's
 // end): a spare of that size, or a new one. Out of line, as the other slow
 // halves below, so that the common paths stay short.
@@ -58,22 +75,18 @@ std::size_t spareCount = 0;
     return std::malloc(size != 0 ? size : 1);
 }
 
-std::size_t findLive(const void* block) {
-    for (std::size_t i = liveBlocks.size(); i-- > 0;)
-        if (liveBlocks[i].address == block) return i;
-    return liveBlocks.size();
+// Room for one more live block; false when there is none to be had.
+[[gnu::noinline]] bool growRegistry() {
+    const std::size_t capacity = liveCapacity + 8 + liveCapacity / 2;
+    void* grown = std::realloc(liveBlocks, capacity * sizeof(LiveBlock));
+    if (grown == nullptr) return false;
+    liveBlocks = static_cast<LiveBlock*>(grown);
+    liveCapacity = capacity;
+    return true;
 }
-
-bool validPool(std::uint16_t pool) { return pool >= 1 && pool <= poolCounts.size(); }
-
-bool hookAllows(std::uint16_t pool, std::uint16_t size, int resize) {
-    return hook == nullptr || hook(hookContext, pool, size, resize) != 0;
-}
-
-[[gnu::noinline]] void growRegistry() { liveBlocks.reserve(liveBlocks.size() + 8); }
 
 [[gnu::noinline]] void dropLive(std::size_t i) {
-    liveBlocks.erase(liveBlocks.begin() + static_cast<std::ptrdiff_t>(i));
+    std::memmove(liveBlocks + i, liveBlocks + i + 1, (liveCount - i - 1) * sizeof(LiveBlock));
 }
 
 void giveBack(void* block, std::uint16_t size) {
@@ -93,21 +106,21 @@ std::uint16_t PoolCreate(std::uint16_t /*option*/) {
 
 void* PoolAlloc(std::uint16_t pool, std::uint16_t size, std::uint16_t /*option*/) {
     if (!validPool(pool) || !hookAllows(pool, size, 0)) return nullptr;
-    // Room first, so that push_back below cannot fail once the block is made.
-    if (liveBlocks.size() == liveBlocks.capacity()) growRegistry();
+    // Room first, so that the block is never made without a place to record it.
+    if (liveCount == liveCapacity && !growRegistry()) return nullptr;
     // A call's blocks come back newest first and are asked for again in the order they were
     // taken: the last spare is most often the one.
     void* block = spareCount > 0 && spares[spareCount - 1].size == size ? spares[--spareCount].address
                                                                          : takeSpareOrNew(size);
     if (block == nullptr) return nullptr;
-    liveBlocks.push_back({block, pool, size});
+    liveBlocks[liveCount++] = {block, pool, size};
     ++poolCounts[pool - 1];
     return block;
 }
 
 void* PoolRealloc(void* block, std::uint16_t size, std::uint16_t /*option*/) {
     std::size_t i = findLive(block);
-    if (i == liveBlocks.size()) return nullptr;
+    if (i == liveCount) return nullptr;
     if (!hookAllows(liveBlocks[i].pool, size, 1)) return nullptr;
     // A task's result is most often asked for at the size it has (the same call again).
     if (liveBlocks[i].size == size) return block;
@@ -121,14 +134,12 @@ void* PoolRealloc(void* block, std::uint16_t size, std::uint16_t /*option*/) {
 std::int16_t PoolFree(void* block) {
     if (block == nullptr) return 0;
     std::size_t i = findLive(block);
-    if (i == liveBlocks.size()) return 0;
+    if (i == liveCount) return 0;
     if (freeHook != nullptr) freeHook(freeHookContext, block);
     --poolCounts[liveBlocks[i].pool - 1];
     const std::uint16_t size = liveBlocks[i].size;
-    if (i + 1 == liveBlocks.size())
-        liveBlocks.pop_back();
-    else
-        dropLive(i);
+    if (i + 1 != liveCount) dropLive(i);
+    --liveCount;
     giveBack(block, size);
     return 1;
 }
