@@ -1,6 +1,7 @@
 #include "spline/scan.h"
 
 #include <atomic>
+#include <initializer_list>
 
 #include "spline/scan_lanes.h"
 
