@@ -104,18 +104,46 @@ std::uint16_t PoolCreate(std::uint16_t /*option*/) {
     return static_cast<std::uint16_t>(poolCounts.size());
 }
 
-void* PoolAlloc(std::uint16_t pool, std::uint16_t size, std::uint16_t /*option*/) {
+namespace {
+
+[[gnu::noinline]] void* allocateAnyBlock(std::uint16_t pool, std::uint16_t size) {
     if (!validPool(pool) || !hookAllows(pool, size, 0)) return nullptr;
     // Room first, so that the block is never made without a place to record it.
     if (liveCount == liveCapacity && !growRegistry()) return nullptr;
-    // A call's blocks come back newest first and are asked for again in the order they were
-    // taken: the last spare is most often the one.
-    void* block = spareCount > 0 && spares[spareCount - 1].size == size ? spares[--spareCount].address
-                                                                         : takeSpareOrNew(size);
+    void* block = takeSpareOrNew(size);
     if (block == nullptr) return nullptr;
     liveBlocks[liveCount++] = {block, pool, size};
     ++poolCounts[pool - 1];
     return block;
+}
+
+[[gnu::noinline]] std::int16_t freeAnyBlock(void* block) {
+    if (block == nullptr) return 0;
+    std::size_t i = findLive(block);
+    if (i == liveCount) return 0;
+    if (freeHook != nullptr) freeHook(freeHookContext, block);
+    --poolCounts[liveBlocks[i].pool - 1];
+    const std::uint16_t size = liveBlocks[i].size;
+    if (i + 1 != liveCount) dropLive(i);
+    --liveCount;
+    giveBack(block, size);
+    return 1;
+}
+
+}  // namespace
+
+void* PoolAlloc(std::uint16_t pool, std::uint16_t size, std::uint16_t /*option*/) {
+    // A call's blocks come back newest first and are asked for again in the order they were
+    // taken, so the last spare is most often the one: with no hook to ask and room to record
+    // it, that block is the answer allocateAnyBlock would give, in a few instructions.
+    if (hook == nullptr && spareCount > 0 && spares[spareCount - 1].size == size && liveCount < liveCapacity &&
+        validPool(pool)) {
+        void* block = spares[--spareCount].address;
+        liveBlocks[liveCount++] = {block, pool, size};
+        ++poolCounts[pool - 1];
+        return block;
+    }
+    return allocateAnyBlock(pool, size);
 }
 
 void* PoolRealloc(void* block, std::uint16_t size, std::uint16_t /*option*/) {
@@ -132,16 +160,15 @@ void* PoolRealloc(void* block, std::uint16_t size, std::uint16_t /*option*/) {
 }
 
 std::int16_t PoolFree(void* block) {
-    if (block == nullptr) return 0;
-    std::size_t i = findLive(block);
-    if (i == liveCount) return 0;
-    if (freeHook != nullptr) freeHook(freeHookContext, block);
-    --poolCounts[liveBlocks[i].pool - 1];
-    const std::uint16_t size = liveBlocks[i].size;
-    if (i + 1 != liveCount) dropLive(i);
-    --liveCount;
-    giveBack(block, size);
-    return 1;
+    // Likewise the newest live block, with no hook to show it and room among the spares.
+    if (liveCount > 0 && block != nullptr && liveBlocks[liveCount - 1].address == block && freeHook == nullptr &&
+        liveBlocks[liveCount - 1].size <= kLargestSpare && spareCount < kSpareBlocks) {
+        const LiveBlock& live = liveBlocks[--liveCount];
+        --poolCounts[live.pool - 1];
+        spares[spareCount++] = {block, live.size};
+        return 1;
+    }
+    return freeAnyBlock(block);
 }
 
 std::uint32_t PoolBlockCount(std::uint16_t pool) { return validPool(pool) ? poolCounts[pool - 1] : 0; }
