@@ -11,11 +11,7 @@ namespace {
 
 std::atomic<SplineScan> pinnedScan{SplineScan::kWidest};
 
-int ScanOneByOne(ConstDoubles knots, int m, double t) {
-    int i = 0;
-    while (i < m - 1 && !(knots.get(i) <= t && t < knots.get(i + 1))) ++i;
-    return i;
-}
+int ScanOneByOne(ConstDoubles knots, int m, double t) { return ScanOneByOneFrom(knots, 0, m, t); }
 
 using ScanFunction = int (*)(ConstDoubles, int, double);
 

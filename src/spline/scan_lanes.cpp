@@ -15,16 +15,11 @@
 
 namespace tarnex {
 
-namespace {
-
-// The tail that fills no vector, one interval at a time from i.
-int ScanRest(const unsigned char* x, int i, int m, double t) {
-    const ConstDoubles knots(x);
+int ScanOneByOneFrom(ConstDoubles knots, int first, int m, double t) {
+    int i = first;
     while (i < m - 1 && !(knots.get(i) <= t && t < knots.get(i + 1))) ++i;
     return i;
 }
-
-}  // namespace
 
 #if defined(TARNEX_SCAN_LANES)
 
@@ -78,7 +73,7 @@ int ScanInTwoLanes(ConstDoubles knots, int m, double t) {
         const unsigned held = _mm_movemask_pd(HoldsTwo(x + 8 * i, at));
         if (held != 0) return i + __builtin_ctz(held);
     }
-    return ScanRest(x, i, m, t);
+    return ScanOneByOneFrom(knots, i, m, t);
 }
 
 __attribute__((target("avx"))) int ScanInFourLanes(ConstDoubles knots, int m, double t) {
@@ -99,7 +94,7 @@ __attribute__((target("avx"))) int ScanInFourLanes(ConstDoubles knots, int m, do
         const unsigned held = _mm256_movemask_pd(HoldsFour(x + 8 * i, at));
         if (held != 0) return i + __builtin_ctz(held);
     }
-    return ScanRest(x, i, m, t);
+    return ScanOneByOneFrom(knots, i, m, t);
 }
 
 __attribute__((target("avx512f"))) int ScanInEightLanes(ConstDoubles knots, int m, double t) {
@@ -132,9 +127,9 @@ bool HaveTwoScanLanes() { return false; }
 bool HaveFourScanLanes() { return false; }
 bool HaveEightScanLanes() { return false; }
 
-int ScanInTwoLanes(ConstDoubles knots, int m, double t) { return ScanRest(knots.bytes(), 0, m, t); }
-int ScanInFourLanes(ConstDoubles knots, int m, double t) { return ScanRest(knots.bytes(), 0, m, t); }
-int ScanInEightLanes(ConstDoubles knots, int m, double t) { return ScanRest(knots.bytes(), 0, m, t); }
+int ScanInTwoLanes(ConstDoubles knots, int m, double t) { return ScanOneByOneFrom(knots, 0, m, t); }
+int ScanInFourLanes(ConstDoubles knots, int m, double t) { return ScanOneByOneFrom(knots, 0, m, t); }
+int ScanInEightLanes(ConstDoubles knots, int m, double t) { return ScanOneByOneFrom(knots, 0, m, t); }
 
 #endif
 
