@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "abscissas.h"
 #include "spline/evaluate.h"
 #include "spline/scan.h"
 #include "support/arrays.h"
@@ -18,7 +19,6 @@ namespace tarnex::testing {
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
 
 struct Knots {
     const char* label;
@@ -55,16 +55,9 @@ std::vector<Knots> RandomKnots(std::mt19937_64& random) {
     return kinds;
 }
 
-// The abscissas: every knot, its neighbours, points between and outside, and the odd ones.
+// The abscissas, as many as a record holds.
 std::vector<double> Abscissas(const std::vector<double>& x, std::mt19937_64& random) {
-    std::uniform_real_distribution<double> value(-120.0, 4200.0);
-    std::vector<double> t = {kNaN, kInf, -kInf, 0.0, -0.0, 1e300, -1e300};
-    for (double k : x) {
-        t.push_back(k);
-        t.push_back(std::nextafter(k, kInf));
-        t.push_back(std::nextafter(k, -kInf));
-    }
-    for (int i = 0; i < 300; ++i) t.push_back(value(random));
+    std::vector<double> t = SplineAbscissas(x, random, 300);
     if (t.size() > TARNEX_MAX_VALUES) t.resize(TARNEX_MAX_VALUES);
     return t;
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "abscissas.h"
 #include "spline/scan.h"
 
 namespace tarnex::testing {
@@ -95,18 +96,6 @@ std::vector<std::vector<double>> RandomKnots(std::mt19937_64& random) {
     return kinds;
 }
 
-std::vector<double> Abscissas(const std::vector<double>& x, std::mt19937_64& random) {
-    std::uniform_real_distribution<double> value(-120.0, 4200.0);
-    std::vector<double> t = {kNaN, kInf, -kInf, 0.0, -0.0, 1e300, -1e300};
-    for (double k : x) {
-        t.push_back(k);
-        t.push_back(std::nextafter(k, kInf));
-        t.push_back(std::nextafter(k, -kInf));
-    }
-    for (int i = 0; i < 20; ++i) t.push_back(value(random));
-    return t;
-}
-
 TEST(SplineScan, EveryWidthFindsTheIntervalOfTheScanOneAtATime) {
     std::mt19937_64 random(20261225);
     for (SplineScan scan : kScans) {
@@ -118,7 +107,7 @@ TEST(SplineScan, EveryWidthFindsTheIntervalOfTheScanOneAtATime) {
             GuardedKnots guarded(x);
             ASSERT_TRUE(guarded.made());
             const int m = static_cast<int>(x.size()) - 1;
-            for (double t : Abscissas(x, random)) {
+            for (double t : SplineAbscissas(x, random, 20)) {
                 const int plain = ScanIntervalBy(SplineScan::kOneByOne, guarded.knots(), m, t);
                 ASSERT_EQ(ScanIntervalBy(scan, guarded.knots(), m, t), plain)
                     << NameOf(scan) << ", " << x.size() << " knots, t = " << t;
