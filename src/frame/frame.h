@@ -64,8 +64,12 @@ public:
     ScratchBlock(const ScratchBlock&) = delete;
     ScratchBlock& operator=(const ScratchBlock&) = delete;
 
-    // ScratchAlloc: false after "Out of memory".
-    bool take(std::uint16_t size);
+    // ScratchAlloc: false after "Out of memory". Inline, as the release: an
+    // export's blocks are most of a short call's own cost.
+    bool take(std::uint16_t size) {
+        block_ = ScratchAlloc(size);
+        return block_ != nullptr;
+    }
     // take for count doubles; the caller keeps count * 8 within 16 bits.
     bool takeDoubles(std::uint32_t count) { return take(static_cast<std::uint16_t>(count * 8)); }
     // ScratchAllocSilently: false without a message.
@@ -84,7 +88,12 @@ public:
     }
 
 private:
-    void release();
+    void release() {
+        if (adopted_)
+            PoolFree(block_);
+        else
+            ScratchFree(block_);
+    }
 
     void* block_ = nullptr;
     bool adopted_ = false;

@@ -53,18 +53,6 @@ void ScratchFree(void* block) {
     if (PoolFree(block) == 0) ReportError(kMessageMemoryError);
 }
 
-void ScratchBlock::release() {
-    if (adopted_)
-        PoolFree(block_);
-    else
-        ScratchFree(block_);
-}
-
-bool ScratchBlock::take(std::uint16_t size) {
-    block_ = ScratchAlloc(size);
-    return block_ != nullptr;
-}
-
 bool ScratchBlock::takeSilently(std::uint16_t size) {
     block_ = ScratchAllocSilently(size);
     return block_ != nullptr;

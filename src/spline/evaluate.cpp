@@ -3,20 +3,13 @@
 #include <atomic>
 
 #include "spline/polynomial.h"
+#include "spline/scan.h"
 
 namespace tarnex {
 
 namespace {
 
 std::atomic<PathPin> splineBisectionPin{PathPin::kBySize};
-
-// Half-open intervals, a knot belonging to the one on its right; whatever none
-// of them holds falls through to the last cubic.
-int ScanInterval(ConstDoubles knots, int m, double at) {
-    int i = 0;
-    while (i < m - 1 && !(knots.get(i) <= at && at < knots.get(i + 1))) ++i;
-    return i;
-}
 
 bool KnotsAscend(ConstDoubles knots, int m) {
     for (int i = 0; i < m; ++i)

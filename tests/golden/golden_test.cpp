@@ -33,6 +33,7 @@
 #include "eigen/jacobi.h"
 #include "smooth/centred.h"
 #include "spline/evaluate.h"
+#include "spline/scan.h"
 #include "stats/frequency.h"
 #endif
 
@@ -255,6 +256,25 @@ int main(int argc, char** argv) {
                                 golden::calcSplineThroughMany = false;
                                 tarnex::PinSplineBisection(PathPin::kBySize);
                             }});
+        using tarnex::SplineScan;
+        const auto unpinScan = [] { tarnex::PinSplineScan(SplineScan::kWidest); };
+        variants.push_back({"CALCSPLINE scanned one interval at a time", isCalcSpline,
+                            [] { tarnex::PinSplineScan(SplineScan::kOneByOne); }, unpinScan});
+        const struct {
+            SplineScan scan;
+            const char* lanes;
+        } scans[] = {{SplineScan::kTwoLanes, "16-byte lanes"},
+                     {SplineScan::kFourLanes, "32-byte lanes"},
+                     {SplineScan::kEightLanes, "64-byte lanes"}};
+        for (const auto& entry : scans) {
+            if (!tarnex::HaveScanLanes(entry.scan)) {
+                std::printf("%s: no %s on this processor: that scan is not run\n", target.c_str(), entry.lanes);
+                continue;
+            }
+            const SplineScan scan = entry.scan;
+            variants.push_back({std::string("CALCSPLINE scanned in ") + entry.lanes, isCalcSpline,
+                                [scan] { tarnex::PinSplineScan(scan); }, unpinScan});
+        }
         using tarnex::ConvolveSchedule;
         const auto pin = [](ConvolveSchedule s) { return [s] { tarnex::PinConvolveSchedule(s); }; };
         const auto unpin = [] { tarnex::PinConvolveSchedule(ConvolveSchedule::kWidest); };

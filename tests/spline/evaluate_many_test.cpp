@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "abscissas.h"
 #include "spline/evaluate.h"
+#include "spline/scan.h"
 #include "support/arrays.h"
 #include "support/test_host.h"
 #include "tarnex.h"
@@ -17,7 +19,6 @@ namespace tarnex::testing {
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
 
 struct Knots {
     const char* label;
@@ -54,16 +55,9 @@ std::vector<Knots> RandomKnots(std::mt19937_64& random) {
     return kinds;
 }
 
-// The abscissas: every knot, its neighbours, points between and outside, and the odd ones.
+// The abscissas, as many as a record holds.
 std::vector<double> Abscissas(const std::vector<double>& x, std::mt19937_64& random) {
-    std::uniform_real_distribution<double> value(-120.0, 4200.0);
-    std::vector<double> t = {kNaN, kInf, -kInf, 0.0, -0.0, 1e300, -1e300};
-    for (double k : x) {
-        t.push_back(k);
-        t.push_back(std::nextafter(k, kInf));
-        t.push_back(std::nextafter(k, -kInf));
-    }
-    for (int i = 0; i < 300; ++i) t.push_back(value(random));
+    std::vector<double> t = SplineAbscissas(x, random, 300);
     if (t.size() > TARNEX_MAX_VALUES) t.resize(TARNEX_MAX_VALUES);
     return t;
 }
@@ -72,8 +66,19 @@ TEST(CalcSplineMany, GivesCalcSplinesBitsAtEveryTOnOrderedAndUnorderedKnots) {
     TestHost host;
     std::mt19937_64 random(20261224);
     std::uniform_real_distribution<double> coefficient(-10.0, 10.0);
-    for (PathPin pin : {PathPin::kBySize, PathPin::kFallback}) {
+    // CALCSPLINE's scan the widest the processor has and one interval at a time, against both of
+    // tarnex_calcspline_many's paths.
+    struct Paths {
+        SplineScan scan;
+        PathPin pin;
+    };
+    for (const Paths& paths : {Paths{SplineScan::kWidest, PathPin::kBySize}, Paths{SplineScan::kWidest, PathPin::kFallback},
+                               Paths{SplineScan::kOneByOne, PathPin::kBySize},
+                               Paths{SplineScan::kOneByOne, PathPin::kFallback}}) {
+        const SplineScan scan = paths.scan;
+        const PathPin pin = paths.pin;
         PinSplineBisection(pin);
+        PinSplineScan(scan);
         for (const Knots& k : RandomKnots(random)) {
             const std::size_t m = k.x.size() - 1;
             std::vector<double> rows(4 * m);
@@ -86,11 +91,13 @@ TEST(CalcSplineMany, GivesCalcSplinesBitsAtEveryTOnOrderedAndUnorderedKnots) {
             for (std::size_t i = 0; i < t.size(); ++i) {
                 const Result one = ReadResult(CALCSPLINE(knots.get(), table.get(), &t[i]));
                 ASSERT_EQ(Bits(many.values[i]), Bits(one.values.at(0)))
-                    << k.label << ", " << k.x.size() << " knots, t = " << t[i] << (pin == PathPin::kFallback ? ", scanned" : "");
+                    << k.label << ", " << k.x.size() << " knots, t = " << t[i] << (pin == PathPin::kFallback ? ", scanned" : "")
+                    << (scan == SplineScan::kOneByOne ? ", one interval at a time" : "");
             }
         }
     }
     PinSplineBisection(PathPin::kBySize);
+    PinSplineScan(SplineScan::kWidest);
     EXPECT_TRUE(host.boxes.empty());
 }
 

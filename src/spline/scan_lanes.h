@@ -1,0 +1,28 @@
+// The interval scans that test several intervals per comparison (scan_lanes.cpp).
+#ifndef TARNEX_SPLINE_SCAN_LANES_H
+#define TARNEX_SPLINE_SCAN_LANES_H
+
+#include "common/doubles.h"
+
+namespace tarnex {
+
+// ScanInterval's answer, two, four or eight intervals a comparison. Each tests
+// knots[i] <= t and t < knots[i+1] for a run of i at once, with comparisons
+// that are false on a NaN as the scalar ones are, and takes the lowest i whose
+// two tests hold; a run is read only within knots[0..m-1]. Each needs its Have
+// below to be true.
+int ScanInTwoLanes(ConstDoubles knots, int m, double t);
+int ScanInFourLanes(ConstDoubles knots, int m, double t);
+int ScanInEightLanes(ConstDoubles knots, int m, double t);
+
+// The scan one interval at a time from interval first on: the plain form
+// itself from 0, and the tail of the others that fills no vector.
+int ScanOneByOneFrom(ConstDoubles knots, int first, int m, double t);
+
+bool HaveTwoScanLanes();    // 16-byte vectors: SSE2
+bool HaveFourScanLanes();   // 32-byte: AVX
+bool HaveEightScanLanes();  // 64-byte with mask registers: AVX-512F
+
+}  // namespace tarnex
+
+#endif
