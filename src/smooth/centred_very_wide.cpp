@@ -9,7 +9,7 @@
 // windows shifted by 2, 4 or 6 points are cut from two of those vectors, the
 // odd shifts are loaded afresh. That splits the work between the load ports
 // and the shuffles, which share their pipes with the products and the sums
-// (all shuffles or all loads were each some 15 % slower). The data is never
+// (all shuffles were some 10 % slower, all loads 30 %). The data is never
 // 8-aligned, so every one of these loads crosses a cache line.
 #include <array>
 #include <cstring>
