@@ -39,6 +39,8 @@ TARNEX_VERY_WIDE VeryWideLanes LoadVector(const unsigned char* p) {
     return v;
 }
 
+TARNEX_VERY_WIDE VeryWideLanes Broadcast(double x) { return VeryWideLanes{x, x, x, x, x, x, x, x}; }
+
 // Points Shift .. Shift + 7 of the sixteen in lo and hi.
 template <int Shift>
 TARNEX_VERY_WIDE VeryWideLanes Cut(VeryWideLanes lo, VeryWideLanes hi) {
@@ -84,17 +86,15 @@ template <int L>
 __attribute__((target("avx512f"))) int ConvolveHeldWindowBlocks(ConstDoubles starts, int points, ConstDoubles weights,
                                                                 double divisor, Doubles out) {
     constexpr int held_count = (kBlock + L - 1) / kWidth;
-    VeryWideLanes w[L], by;
-    for (int j = 0; j < L; ++j)
-        for (int i = 0; i < kWidth; ++i) w[j][i] = weights.get(j);
-    for (int i = 0; i < kWidth; ++i) by[i] = divisor;
+    VeryWideLanes w[L];
+    for (int j = 0; j < L; ++j) w[j] = Broadcast(weights.get(j));
+    const VeryWideLanes by = Broadcast(divisor);
     int k = 0;
     for (; k + kBlock <= points; k += kBlock) {
         const unsigned char* block = starts.bytes() + 8 * k;
         VeryWideLanes held[held_count], sums[kSums];
         Hold(held, block, std::make_integer_sequence<int, held_count>{});
-        for (VeryWideLanes& s : sums)
-            for (int i = 0; i < kWidth; ++i) s[i] = 0.0;
+        for (VeryWideLanes& s : sums) s = Broadcast(0.0);
         AddTaps<L>(sums, held, block, w, std::make_integer_sequence<int, L>{});
         unsigned char* to = out.bytes() + 8 * k;
         for (int s = 0; s < kSums; ++s) {
