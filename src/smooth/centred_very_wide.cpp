@@ -16,7 +16,6 @@
 #include <utility>
 
 #include "smooth/centred.h"
-#include "smooth/window_blocks.h"
 
 namespace tarnex {
 
@@ -29,7 +28,7 @@ constexpr int kWidth = 8;
 constexpr int kSums = 4;                     // vectors of sums in flight
 constexpr int kBlock = kSums * kWidth;       // windows a block computes
 constexpr unsigned kCutShifts = 0x54;        // shifts 2, 4 and 6 are cut, the others loaded
-constexpr int kLongestHeldWindow = 15;       // longer ones go through ConvolveWindowBlocks
+constexpr int kLongestHeldWindow = 15;       // longer ones go to the 32-byte lanes, which load them faster
 
 #define TARNEX_VERY_WIDE [[gnu::always_inline]] inline __attribute__((target("avx512f")))
 
@@ -53,10 +52,10 @@ TARNEX_VERY_WIDE VeryWideLanes Cut(VeryWideLanes lo, VeryWideLanes hi) {
 // vectors inside that range are held.
 template <int L, int Offset>
 TARNEX_VERY_WIDE VeryWideLanes PointsAt(const VeryWideLanes* held, const unsigned char* block) {
-    constexpr int m = Offset / kWidth, shift = Offset % kWidth, held_count = (kBlock + L - 1) / kWidth;
+    constexpr int m = Offset / kWidth, shift = Offset % kWidth, heldCount = (kBlock + L - 1) / kWidth;
     if constexpr (shift == 0)
         return held[m];
-    else if constexpr ((kCutShifts >> shift & 1) != 0 && m + 1 < held_count)
+    else if constexpr ((kCutShifts >> shift & 1) != 0 && m + 1 < heldCount)
         return Cut<shift>(held[m], held[m + 1]);
     else
         return LoadVector(block + 8 * Offset);
@@ -69,6 +68,7 @@ TARNEX_VERY_WIDE void AddTap(VeryWideLanes* sums, const VeryWideLanes* held, con
     ((sums[S] = sums[S] + PointsAt<L, kWidth * S + J>(held, block) * weight), ...);
 }
 
+// The taps in window order, so that each sum takes its terms as ConvolveWindows adds them.
 template <int L, int... J>
 TARNEX_VERY_WIDE void AddTaps(VeryWideLanes* sums, const VeryWideLanes* held, const unsigned char* block,
                               const VeryWideLanes* weights, std::integer_sequence<int, J...>) {
@@ -85,15 +85,15 @@ TARNEX_VERY_WIDE void Hold(VeryWideLanes* held, const unsigned char* block, std:
 template <int L>
 __attribute__((target("avx512f"))) int ConvolveHeldWindowBlocks(ConstDoubles starts, int points, ConstDoubles weights,
                                                                 double divisor, Doubles out) {
-    constexpr int held_count = (kBlock + L - 1) / kWidth;
+    constexpr int heldCount = (kBlock + L - 1) / kWidth;
     VeryWideLanes w[L];
     for (int j = 0; j < L; ++j) w[j] = Broadcast(weights.get(j));
     const VeryWideLanes by = Broadcast(divisor);
     int k = 0;
     for (; k + kBlock <= points; k += kBlock) {
         const unsigned char* block = starts.bytes() + 8 * k;
-        VeryWideLanes held[held_count], sums[kSums];
-        Hold(held, block, std::make_integer_sequence<int, held_count>{});
+        VeryWideLanes held[heldCount], sums[kSums];
+        Hold(held, block, std::make_integer_sequence<int, heldCount>{});
         for (VeryWideLanes& s : sums) s = Broadcast(0.0);
         AddTaps<L>(sums, held, block, w, std::make_integer_sequence<int, L>{});
         unsigned char* to = out.bytes() + 8 * k;
@@ -122,9 +122,8 @@ bool HaveVeryWideLanes() {
     return have;
 }
 
-__attribute__((target("avx512f"))) void ConvolveWindowsInVeryWideLanes(ConstDoubles starts, int points,
-                                                                       ConstDoubles weights, int L, double divisor,
-                                                                       Doubles out) {
+void ConvolveWindowsInVeryWideLanes(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
+                                    Doubles out) {
     const int k = L >= 1 && L <= kLongestHeldWindow ? kHeldBlocks[L - 1](starts, points, weights, divisor, out) : 0;
     ConvolveWindowsInWideLanes(starts + k, points - k, weights, L, divisor, out + k);
 }
