@@ -51,8 +51,12 @@ void ConvolveCentred(ConstDoubles data, std::int16_t count, ConstDoubles weights
     const int H = L / 2;
     ConvolveSchedule schedule = pinnedSchedule.load(std::memory_order_relaxed);
     if (schedule == ConvolveSchedule::kWidest)
-        schedule = HaveWideLanes() ? ConvolveSchedule::kWideLanes : ConvolveSchedule::kLanes;
-    if (schedule == ConvolveSchedule::kWideLanes)
+        schedule = HaveVeryWideLanes() ? ConvolveSchedule::kVeryWideLanes
+                   : HaveWideLanes()   ? ConvolveSchedule::kWideLanes
+                                       : ConvolveSchedule::kLanes;
+    if (schedule == ConvolveSchedule::kVeryWideLanes)
+        ConvolveWindowsInVeryWideLanes(data, count - 2 * H, weights, L, divisor, result + H);
+    else if (schedule == ConvolveSchedule::kWideLanes)
         ConvolveWindowsInWideLanes(data, count - 2 * H, weights, L, divisor, result + H);
     else if (schedule == ConvolveSchedule::kLanes)
         ConvolveWindowsInLanes(data, count - 2 * H, weights, L, divisor, result + H);

@@ -35,10 +35,18 @@ bool HaveWideLanes();
 void ConvolveWindowsInWideLanes(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
                                 Doubles out);
 
+// Whether the processor has 64-byte vectors (AVX-512F) for
+// ConvolveWindowsInVeryWideLanes. Only the 64-bit x86 build uses them.
+bool HaveVeryWideLanes();
+
+// ConvolveWindows bit for bit, eight windows to a vector; needs HaveVeryWideLanes().
+void ConvolveWindowsInVeryWideLanes(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
+                                    Doubles out);
+
 // The schedule ConvolveCentred runs: normally the widest the processor has.
 // Tests pin each in turn, so that no machine decides which one is checked
-// (kWideLanes only where HaveWideLanes()).
-enum class ConvolveSchedule { kWidest, kWideLanes, kLanes, kOneByOne };
+// (kVeryWideLanes only where HaveVeryWideLanes(), kWideLanes where HaveWideLanes()).
+enum class ConvolveSchedule { kWidest, kVeryWideLanes, kWideLanes, kLanes, kOneByOne };
 void PinConvolveSchedule(ConvolveSchedule schedule);
 
 }  // namespace tarnex

@@ -284,6 +284,10 @@ int main(int argc, char** argv) {
             variants.push_back({"32-byte lanes", IsSmoothing, pin(ConvolveSchedule::kWideLanes), unpin});
         else
             std::printf("%s: no 32-byte lanes on this processor: that schedule is not run\n", target.c_str());
+        if (tarnex::HaveVeryWideLanes())
+            variants.push_back({"64-byte lanes", IsSmoothing, pin(ConvolveSchedule::kVeryWideLanes), unpin});
+        else
+            std::printf("%s: no 64-byte lanes on this processor or build: that schedule is not run\n", target.c_str());
 #else
         std::printf("%s: the smoothing schedules are pinned only where the library's internals are linked\n",
                     target.c_str());
