@@ -41,7 +41,10 @@ inline ArrayView ViewArray(const ValueArray* array) {
 // 0.0, registering the task if need be. Null when the task gets no slot
 // (messages 0 and 4), when the pool refuses (no message), or when the shape
 // holds more than kMaxValues values (no message; the task keeps the block it had).
-ValueArray* AllocResultArray(std::uint32_t rows, std::uint32_t columns);
+// An export that writes every one of the first `written` values itself passes
+// their count, and only the values after them are zeroed: for a full record of
+// a filter the zeroing was a sixth of the call.
+ValueArray* AllocResultArray(std::uint32_t rows, std::uint32_t columns, std::uint32_t written = 0);
 
 // A ScratchPool block of size bytes; null after message 1 ("Out of memory").
 void* ScratchAlloc(std::uint16_t size);

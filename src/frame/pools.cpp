@@ -1,5 +1,7 @@
 // Result arrays, work blocks, row tables and the pool check.
 
+#include <algorithm>
+
 #include "frame/frame.h"
 #include "frame/state.h"
 #include "host/host.h"
@@ -12,7 +14,7 @@ void CreatePools() {
     module.scratchPool = PoolCreate(1);
 }
 
-ValueArray* AllocResultArray(std::uint32_t rows, std::uint32_t columns) {
+ValueArray* AllocResultArray(std::uint32_t rows, std::uint32_t columns, std::uint32_t written) {
     TaskSlot* slot = FindOrAddTaskSlot(GetCurrentTask());
     if (slot == nullptr) {
         ReportError(kMessageNoActiveTask);
@@ -37,7 +39,7 @@ ValueArray* AllocResultArray(std::uint32_t rows, std::uint32_t columns) {
 
     tarnex_record_set_shape(block, static_cast<std::uint16_t>(rows), static_cast<std::uint16_t>(columns));
     Doubles values(static_cast<unsigned char*>(block) + TARNEX_RECORD_HEADER_BYTES);
-    for (std::uint32_t i = 0; i < count; ++i) values.put(i, 0.0);
+    for (auto i = static_cast<std::uint32_t>(std::min<std::uint64_t>(written, count)); i < count; ++i) values.put(i, 0.0);
     return slot->result;
 }
 

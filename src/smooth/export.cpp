@@ -21,7 +21,9 @@ extern "C" ValueArray* TARNEX_CALL SMOOTHSG(const ValueArray* data, uint16_t win
     NumericalCall call;
     if (data == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "data is NULL");
     const ArrayView d = ViewArray(data);
-    ValueArray* result = AllocResultArray(d.rows, d.columns);
+    // The filter writes every point of the series (zeros where it is too short);
+    // a result it does not give is refused below, so nothing unwritten is returned.
+    ValueArray* result = AllocResultArray(d.rows, d.columns, SeriesLength(d));
     if (result == nullptr) return nullptr;
     if (window < 1 || window > 5)
         return Refuse(TARNEX_REASON_OUT_OF_RANGE, "the window must be 1 to 5 (5 to 13 points), not %u", unsigned{window});
@@ -41,9 +43,11 @@ extern "C" ValueArray* TARNEX_CALL SMOOTHWEIGHTS(const ValueArray* data, const V
     if (weights == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "weights is NULL");
     if (divisor == nullptr) return Refuse(TARNEX_REASON_NULL_ARGUMENT, "divisor is NULL");
     const ArrayView d = ViewArray(data);
-    ValueArray* result = AllocResultArray(d.rows, d.columns);
-    if (result == nullptr) return nullptr;
     const std::uint16_t L = SeriesLength(ViewArray(weights));
+    // The filter writes every point of the series when it has a centre to run.
+    const bool filters = L >= 1 && L % 2 == 1 && L <= kMaxValues;
+    ValueArray* result = AllocResultArray(d.rows, d.columns, filters ? SeriesLength(d) : 0);
+    if (result == nullptr) return nullptr;
     // More weights than any series can hold cover no point: the zeros stand, and
     // the count never wraps into 16 signed bits.
     if (L > kMaxValues) return call.finish(result);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -88,6 +89,42 @@ TEST(SmoothWeights, ListsThatCentreNoWindowGiveZerosOfTheDataShape) {
     HostArray noColumns(9, 0, {}), noRows(0, 9, {});
     EXPECT_EQ(ReadResult(SMOOTHWEIGHTS(noColumns.get(), seven.get(), &divisor)).rows, 9);
     EXPECT_EQ(ReadResult(SMOOTHWEIGHTS(noRows.get(), seven.get(), &divisor)).columns, 9);
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+// A task's next result of the same size reuses its block, and the filters leave
+// the zeroing of what they write to themselves: what they don't write must
+// still come back zero, not the last call's values.
+TEST(SmoothWeights, CellsNoFilterWritesAreZeroInAReusedResultBlock) {
+    TestHost host;
+    const double one = 1;
+    HostArray ones = HostArray::Column(std::vector<double>(6, 7.0));
+    HostArray single = HostArray::Column({1});
+    HostArray block(2, 3, {3, 6, 0, 9, 9, 9});
+    struct Case {
+        const char* label;
+        std::function<ValueArray*()> call;
+        std::vector<double> expected;
+    } cases[] = {
+        {"a 2 x 3 series", [&] { return SMOOTHWEIGHTS(block.get(), HostArray::Column({1, 1, 1}).get(), &one); },
+         {9, 9, 9, 0, 0, 0}},
+        {"even weights", [&] { return SMOOTHWEIGHTS(ones.get(), HostArray::Column({1, 1}).get(), &one); },
+         std::vector<double>(6, 0.0)},
+        {"no weights", [&] { return SMOOTHWEIGHTS(ones.get(), HostArray(0, 1, {}).get(), &one); },
+         std::vector<double>(6, 0.0)},
+        {"a window longer than the series",
+         [&] { return SMOOTHWEIGHTS(ones.get(), HostArray::Column(std::vector<double>(7, 1.0)).get(), &one); },
+         std::vector<double>(6, 0.0)},
+        {"SMOOTHSG on a series shorter than its window", [&] { return SMOOTHSG(ones.get(), 2, 0); },
+         std::vector<double>(6, 0.0)},
+        {"SMOOTHSG on a 2 x 3 series", [&] { return SMOOTHSG(block.get(), 1, 0); }, std::vector<double>(6, 0.0)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ReadResult(SMOOTHWEIGHTS(ones.get(), single.get(), &one)).values, std::vector<double>(6, 7.0));
+        ValueArray* result = c.call();
+        ASSERT_NE(result, nullptr) << c.label;
+        EXPECT_EQ(ReadResult(result).values, c.expected) << c.label;
+    }
     EXPECT_TRUE(host.boxes.empty());
 }
 
