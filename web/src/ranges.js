@@ -140,6 +140,7 @@
     return spelled(value, String, false);
   }
 
+  // inf, nan and zeros as the tool spells them; digits writes any other |value|.
   function spelled(value, digits, decimalComma) {
     let text;
     if (Number.isNaN(value)) text = "nan";
