@@ -4,8 +4,8 @@
 Usage: calc/recalc.py OXT WORKBOOK [--save COPY.ods]
 
 For each sheet, each block of formula cells is printed as its address, the
-formula of its first cell, and its values as CSV, each in the shortest form that
-reads back to the same double (an error cell as its error text).
+formula of its first cell, and its values as CSV, each as C's printf("%.17g")
+writes it, so that it reads back to the same double (an error cell as its error text).
 """
 import argparse
 import pathlib
@@ -17,10 +17,10 @@ from office import Office, properties  # noqa: E402
 FORMULA = 16  # com.sun.star.sheet.CellFlags.FORMULA
 
 
-def shortest(cell):
+def cell_text(cell):
     if cell.getError():
         return cell.getString()
-    return repr(cell.getValue())
+    return format(cell.getValue(), ".17g")
 
 
 def report(document):
@@ -33,7 +33,7 @@ def report(document):
             name = block.AbsoluteName.split(".", 1)[1].replace("$", "")
             print(f"{name}: {first.getPropertyValue('FormulaLocal')}")
             for r in range(address.EndRow - address.StartRow + 1):
-                print(",".join(shortest(block.getCellByPosition(c, r))
+                print(",".join(cell_text(block.getCellByPosition(c, r))
                                for c in range(address.EndColumn - address.StartColumn + 1)))
 
 

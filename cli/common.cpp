@@ -162,7 +162,8 @@ void RefuseEmptyArguments(const CLI::App& app, const std::vector<std::string>& w
 
 void AppendNumber(std::string& out, double value, const CsvOptions& options) {
     char text[32];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    // %.17g: 17 significant digits carry every double's bits, whatever reads them.
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
     if (ec != std::errc()) end = text;
     if (options.decimal != '.')
         for (char* c = text; c != end; ++c)

@@ -76,8 +76,8 @@ double ParseNumber(const std::string& text, const std::string& option);
 // positionals followed by an empty word and an unknown option).
 void RefuseEmptyArguments(const CLI::App& app, const std::vector<std::string>& words);
 
-// Formats a double in the shortest form that reads back to the same bits, with
-// the input's decimal mark.
+// Formats a double as printf's %.17g does (0.1 as 0.10000000000000001, 4 as 4),
+// with the input's decimal mark.
 std::string FormatNumber(double value, const CsvOptions& options = CsvOptions{});
 // The same, appended to out.
 void AppendNumber(std::string& out, double value, const CsvOptions& options);

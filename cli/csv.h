@@ -52,8 +52,8 @@ Range ParseRange(const std::string& text, const std::string& name, const CsvOpti
                  CsvPath how = CsvPath::kAny);
 
 // One number as the tool reads it, from a cell or an option: an optional '+'
-// before a digit or point, then the shortest text that reads back to the
-// value's bits (from_chars).
+// before a digit or point, then a decimal or exponent number read to the
+// nearest double (from_chars), every digit counted.
 enum class NumberStatus { kNumber, kNotANumber, kOutOfRange };
 NumberStatus ParseDouble(std::string_view text, double& value);
 

@@ -51,8 +51,8 @@ def parse_report(text):
     return sheets
 
 
-def shortest(result):
-    return [[repr(v) for v in row] for row in rows(result)]
+def printed(result):
+    return [[format(v, ".17g") for v in row] for row in rows(result)]
 
 
 def test_example_workbook_recalculates_to_the_library_s_bits(tmp_path):
@@ -69,16 +69,16 @@ def test_example_workbook_recalculates_to_the_library_s_bits(tmp_path):
     spline = tarnex.cubicsplines(x, y)
     grid = [row[0] for row in example("spline/grid.csv")] + [4.25, 16.0]
     assert report == {
-        "FREQUENCY": {"D2:D6": shortest(tarnex.frequency(example("frequency/data.csv"),
+        "FREQUENCY": {"D2:D6": printed(tarnex.frequency(example("frequency/data.csv"),
                                                          example("frequency/bins.csv")))},
-        "DIAGONALIZE": {"F2:I6": shortest(rows(vectors) + [list(values)])},
-        "POLYCURVEFIT": {"E2:G11": shortest(tarnex.polycurvefit(time, height, 2).table)},
-        "CUBICSPLINES": {"D2:G12": shortest(spline)},
-        "CALCSPLINE": {"D2:G12": shortest(spline),
-                       "J2:J64": shortest([[tarnex.calcspline(x, spline, t)] for t in grid])},
-        "SMOOTHSG": {"B2:C61": [a + b for a, b in zip(shortest(tarnex.smoothsg(noisy, 2, 0)),
-                                                       shortest(tarnex.smoothsg(noisy, 3, 1)))]},
-        "SMOOTHWEIGHTS": {"B2:B61": shortest(tarnex.smoothweights(noisy, example("smooth/weights.csv"), 9.0))},
+        "DIAGONALIZE": {"F2:I6": printed(rows(vectors) + [list(values)])},
+        "POLYCURVEFIT": {"E2:G11": printed(tarnex.polycurvefit(time, height, 2).table)},
+        "CUBICSPLINES": {"D2:G12": printed(spline)},
+        "CALCSPLINE": {"D2:G12": printed(spline),
+                       "J2:J64": printed([[tarnex.calcspline(x, spline, t)] for t in grid])},
+        "SMOOTHSG": {"B2:C61": [a + b for a, b in zip(printed(tarnex.smoothsg(noisy, 2, 0)),
+                                                       printed(tarnex.smoothsg(noisy, 3, 1)))]},
+        "SMOOTHWEIGHTS": {"B2:B61": printed(tarnex.smoothweights(noisy, example("smooth/weights.csv"), 9.0))},
     }
     assert saved.stat().st_size > 0
 

@@ -1,5 +1,7 @@
 // tarnex cubicsplines and calcspline end to end: the shipped example, several abscissas, errors.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -35,8 +37,13 @@ TEST(SplineTool, CalcSplineDrawsTheShippedCurveThroughEveryKnot) {
     // At the knots (all but the last) the curve gives each ordinate exactly.
     ToolRun atKnots = RunTool("calcspline " + knots + " " + table + " --at-file " + knots);
     ASSERT_EQ(atKnots.status, 0) << atKnots.err;
-    std::string y = Slurp(Example("spline/y.csv"));
-    std::string allButLast = y.substr(0, y.rfind('\n', y.size() - 2) + 1);
+    std::istringstream y(Slurp(Example("spline/y.csv")));
+    std::string allButLast;
+    for (std::string line; std::getline(y, line) && y.peek() != EOF;) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g\n", std::strtod(line.c_str(), nullptr));
+        allButLast += text;
+    }
     EXPECT_EQ(atKnots.out.substr(0, allButLast.size()), allButLast);
 }
 

@@ -69,11 +69,11 @@ TEST(ToolSummary, PolyCurveFitLabelsEveryStatistic) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "term,coefficient,standard error,t value\n"
-              "1,1.2000000000000004,0.5291502622129178,2.267786838055365\n"
-              "x,1.1999999999999997,0.2828427124746189,4.242640687119286\n"
-              "s,0.6324555320336757\n"
-              "R squared,0.9000000000000001\n"
-              "r,0.9486832980505139\n"
+              "1,1.2000000000000004,0.52915026221291783,2.2677868380553652\n"
+              "x,1.1999999999999997,0.2828427124746189,4.2426406871192857\n"
+              "s,0.63245553203367566\n"
+              "R squared,0.90000000000000013\n"
+              "r,0.94868329805051388\n"
               "n,4\n"
               "degree,1\n"
               "fit,sound\n");
@@ -95,13 +95,13 @@ TEST(ToolSummary, DiagonalizePutsEachEigenvectorUnderItsValue) {
 TEST(ToolOptions, AccurateRotatesByTheFullCosine) {
     ToolRun plain = RunTool("diagonalize -", "3,1\n1,3\n");
     EXPECT_EQ(plain.out.substr(plain.out.rfind('\n', plain.out.size() - 2) + 1),
-              "3.999999997889456,1.9999999989447277\n");
+              "3.9999999978894558,1.9999999989447277\n");
     ToolRun accurate = RunTool("diagonalize --accurate -", "3,1\n1,3\n");
     EXPECT_EQ(accurate.out,
-              "0.7071067811865476,0.7071067811865476\n0.7071067811865476,-0.7071067811865476\n"
-              "4.000000000000001,2.0000000000000004\n");
+              "0.70710678118654757,0.70710678118654757\n0.70710678118654757,-0.70710678118654757\n"
+              "4.0000000000000009,2.0000000000000004\n");
     ToolRun help = RunTool("diagonalize --help");
-    for (const char* text : {"--accurate", "0.707106781", "3.999999997889456", "4e-10", "1e-6", "1e-15"})
+    for (const char* text : {"--accurate", "0.707106781", "3.9999999978894558", "4e-10", "1e-6", "1e-15"})
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
 }
 

@@ -3,7 +3,7 @@
 // a spreadsheet pastes, and a chart of input and result.
 (function () {
   "use strict";
-  const { parseRange, parseScalar, parseInteger, formatNumber, formatRange, RangeTextError } = TarnexRanges;
+  const { parseRange, parseScalar, parseInteger, formatNumber, formatLabel, formatRange, RangeTextError } = TarnexRanges;
   const { ArgumentError } = TarnexLibrary;
   const $ = (id) => document.getElementById(id);
 
@@ -230,7 +230,7 @@
     let panels = [];
     let caption = "";
     if (name === "FREQUENCY") {
-      const bounds = column(b, 0, b.rows).map((v) => formatNumber(v));
+      const bounds = column(b, 0, b.rows).map((v) => formatLabel(v));
       const labels = [`≤ ${bounds[0]}`, ...bounds.slice(1).map((v, i) => `${bounds[i]}–${v}`), `> ${bounds[bounds.length - 1]}`];
       const series = [];
       for (let c = 0; c < result.columns; ++c) series.push({ name: result.columns > 1 ? `counts, bounds column ${c + 1}` : "counts", kind: "bars", y: column(result, c, result.rows) });

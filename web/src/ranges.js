@@ -129,13 +129,71 @@
     return n;
   }
 
-  // The shortest text that reads back as the same double; -0 keeps its sign.
+  // A double as C's printf("%.17g") writes it: 17 significant digits, so that any
+  // reader gets the same bits; -0 keeps its sign.
   function formatNumber(value, decimalComma = false) {
-    let text = Object.is(value, -0) ? "-0" : String(value);
-    if (text === "Infinity") text = "inf";
-    else if (text === "-Infinity") text = "-inf";
-    else if (text === "NaN") text = "nan";
+    return spelled(value, seventeenDigits, decimalComma);
+  }
+
+  // The shortest text that reads back as the same double: a chart's labels, not its values.
+  function formatLabel(value) {
+    return spelled(value, String, false);
+  }
+
+  // inf, nan and zeros as the tool spells them; digits writes any other |value|.
+  function spelled(value, digits, decimalComma) {
+    let text;
+    if (Number.isNaN(value)) text = "nan";
+    else if (value === Infinity) text = "inf";
+    else if (value === -Infinity) text = "-inf";
+    else if (value === 0) text = Object.is(value, -0) ? "-0" : "0";
+    else text = (value < 0 ? "-" : "") + digits(Math.abs(value));
     return decimalComma ? text.replace(".", ",") : text;
+  }
+
+  // %.17g of a finite x > 0.
+  function seventeenDigits(x) {
+    let [mantissa, exponent] = x.toExponential(16).split("e");
+    // toExponential breaks a tie upwards, printf to the even digit: they differ only
+    // where the 18-digit text is x exactly, ends in 5 and has an even 17th digit.
+    const [longer, longerExponent] = x.toExponential(17).split("e");
+    if (longer.endsWith("5") && "02468".includes(longer[17]) && isExactly(x, longer, Number(longerExponent))) {
+      mantissa = longer.slice(0, 18);
+      exponent = longerExponent;
+    }
+    const digits = mantissa.replace(".", "");
+    const e = Number(exponent);
+    if (e < -4 || e >= 17) {
+      const m = withoutTrailingZeros(digits[0] + "." + digits.slice(1));
+      return `${m}e${e < 0 ? "-" : "+"}${String(Math.abs(e)).padStart(2, "0")}`;
+    }
+    const fixed = e >= 0 ? digits.slice(0, e + 1) + "." + digits.slice(e + 1) : "0." + "0".repeat(-e - 1) + digits;
+    return withoutTrailingZeros(fixed);
+  }
+
+  // %g's end of a number with a point: no zeros after it, no point alone.
+  function withoutTrailingZeros(text) {
+    return text.replace(/0+$/, "").replace(/\.$/, "");
+  }
+
+  // Whether the decimal mantissa (d.ddd...) times 10^exponent is the double x > 0 exactly.
+  function isExactly(x, mantissa, exponent) {
+    const view = new DataView(new ArrayBuffer(8));
+    view.setFloat64(0, x);
+    const bits = view.getBigUint64(0);
+    const biased = Number(bits >> 52n);
+    const fraction = bits & ((1n << 52n) - 1n);
+    // x = significand * 2^power
+    const significand = biased === 0 ? fraction : fraction | (1n << 52n);
+    const power = (biased === 0 ? 1 : biased) - 1075;
+    const digits = mantissa.replace(".", "");
+    const scale = exponent - (digits.length - 1);
+    let left = BigInt(digits), right = significand;
+    if (scale >= 0) left *= 10n ** BigInt(scale);
+    else right *= 10n ** BigInt(-scale);
+    if (power >= 0) right *= 2n ** BigInt(power);
+    else left *= 2n ** BigInt(-power);
+    return left === right;
   }
 
   // Rows of tab-separated cells, each row ended by a newline: a spreadsheet's own copy format.
@@ -149,5 +207,5 @@
     return out;
   }
 
-  return { parseRange, parseScalar, parseInteger, formatNumber, formatRange, RangeTextError, MAX_VALUES };
+  return { parseRange, parseScalar, parseInteger, formatNumber, formatLabel, formatRange, RangeTextError, MAX_VALUES };
 });

@@ -10,8 +10,8 @@ const os = require("node:os");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
 const puppeteer = require("puppeteer-core");
-const { parseRange } = require("../src/ranges.js");
-const { bits, isNaNBits } = require("../src/library.js");
+const { parseRange, formatRange } = require("../src/ranges.js");
+const { bits, fromBits, isNaNBits } = require("../src/library.js");
 const { runNative, root } = require("./native.js");
 
 const web = process.env.TARNEX_WEB_DIR || path.join(root, "build", "web");
@@ -148,12 +148,13 @@ for (const c of CASES) {
     assert.ok(rows.every((r) => r.length === want.columns));
     assert.deepEqual(rows.flat().map((cell) => cell.bits), want.bits);
 
-    // The copy: tab-separated rows whose cells are the shortest texts of the same doubles.
+    // The copy: tab-separated rows whose cells are the 17-digit texts of the same doubles.
     const copy = await page.$eval("#result-text", (el) => el.value);
     const comma = c.scalars?.decimal === "comma";
     const copied = parseRange(copy, "copy", comma ? "comma" : "point");
     const shown = parseRange(rows.map((r) => r.map((cell) => cell.value).join("\t")).join("\n"), "data-value", "point");
     assert.equal(copied.rows, want.rows);
+    assert.equal(copy, formatRange(want.rows, want.columns, want.bits.map(fromBits), comma), "the copy's 17-digit texts");
     // Each text reads back to the native double (a NaN to a NaN: text carries no payload).
     const same = (values) => values.map((v, i) => (Number.isNaN(v) && isNaNBits(want.bits[i]) ? want.bits[i] : bits(v)));
     assert.deepEqual(same(copied.values), want.bits, "the copy");

@@ -4,6 +4,7 @@ const test = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const path = require("node:path");
+const { execFileSync } = require("node:child_process");
 const { parseRange, parseScalar, parseInteger, formatNumber, formatRange, MAX_VALUES } = require("../src/ranges.js");
 
 test("the page's value limit is the C interface's", () => {
@@ -57,10 +58,56 @@ test("what cannot be read is said with the range, row and column", () => {
 test("a result is written as tab-separated rows of texts that read back to the same doubles", () => {
   const values = [0.1 + 0.2, -0, 5e-324, -1.7976931348623157e308, Infinity, NaN, 1e21, 123456789.125];
   const text = formatRange(2, 4, values);
-  assert.equal(text, "0.30000000000000004\t-0\t5e-324\t-1.7976931348623157e+308\ninf\tnan\t1e+21\t123456789.125\n");
+  assert.equal(text, "0.30000000000000004\t-0\t4.9406564584124654e-324\t-1.7976931348623157e+308\n" +
+                     "inf\tnan\t1e+21\t123456789.125\n");
   const back = parseRange(text, "copy", "point").values;
   back.forEach((v, i) => assert.ok(Object.is(v, values[i]), `${values[i]} read back as ${v}`));
-  assert.equal(formatRange(1, 2, [1.5, -2.25], true), "1,5\t-2,25\n");
+  assert.equal(formatRange(1, 2, [1.5, -0.1], true), "1,5\t-0,10000000000000001\n");
   assert.equal(parseRange(formatRange(1, 2, [1.5, 1e-7], true), "copy", "comma").values[1], 1e-7);
-  assert.equal(formatNumber(-0), "-0");
+  assert.equal(formatNumber(-Infinity), "-inf");
+});
+
+// printf's own text, from build/web-test/printf17g (scripts/test-web.sh compiles it).
+function printf17g(hexes) {
+  const program = process.env.TARNEX_PRINTF17G || path.join(__dirname, "..", "..", "build", "web-test", "printf17g");
+  return execFileSync(program, { input: hexes.join("\n") + "\n", maxBuffer: 1 << 26 }).toString().split("\n").slice(0, -1);
+}
+
+test("a number is written as C's printf(\"%.17g\") writes it", () => {
+  // The form, where a shorter text would also read back.
+  const table = [[0.1, "0.10000000000000001"], [4, "4"], [1e-5, "1.0000000000000001e-05"], [1e21, "1e+21"],
+                 [1e-4, "0.0001"], [1e16, "10000000000000000"], [1e17, "1e+17"], [-2.5, "-2.5"],
+                 [1000000000000000.25, "1000000000000000.2"], [1000000000000000.75, "1000000000000000.8"]];
+  for (const [v, want] of table) assert.equal(formatNumber(v), want);
+
+  // Random bit patterns over every exponent, subnormals, extremes, the edges of the
+  // fixed form and exact ties at the 17th digit (printf breaks them to the even digit).
+  const view = new DataView(new ArrayBuffer(8));
+  const fromBits = (b) => (view.setBigUint64(0, b), view.getFloat64(0));
+  const hex = (v) => (view.setFloat64(0, v), view.getBigUint64(0).toString(16).padStart(16, "0"));
+  let state = 0x9e3779b97f4a7c15n;
+  const random = () => {
+    state ^= (state << 13n) & 0xffffffffffffffffn;
+    state ^= state >> 7n;
+    state ^= (state << 17n) & 0xffffffffffffffffn;
+    return state;
+  };
+  const values = [5e-324, 2.2250738585072014e-308, 2.225073858507201e-308, 1.7976931348623157e308, 2 ** 53,
+                  2 ** 53 - 1, 9.999999999999999e-5, 1e-4, 99999999999999990, 1e17 - 16, 0.5, 1 / 3];
+  for (let i = 0; i < 20000; ++i) {
+    const b = random();
+    values.push(fromBits(b));                                  // anything
+    values.push(fromBits(b & 0x800fffffffffffffn));            // subnormal
+    values.push(fromBits((b & 0x800fffffffffffffn) | ((1023n - 70n + (b >> 20n) % 140n) << 52n)));
+    values.push((2 ** 52 + Number(b % 2n ** 51n) * 2 + 1) / 4);  // x.25 or x.75: 18 digits, a tie
+  }
+  const finite = values.filter((v) => Number.isFinite(v));
+  const want = printf17g(finite.map(hex));
+  assert.equal(want.length, finite.length);
+  let ties = 0;
+  finite.forEach((v, i) => {
+    if (formatNumber(v) !== want[i]) assert.fail(`${hex(v)}: ${formatNumber(v)}, printf ${want[i]}`);
+    if (v >= 1e15 && v < 1e16 && want[i] !== v.toPrecision(17)) ++ties;  // toPrecision rounded the tie up
+  });
+  assert.ok(ties > 1000, `only ${ties} ties were broken to the even digit`);
 });
