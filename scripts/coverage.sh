@@ -48,6 +48,18 @@ objects=()
 while IFS= read -r binary; do objects+=(-object "$binary"); done < <(
   find "$out" -type f -executable \( -name '*_tests' -o -name 'fuzz_*' -o -name tarnex_soak -o -name tarnex \) | sort)
 "$llvm_cov" report "${objects[@]:1}" -instr-profile "$out/merged.profdata" "$PWD/src" | tee "$out/report.txt"
+# llvm-cov's "N functions have mismatched data": each a copy of an inline function
+# (from a header) that a translation unit includes but never calls, mapped with no
+# counters (hash 0); the copies that run are counted, so no figure changes. A
+# mismatch of any other hash would mean counts lost: that stops the report.
+lost=$("$llvm_cov" report -dump "${objects[@]:1}" -instr-profile "$out/merged.profdata" "$PWD/src" 2>&1 >/dev/null |
+  grep 'hash-mismatch' | grep -v 'with hash = 0x0$' || true)
+if [ -n "$lost" ]; then
+  echo "counts that match no function of the build:" >&2
+  echo "$lost" >&2
+  exit 1
+fi
+echo "(the mismatched functions are unused inline copies with no counters: see docs/reliability.md)"
 "$llvm_cov" show "${objects[@]:1}" -instr-profile "$out/merged.profdata" -show-line-counts-or-regions \
   -region-coverage-lt=100 "$PWD/src" | c++filt >"$out/unreached-full.txt"
 # Every line never run: its function (and file, for one of a file's own), its number and its text.

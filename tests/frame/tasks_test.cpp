@@ -107,6 +107,10 @@ TEST_F(TaskTableTest, AZeroTaskHandleIsRefusedLikeAFullTable) {
     tarnex_set_host(&zero);
     EXPECT_EQ(INITTARNEX(), 0);
     EXPECT_EQ(FREQUENCY(data.get(), bins.get()), nullptr);
+    // No handle, no slot: the reason stays with the thread and can still be read.
+    char text[64];
+    EXPECT_EQ(tarnex_last_reason(text, sizeof text), TARNEX_REASON_NO_TASK);
+    EXPECT_EQ(text, kInvalidTask);
     EXPECT_EQ(EXITTARNEX(), 1);  // nothing to release: the 0xFFFF task stays
     EXPECT_EQ(tarnex_pool_block_count(0), 0u);
     EXPECT_EQ(tarnex_pool_block_count(2), 0u);  // no such pool
