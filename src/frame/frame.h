@@ -150,6 +150,10 @@ public:
     }
     ~NumericalCall() {
         current = outer_;
+        if (endsTask_) {
+            endTask();
+            return;
+        }
         // A record came from the task's slot, which still holds it unless a call
         // made from a message box ended the task: nothing to look up or copy.
         if (result_ != nullptr && slot != nullptr && slot->result == result_) {
@@ -165,9 +169,16 @@ public:
 
     // The export's result, returned as it is; a record clears the reason.
     ValueArray* finish(ValueArray* result) {
+        if (endsTask_) return nullptr;
         result_ = result;
         return result;
     }
+
+    // EXITTARNEX called back from inside a numerical call (a message box, the
+    // allocation hook): the outermost call still fills the task's result and
+    // holds work blocks, so the task ends as that call ends, which gives no
+    // result. Returns the number of tasks that then stay registered.
+    static std::int16_t EndTaskAfterCall(std::uint16_t task);
 
     // Where ReportError, Refuse and AllocResultArray write; null outside numerical calls.
     static NumericalCall* current;
@@ -178,10 +189,14 @@ public:
 private:
     // Leaves the reason with the task's slot, or with the thread when it holds none.
     void record();
+    // EXITTARNEX's release and pool check, for the task that asked during the call.
+    void endTask();
 
     ExportGuard guard_;
     NumericalCall* outer_ = nullptr;
     ValueArray* result_ = nullptr;
+    bool endsTask_ = false;
+    std::uint16_t endingTask_ = 0;
 };
 
 // Gives the current numerical call the reason (a printf format) unless it has

@@ -30,7 +30,11 @@ void* userHookContext = nullptr;
 // Maps OptiMem's pool handles to the numbers the C interface uses.
 int poolHookTrampoline(void* /*context*/, std::uint16_t pool, std::uint16_t size, int resize) {
     int number = pool == module.returnPool ? 0 : pool == module.scratchPool ? 1 : -1;
-    return userHook(userHookContext, number, size, resize);
+    const bool outer = module.inAllocHook;
+    module.inAllocHook = true;
+    const int answer = userHook(userHookContext, number, size, resize);
+    module.inAllocHook = outer;
+    return answer;
 }
 
 #if !defined(_WIN32)

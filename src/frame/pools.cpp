@@ -15,6 +15,10 @@ void CreatePools() {
 }
 
 ValueArray* AllocResultArray(std::uint32_t rows, std::uint32_t columns, std::uint32_t written) {
+    // A call made from the allocation hook would resize the result block of the
+    // call that is taking memory, which goes on filling it.
+    if (module.inAllocHook)
+        return Refuse(TARNEX_REASON_OUT_OF_MEMORY, "no result array is given to a call made from the allocation hook");
     TaskSlot* slot = FindOrAddTaskSlot(GetCurrentTask());
     if (slot == nullptr) {
         ReportError(kMessageNoActiveTask);

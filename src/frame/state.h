@@ -19,6 +19,7 @@ struct ModuleState {
     std::uint16_t returnPool;
     std::uint16_t scratchPool;
     bool loaded;
+    bool inAllocHook;  // the host's allocation hook is running, inside some call
     char messageBuffer[kMessageBufferSize];
     TaskSlot taskTable[kTaskSlots];
 };

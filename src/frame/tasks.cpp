@@ -69,6 +69,25 @@ void KeepOnlyTaskSlot(std::uint16_t task) {
 
 void ResetTaskTable() { KeepOnlyTaskSlot(0); }
 
+std::int16_t NumericalCall::EndTaskAfterCall(std::uint16_t task) {
+    NumericalCall* outermost = current;
+    while (outermost->outer_ != nullptr) outermost = outermost->outer_;
+    if (!outermost->endsTask_) {
+        outermost->endsTask_ = true;
+        outermost->endingTask_ = task;
+    }
+    std::int16_t staying = 0;
+    for (const TaskSlot& slot : module.taskTable)
+        if (slot.task != 0 && slot.task != task) ++staying;
+    return staying;
+}
+
+void NumericalCall::endTask() {
+    ReleaseTaskSlot(endingTask_);
+    ForgetThreadReason();
+    CheckPools();
+}
+
 }  // namespace tarnex
 
 using namespace tarnex;
@@ -90,6 +109,7 @@ int16_t TARNEX_CALL INITTARNEX(void) {
 
 int16_t TARNEX_CALL EXITTARNEX(void) {
     ExportGuard guard;
+    if (NumericalCall::current != nullptr) return NumericalCall::EndTaskAfterCall(GetCurrentTask());
     ReleaseTaskSlot(GetCurrentTask());
     ForgetThreadReason();
     return CheckPools();

@@ -134,6 +134,47 @@ TEST_F(TaskTableTest, LibMainOnALiveLibraryKeepsTheTasksAndTheirResults) {
     EXPECT_EQ(EXITTARNEX(), 0);
 }
 
+// A host's callback (here the allocation hook, as CUBICSPLINES takes its work
+// blocks) may end the task or call again while a call is filling the task's
+// result: the task ends as the call does, which then gives no result, and a call
+// from the hook gets none, so the block being filled is never freed or moved.
+TEST_F(TaskTableTest, ACallbackInsideACallNeitherFreesNorMovesTheResultBeingFilled) {
+    HostArray x = HostArray::Column({0, 1, 2, 3}), y = HostArray::Column({1, 3, 2, 5});
+    registerTasks(7, 2);  // tasks 7 and 8
+    host.task = 8;
+    int exits = 0;
+    host.refuseWhere([&](int pool, std::uint16_t, int) {
+        if (pool == 1 && exits++ == 0) {
+            EXPECT_EQ(EXITTARNEX(), 1);  // task 7 stays
+        }
+        return false;
+    });
+    EXPECT_EQ(CUBICSPLINES(x.get(), y.get()), nullptr);
+    host.allowAll();
+    EXPECT_EQ(tarnex_pool_block_count(0), 0u);
+    EXPECT_EQ(tarnex_pool_block_count(1), 0u);
+    EXPECT_EQ(EXITTARNEX(), 1);  // task 8 already ended: nothing left to release
+
+    host.task = 7;
+    ValueArray* nested = nullptr;
+    int calls = 0;
+    host.refuseWhere([&](int pool, std::uint16_t, int) {
+        if (pool == 1 && calls++ == 0) {
+            nested = FREQUENCY(data.get(), bins.get());
+            char text[128];
+            EXPECT_EQ(tarnex_last_reason(text, sizeof text), TARNEX_REASON_OUT_OF_MEMORY);
+            EXPECT_STREQ(text, "no result array is given to a call made from the allocation hook");
+        }
+        return false;
+    });
+    ValueArray* table = CUBICSPLINES(x.get(), y.get());
+    host.allowAll();
+    EXPECT_EQ(nested, nullptr);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(ReadResult(table).rows, 3);
+    EXPECT_TRUE(host.boxes.empty());
+}
+
 TEST(DefaultHost, EachThreadIsItsOwnTask) {
     tarnex_set_host(nullptr);
     EXPECT_EQ(INITTARNEX(), 1);
