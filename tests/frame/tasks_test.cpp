@@ -173,6 +173,23 @@ TEST_F(TaskTableTest, ACallbackInsideACallNeitherFreesNorMovesTheResultBeingFill
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(ReadResult(table).rows, 3);
     EXPECT_TRUE(host.boxes.empty());
+
+    // The task ended from a box of a call made inside another: it ends with the outermost call.
+    HostArray notSquare(2, 3, {1, 2, 3, 4, 5, 6});
+    host.whileBoxShows = [&] { EXPECT_EQ(EXITTARNEX(), 0); };
+    calls = 0;
+    host.refuseWhere([&](int pool, std::uint16_t, int) {
+        if (pool == 1 && calls++ == 0) {
+            EXPECT_EQ(DIAGONALIZE(notSquare.get()), nullptr);
+        }
+        return false;
+    });
+    EXPECT_EQ(CUBICSPLINES(x.get(), y.get()), nullptr);
+    host.allowAll();
+    host.whileBoxShows = nullptr;
+    EXPECT_EQ(host.texts(), std::vector<std::string>{"Symmetric matrix must be square"});
+    EXPECT_EQ(tarnex_pool_block_count(0), 0u);
+    EXPECT_EQ(EXITTARNEX(), 0);
 }
 
 TEST(DefaultHost, EachThreadIsItsOwnTask) {

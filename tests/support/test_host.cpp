@@ -74,6 +74,7 @@ std::int16_t TestHost::messageBox(void* context, const char* text, const char* c
     auto* self = static_cast<TestHost*>(context);
     self->boxes.push_back({text, caption, style});
     self->events.push_back("box");
+    if (self->whileBoxShows) self->whileBoxShows();
     if (self->boxAnswers.empty()) return 1;
     std::int16_t answer = self->boxAnswers.front();
     self->boxAnswers.pop_front();

@@ -34,6 +34,8 @@ public:
     std::uint16_t task = 0;
     // Answers for the next boxes, first first; IDOK (1) once empty.
     std::deque<std::int16_t> boxAnswers;
+    // Run while each box shows, as a host's own code may run then.
+    std::function<void()> whileBoxShows;
 
     std::vector<Box> boxes;
     // The order of events: "beep", "box", "unlock".
