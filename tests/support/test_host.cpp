@@ -10,6 +10,7 @@ namespace tarnex::testing {
 TestHost::TestHost() {
     EnsureLoaded();
     ResetTaskTable();
+    ForgetThreadReason();  // a test run in the same process as another starts without its reason
     TarnexHost host{};
     host.context = this;
     host.current_task = &TestHost::currentTask;
