@@ -5,6 +5,7 @@
 // 16-byte lanes, with no fused multiply-add, so each lane's bits are the
 // scalar bits. What pays is the stores: a rotation writes four or eight
 // elements of each row per instruction instead of two.
+#include "common/cpu_features.h"
 #include "eigen/rotation_runs.h"
 
 namespace tarnex::jacobi {
@@ -57,14 +58,8 @@ RotationKernel KernelFor([[maybe_unused]] RotationLanes lanes) {
 namespace tarnex {
 
 bool HaveRotationLanes(RotationLanes lanes) {
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool haveFour = __builtin_cpu_supports("avx");
-    static const bool haveEight = __builtin_cpu_supports("avx512f");
-    if (lanes == RotationLanes::kFour) return haveFour;
-    if (lanes == RotationLanes::kEight) return haveEight;
-#else
-    if (lanes == RotationLanes::kFour || lanes == RotationLanes::kEight) return false;
-#endif
+    if (lanes == RotationLanes::kFour) return ProcessorHasAvx();
+    if (lanes == RotationLanes::kEight) return ProcessorHasAvx512f();
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <utility>
 
+#include "common/cpu_features.h"
 #include "smooth/centred.h"
 
 namespace tarnex {
@@ -117,10 +118,7 @@ constexpr std::array<HeldBlocks, kLongestHeldWindow> kHeldBlocks =
 
 }  // namespace
 
-bool HaveVeryWideLanes() {
-    static const bool have = __builtin_cpu_supports("avx") && __builtin_cpu_supports("avx512f");
-    return have;
-}
+bool HaveVeryWideLanes() { return ProcessorHasAvx() && ProcessorHasAvx512f(); }
 
 void ConvolveWindowsInVeryWideLanes(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
                                     Doubles out) {

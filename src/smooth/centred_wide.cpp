@@ -5,6 +5,7 @@
 // multiply-add, so each lane's bits are still the scalar bits. What pays is the
 // division, which a 32-byte vector does for four windows in about the time a
 // 16-byte one takes for two.
+#include "common/cpu_features.h"
 #include "smooth/centred.h"
 #include "smooth/window_blocks.h"
 
@@ -19,10 +20,7 @@ constexpr int kWideLanes = 4;
 
 }  // namespace
 
-bool HaveWideLanes() {
-    static const bool have = __builtin_cpu_supports("avx");
-    return have;
-}
+bool HaveWideLanes() { return ProcessorHasAvx(); }
 
 __attribute__((target("avx"))) void ConvolveWindowsInWideLanes(ConstDoubles starts, int points, ConstDoubles weights,
                                                                int L, double divisor, Doubles out) {

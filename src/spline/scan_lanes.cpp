@@ -6,6 +6,7 @@
 // the first run that has one is the scan's interval; the runs after it may be
 // read but decide nothing. The AVX and AVX-512F forms are compiled for those
 // sets alone and called only where the processor has them.
+#include "common/cpu_features.h"
 #include "spline/scan_lanes.h"
 
 #if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
@@ -45,15 +46,9 @@ __attribute__((target("avx512f"))) inline __mmask8 HoldsEight(const unsigned cha
 
 bool HaveTwoScanLanes() { return true; }
 
-bool HaveFourScanLanes() {
-    static const bool have = __builtin_cpu_supports("avx");
-    return have;
-}
+bool HaveFourScanLanes() { return ProcessorHasAvx(); }
 
-bool HaveEightScanLanes() {
-    static const bool have = __builtin_cpu_supports("avx512f");
-    return have;
-}
+bool HaveEightScanLanes() { return ProcessorHasAvx512f(); }
 
 int ScanInTwoLanes(ConstDoubles knots, int m, double t) {
     const unsigned char* x = knots.bytes();
