@@ -41,6 +41,9 @@ std::string PlottingPartPath() {
 const PlotFunctions& Plotting(const std::string& picture) {
     static const PlotFunctions* functions = nullptr;
     if (functions != nullptr) return *functions;
+#ifdef TARNEX_WITHOUT_PLOT
+    throw InputError("--plot " + picture + ": pictures are not available, this tool was built without PLplot");
+#endif
     const std::string part = PlottingPartPath();
     void* handle = ::dlopen(part.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {

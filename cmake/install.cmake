@@ -51,11 +51,14 @@ if(TARGET tarnex_cli)
   endif()
   install(TARGETS tarnex_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tool)
   include(${PROJECT_SOURCE_DIR}/cmake/plot-part.cmake)
-  install(TARGETS tarnex_plot LIBRARY DESTINATION ${TARNEX_PLOT_INSTALL_DIR} COMPONENT tool)
+  if(TARGET tarnex_plot)
+    install(TARGETS tarnex_plot LIBRARY DESTINATION ${TARNEX_PLOT_INSTALL_DIR} COMPONENT tool)
+  endif()
 
   # tarnex(1), written from the tool's own help.
   set(man_page ${PROJECT_BINARY_DIR}/man/tarnex.1)
   add_custom_command(OUTPUT ${man_page} ${man_page}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
     COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/man-page.sh $<TARGET_FILE:tarnex_cli> ${PROJECT_VERSION} ${man_page}
     COMMAND gzip -9nkf ${man_page}
     DEPENDS tarnex_cli ${PROJECT_SOURCE_DIR}/cmake/man-page.sh
