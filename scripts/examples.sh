@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh
-cmake --preset release >/dev/null
+cmake --preset release -DTARNEX_BUILD_PLOT=ON >/dev/null   # the pictures are what it draws
 cmake --build --preset release --target tarnex_cli
 tool=build/release/cli/tarnex
 
