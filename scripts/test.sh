@@ -52,3 +52,4 @@ for preset in "${windows[@]}"; do
   build_and_test "$preset"
 done
 scripts/test-web.sh
+scripts/test-makefiles.sh   # a plain configure with Unix Makefiles and no preset, built and tested
