@@ -20,7 +20,7 @@ flags="-fprofile-instr-generate -fcoverage-mapping"
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
-  -DTARNEX_BUILD_FUZZ=ON -DTARNEX_FUZZ_REPLAY=ON >/dev/null
+  -DTARNEX_BUILD_FUZZ=ON -DTARNEX_FUZZ_REPLAY=ON -DTARNEX_BUILD_BENCH=OFF -DTARNEX_BUILD_PYTHON_TESTS=OFF >/dev/null
 # Test discovery runs the test programs too: what it writes is not kept.
 LLVM_PROFILE_FILE=/dev/null cmake --build "$out" -j 4
 

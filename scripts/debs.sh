@@ -12,7 +12,7 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 cppflags=$(dpkg-buildflags --get CPPFLAGS)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-      -DTARNEX_DEBIAN_LAYOUT=ON -DTARNEX_BUILD_TESTS=OFF -DTARNEX_WERROR=ON \
+      -DTARNEX_DEBIAN_LAYOUT=ON -DTARNEX_BUILD_TESTS=OFF -DTARNEX_BUILD_CLI=ON -DTARNEX_BUILD_PLOT=ON -DTARNEX_WERROR=ON \
       -DCMAKE_C_FLAGS="$cppflags" -DCMAKE_CXX_FLAGS="$cppflags" \
       -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
 jobs=$(nproc); [ "$jobs" -le 4 ] || jobs=4
