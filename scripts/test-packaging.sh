@@ -48,7 +48,9 @@ mkdir -p "$work"
 
 echo "=== lintian"
 status=0
-lintian --fail-on error "${debs[@]}" >"$work/lintian" 2>&1 || status=$?
+# Its temporary files (it leaves some) go with the work folder.
+mkdir "$work/lintian-tmp"
+TMPDIR=$work/lintian-tmp lintian --fail-on error "${debs[@]}" >"$work/lintian" 2>&1 || status=$?
 grep -v "^running with root privileges" "$work/lintian" || true
 [ $status -eq 0 ] || fail "lintian found errors in the packages"
 
