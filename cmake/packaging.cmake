@@ -75,7 +75,9 @@ tarnex::tarnex), the pkg-config file tarnex.pc and an example.")
 
 set(CPACK_DEBIAN_TOOL_PACKAGE_NAME ${deb_tool_name})
 set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION science)
-set(CPACK_DEBIAN_TOOL_PACKAGE_DEPENDS "${deb_runtime_name} ${same_version}")
+# --plot draws SVG with the driver libplplot17 carries (shlibdeps finds the library)
+# and PNG with the cairo driver, a package of its own that nothing links against.
+set(CPACK_DEBIAN_TOOL_PACKAGE_DEPENDS "${deb_runtime_name} ${same_version}, plplot-driver-cairo")
 set(CPACK_DEBIAN_TOOL_DESCRIPTION "numerical worksheet functions - command-line tool
 ${common_text}
 This package holds the tool tarnex, which runs every function on CSV

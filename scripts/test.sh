@@ -38,10 +38,7 @@ for preset in ci asan; do
   build_and_test "$preset"
 done
 
-echo "=== python tests (ci build)"
-# Debian's interpreter, which has python3-numpy and python3-pytest.
-TARNEX_LIBRARY="$PWD/build/ci/libtarnex.so" TARNEX_TOOL="$PWD/build/ci/cli/tarnex" \
-  /usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests
+scripts/test-python.sh ci   # the module's wheel installed into a virtual environment, tested there
 /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/docs   # every link of README.md and docs/ resolves
 scripts/test-calc.sh ci
 

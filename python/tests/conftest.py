@@ -1,5 +1,10 @@
-"""Shared fixtures: the package on the path, NumPy and plain-list runs, the library's test seams."""
+"""Shared fixtures: the package on the path, NumPy and plain-list runs, the library's test seams.
+
+With TARNEX_INSTALLED=1 the tests take the tarnex installed into the running
+Python (scripts/test-python.sh), else the one in python/ of the source tree.
+"""
 import ctypes
+import os
 import pathlib
 import struct
 import sys
@@ -7,10 +12,17 @@ import sys
 import pytest
 
 PYTHON_DIR = pathlib.Path(__file__).resolve().parent.parent
-sys.path.insert(0, str(PYTHON_DIR))
+INSTALLED = os.environ.get("TARNEX_INSTALLED") == "1"
+# What a child Python needs in its environment to import the same tarnex.
+MODULE_ENVIRONMENT = {} if INSTALLED else {"PYTHONPATH": str(PYTHON_DIR)}
+if not INSTALLED:
+    sys.path.insert(0, str(PYTHON_DIR))
 
 import tarnex  # noqa: E402
 from tarnex import _arrays, _library  # noqa: E402
+
+if INSTALLED and PYTHON_DIR in pathlib.Path(tarnex.__file__).resolve().parents:
+    sys.exit(f"TARNEX_INSTALLED=1, but tarnex was imported from the source tree: {tarnex.__file__}")
 
 REPOSITORY_DIR = PYTHON_DIR.parent
 

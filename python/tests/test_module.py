@@ -10,11 +10,11 @@ import pytest
 import tarnex
 from tarnex import _arrays, _library
 
-from conftest import PYTHON_DIR, REPOSITORY_DIR
+from conftest import MODULE_ENVIRONMENT, REPOSITORY_DIR
 
 
 def run_python(code, **environment):
-    env = dict(os.environ, PYTHONPATH=str(PYTHON_DIR), **environment)
+    env = dict(os.environ, **MODULE_ENVIRONMENT, **environment)
     return subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True, check=False)
 
 
