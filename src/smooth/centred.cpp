@@ -1,7 +1,5 @@
 #include "smooth/centred.h"
 
-#include <atomic>
-
 #include "common/lanes.h"
 #include "smooth/window_blocks.h"
 
@@ -17,11 +15,7 @@ void FillEdges(Doubles result, int count, int H) {
     }
 }
 
-std::atomic<ConvolveSchedule> pinnedSchedule{ConvolveSchedule::kWidest};
-
 }  // namespace
-
-void PinConvolveSchedule(ConvolveSchedule schedule) { pinnedSchedule.store(schedule, std::memory_order_relaxed); }
 
 void ConvolveWindows(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor, Doubles out) {
     for (int k = 0; k < points; ++k) {
@@ -39,6 +33,15 @@ void ConvolveWindowsInLanes(ConstDoubles starts, int points, ConstDoubles weight
     ConvolveWindows(starts + k, points - k, weights, L, divisor, out + k);
 }
 
+WindowsKernel WindowsKernelFor(KernelChoice choice) {
+    switch (choice.width) {
+        case Width::k64Bytes: return ConvolveWindowsInVeryWideLanes;
+        case Width::k32Bytes: return ConvolveWindowsInWideLanes;
+        case Width::k16Bytes: return ConvolveWindowsInLanes;
+        default: return ConvolveWindows;
+    }
+}
+
 void ConvolveCentred(ConstDoubles data, std::int16_t count, ConstDoubles weights, std::int16_t L, double divisor,
                      Doubles result) {
     // Too short for one window: the edge fill would only copy zeros, and with
@@ -49,19 +52,7 @@ void ConvolveCentred(ConstDoubles data, std::int16_t count, ConstDoubles weights
         return;
     }
     const int H = L / 2;
-    ConvolveSchedule schedule = pinnedSchedule.load(std::memory_order_relaxed);
-    if (schedule == ConvolveSchedule::kWidest)
-        schedule = HaveVeryWideLanes() ? ConvolveSchedule::kVeryWideLanes
-                   : HaveWideLanes()   ? ConvolveSchedule::kWideLanes
-                                       : ConvolveSchedule::kLanes;
-    if (schedule == ConvolveSchedule::kVeryWideLanes)
-        ConvolveWindowsInVeryWideLanes(data, count - 2 * H, weights, L, divisor, result + H);
-    else if (schedule == ConvolveSchedule::kWideLanes)
-        ConvolveWindowsInWideLanes(data, count - 2 * H, weights, L, divisor, result + H);
-    else if (schedule == ConvolveSchedule::kLanes)
-        ConvolveWindowsInLanes(data, count - 2 * H, weights, L, divisor, result + H);
-    else
-        ConvolveWindows(data, count - 2 * H, weights, L, divisor, result + H);
+    WindowsKernelFor(ChooseKernel(KernelFamily::kWindows))(data, count - 2 * H, weights, L, divisor, result + H);
     FillEdges(result, count, H);
 }
 

@@ -15,7 +15,6 @@
 #include <cstring>
 #include <utility>
 
-#include "common/cpu_features.h"
 #include "smooth/centred.h"
 
 namespace tarnex {
@@ -118,8 +117,6 @@ constexpr std::array<HeldBlocks, kLongestHeldWindow> kHeldBlocks =
 
 }  // namespace
 
-bool HaveVeryWideLanes() { return ProcessorHasAvx() && ProcessorHasAvx512f(); }
-
 void ConvolveWindowsInVeryWideLanes(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
                                     Doubles out) {
     const int k = L >= 1 && L <= kLongestHeldWindow ? kHeldBlocks[L - 1](starts, points, weights, divisor, out) : 0;
@@ -129,8 +126,6 @@ void ConvolveWindowsInVeryWideLanes(ConstDoubles starts, int points, ConstDouble
 #undef TARNEX_VERY_WIDE
 
 #else
-
-bool HaveVeryWideLanes() { return false; }
 
 void ConvolveWindowsInVeryWideLanes(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
                                     Doubles out) {

@@ -5,7 +5,6 @@
 // multiply-add, so each lane's bits are still the scalar bits. What pays is the
 // division, which a 32-byte vector does for four windows in about the time a
 // 16-byte one takes for two.
-#include "common/cpu_features.h"
 #include "smooth/centred.h"
 #include "smooth/window_blocks.h"
 
@@ -20,8 +19,6 @@ constexpr int kWideLanes = 4;
 
 }  // namespace
 
-bool HaveWideLanes() { return ProcessorHasAvx(); }
-
 __attribute__((target("avx"))) void ConvolveWindowsInWideLanes(ConstDoubles starts, int points, ConstDoubles weights,
                                                                int L, double divisor, Doubles out) {
     const int k = ConvolveWindowBlocks<WideLanes, kWideLanes>(starts, points, weights, L, divisor, out);
@@ -29,8 +26,6 @@ __attribute__((target("avx"))) void ConvolveWindowsInWideLanes(ConstDoubles star
 }
 
 #else
-
-bool HaveWideLanes() { return false; }
 
 void ConvolveWindowsInWideLanes(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
                                 Doubles out) {

@@ -6,7 +6,6 @@
 // the first run that has one is the scan's interval; the runs after it may be
 // read but decide nothing. The AVX and AVX-512F forms are compiled for those
 // sets alone and called only where the processor has them.
-#include "common/cpu_features.h"
 #include "spline/scan_lanes.h"
 
 #if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
@@ -43,12 +42,6 @@ __attribute__((target("avx512f"))) inline __mmask8 HoldsEight(const unsigned cha
 }
 
 }  // namespace
-
-bool HaveTwoScanLanes() { return true; }
-
-bool HaveFourScanLanes() { return ProcessorHasAvx(); }
-
-bool HaveEightScanLanes() { return ProcessorHasAvx512f(); }
 
 int ScanInTwoLanes(ConstDoubles knots, int m, double t) {
     const unsigned char* x = knots.bytes();
@@ -117,10 +110,6 @@ __attribute__((target("avx512f"))) int ScanInEightLanes(ConstDoubles knots, int 
 }
 
 #else
-
-bool HaveTwoScanLanes() { return false; }
-bool HaveFourScanLanes() { return false; }
-bool HaveEightScanLanes() { return false; }
 
 int ScanInTwoLanes(ConstDoubles knots, int m, double t) { return ScanOneByOneFrom(knots, 0, m, t); }
 int ScanInFourLanes(ConstDoubles knots, int m, double t) { return ScanOneByOneFrom(knots, 0, m, t); }

@@ -19,10 +19,6 @@ int ScanInEightLanes(ConstDoubles knots, int m, double t);
 // itself from 0, and the tail of the others that fills no vector.
 int ScanOneByOneFrom(ConstDoubles knots, int first, int m, double t);
 
-bool HaveTwoScanLanes();    // 16-byte vectors: SSE2
-bool HaveFourScanLanes();   // 32-byte: AVX
-bool HaveEightScanLanes();  // 64-byte with mask registers: AVX-512F
-
 }  // namespace tarnex
 
 #endif

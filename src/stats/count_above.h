@@ -18,8 +18,6 @@ constexpr int kBoundsPerPass = 12;
 void CountAbove16(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above);
 void CountAbove32(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above);
 void CountAbove64(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above);
-bool Have32ByteCounts();
-bool Have64ByteCounts();
 
 // The values a vector pass left over, one at a time.
 inline void CountAboveTail(ConstDoubles data, int from, int n, const double* bounds, int k, std::uint32_t* above) {

@@ -48,14 +48,29 @@ void CountAbove16(ConstDoubles data, int n, const double* bounds, int k, std::ui
     WithBoundCount(k, Pass16{data, n, bounds, above});
 }
 
-bool HaveCountLanes(CountLanes lanes) {
-    if (lanes == CountLanes::k64Bytes) return Have64ByteCounts();
-    if (lanes == CountLanes::k32Bytes) return Have32ByteCounts();
-    return true;
+namespace {
+
+void CountAboveOneByOne(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above) {
+    for (int j = 0; j < k; ++j) above[j] = 0;
+    CountAboveTail(data, 0, n, bounds, k, above);
 }
 
+using CountAboveKernel = void (*)(ConstDoubles, int, const double*, int, std::uint32_t*);
+
+CountAboveKernel KernelFor(KernelChoice kernel) {
+    switch (kernel.width) {
+        case Width::kOne: return CountAboveOneByOne;
+        case Width::k32Bytes: return CountAbove32;
+        case Width::k64Bytes: return CountAbove64;
+        default: return CountAbove16;
+    }
+}
+
+}  // namespace
+
 void CountFrequenciesInLanes(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, std::uint16_t m,
-                             Doubles counts, CountLanes lanes) {
+                             Doubles counts, KernelChoice kernel) {
+    const CountAboveKernel countAbove = KernelFor(kernel);
     double b[kBoundsPerPass];
     std::uint32_t above[kBoundsPerPass];
     const double first = bounds.get(0), last = bounds.get(m - 1u);
@@ -68,12 +83,7 @@ void CountFrequenciesInLanes(ConstDoubles data, std::uint16_t n, ConstDoubles bo
     for (int from = 0; from < m; from += perPass) {
         const int k = std::min<int>(perPass, m - from);
         for (int j = 0; j < k; ++j) b[j] = bounds.get(static_cast<std::size_t>(from + j));
-        if (lanes == CountLanes::k64Bytes)
-            CountAbove64(data, n, b, k, above);
-        else if (lanes == CountLanes::k32Bytes)
-            CountAbove32(data, n, b, k, above);
-        else
-            CountAbove16(data, n, b, k, above);
+        countAbove(data, n, b, k, above);
         for (int j = 0; j < k; ++j) {
             const int i = from + j;
             const double hi = b[j];

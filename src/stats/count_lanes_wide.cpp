@@ -3,7 +3,6 @@
 // Compiled for those instruction sets alone and only called when the
 // processor has them. The comparison is the ordered "greater than", false
 // for a NaN on either side, as the scalar test; a true one adds 1 to its lane.
-#include "common/cpu_features.h"
 #include "stats/count_above.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -82,10 +81,6 @@ struct Pass64 {
 
 }  // namespace
 
-bool Have32ByteCounts() { return ProcessorHasAvx2(); }
-
-bool Have64ByteCounts() { return ProcessorHasAvx512f(); }
-
 void CountAbove32(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above) {
     WithBoundCount(k, Pass32{data, n, bounds, above});
 }
@@ -95,9 +90,6 @@ void CountAbove64(ConstDoubles data, int n, const double* bounds, int k, std::ui
 }
 
 #else
-
-bool Have32ByteCounts() { return false; }
-bool Have64ByteCounts() { return false; }
 
 void CountAbove32(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above) {
     CountAbove16(data, n, bounds, k, above);

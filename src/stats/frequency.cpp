@@ -1,13 +1,10 @@
 #include "stats/frequency.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace tarnex {
 namespace {
-
-std::atomic<CountSchedule> pinnedSchedule{CountSchedule::kBySize};
 
 constexpr std::uint32_t kPassComparisons = 32;
 constexpr std::uint16_t kLaneBounds = 30, kWideLaneBounds = 80;
@@ -109,32 +106,22 @@ void CountFrequenciesSorted(ConstDoubles data, std::uint16_t n, ConstDoubles bou
     }
 }
 
-void PinCountSchedule(CountSchedule schedule) { pinnedSchedule.store(schedule, std::memory_order_relaxed); }
-
-CountSchedule ChooseCountSchedule(std::uint16_t n, ConstDoubles bounds, std::uint16_t m) {
-    CountSchedule s = pinnedSchedule.load(std::memory_order_relaxed);
-    if (s == CountSchedule::kBySize) {
-        // Each bound costs a pass over the data, eight values a cycle in wide
-        // lanes. For ascending bounds placing each value once through the
-        // table costs less from about 80 bounds (30 in 16-byte lanes); the
-        // sorted copy, for bounds in no order, from about 400 (150). With few
-        // values the passes are short, and for a handful of comparisons the
-        // scalar passes cost less than reaching the lanes.
-        if (std::uint32_t{n} * m <= kPassComparisons) return CountSchedule::kPasses;
-        const bool wide = HaveCountLanes(CountLanes::k32Bytes);
-        if (n < 64 || m <= (wide ? kWideLaneBounds : kLaneBounds))
-            s = CountSchedule::kLanes64;
-        else if (BoundsAscend(bounds, m))
-            s = CountSchedule::kBoundTable;
-        else
-            s = m <= (wide ? kWideLaneBoundsInNoOrder : kLaneBoundsInNoOrder) ? CountSchedule::kLanes64
-                                                                             : CountSchedule::kSortedCopy;
-    } else if (s == CountSchedule::kBoundTable && !BoundsAscend(bounds, m)) {
-        s = CountSchedule::kSortedCopy;
-    }
-    if (s == CountSchedule::kLanes64 && !HaveCountLanes(CountLanes::k64Bytes)) s = CountSchedule::kLanes32;
-    if (s == CountSchedule::kLanes32 && !HaveCountLanes(CountLanes::k32Bytes)) s = CountSchedule::kLanes16;
-    return s;
+CountMethod ChooseCountMethod(std::uint16_t n, ConstDoubles bounds, std::uint16_t m) {
+    const CountMethod pinned = PinnedCountMethod();
+    if (pinned == CountMethod::kBoundTable && !BoundsAscend(bounds, m)) return CountMethod::kSortedCopy;
+    if (pinned != CountMethod::kBySize) return pinned;
+    // Each bound costs a pass over the data, eight values a cycle in wide
+    // lanes. For ascending bounds placing each value once through the
+    // table costs less from about 80 bounds (30 in 16-byte lanes); the
+    // sorted copy, for bounds in no order, from about 400 (150). With few
+    // values the passes are short, and for a handful of comparisons the
+    // scalar passes cost less than reaching the lanes.
+    if (std::uint32_t{n} * m <= kPassComparisons) return CountMethod::kPasses;
+    const bool wide = ChooseKernel(KernelFamily::kCounts).width >= Width::k32Bytes;
+    if (n < 64 || m <= (wide ? kWideLaneBounds : kLaneBounds)) return CountMethod::kLanes;
+    if (BoundsAscend(bounds, m)) return CountMethod::kBoundTable;
+    return m <= (wide ? kWideLaneBoundsInNoOrder : kLaneBoundsInNoOrder) ? CountMethod::kLanes
+                                                                        : CountMethod::kSortedCopy;
 }
 
 }  // namespace tarnex
