@@ -17,16 +17,6 @@ void FillEdges(Doubles result, int count, int H) {
 
 }  // namespace
 
-void ConvolveWindows(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor, Doubles out) {
-    for (int k = 0; k < points; ++k) {
-        // One sum per point, in window order and divided once, so every point has
-        // the same bits however the points are scheduled.
-        double sum = 0.0;
-        for (int j = 0; j < L; ++j) sum = sum + starts.get(k + j) * weights.get(j);
-        out.put(k, sum / divisor);
-    }
-}
-
 void ConvolveWindowsInLanes(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
                             Doubles out) {
     const int k = ConvolveWindowBlocks<Lanes, kLanes>(starts, points, weights, L, divisor, out);

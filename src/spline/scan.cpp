@@ -4,8 +4,6 @@
 
 namespace tarnex {
 
-int ScanIntervalOneByOne(ConstDoubles knots, int m, double t) { return ScanOneByOneFrom(knots, 0, m, t); }
-
 ScanFunction ScanFor(KernelChoice choice) {
     switch (choice.width) {
         case Width::k64Bytes: return ScanInEightLanes;

@@ -15,12 +15,6 @@
 
 namespace tarnex {
 
-int ScanOneByOneFrom(ConstDoubles knots, int first, int m, double t) {
-    int i = first;
-    while (i < m - 1 && !(knots.get(i) <= t && t < knots.get(i + 1))) ++i;
-    return i;
-}
-
 #if defined(TARNEX_SCAN_LANES)
 
 namespace {
