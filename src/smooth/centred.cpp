@@ -24,12 +24,13 @@ void ConvolveWindowsInLanes(ConstDoubles starts, int points, ConstDoubles weight
 }
 
 WindowsKernel WindowsKernelFor(KernelChoice choice) {
-    switch (choice.width) {
-        case Width::k64Bytes: return ConvolveWindowsInVeryWideLanes;
-        case Width::k32Bytes: return ConvolveWindowsInWideLanes;
-        case Width::k16Bytes: return ConvolveWindowsInLanes;
-        default: return ConvolveWindows;
-    }
+    // By form, then by width from one at a time.
+    static constexpr WindowsKernel kKernels[2][kWidthCount] = {
+        {ConvolveWindows, ConvolveWindowsInLanes, ConvolveWindowsInWideLanes, ConvolveWindowsInVeryWideLanes},
+        {ConvolveWindows, ConvolveWindowsInLanes, ConvolveWindowsInWideLanesPortably,
+         ConvolveWindowsInVeryWideLanesPortably},
+    };
+    return kKernels[static_cast<int>(choice.form)][static_cast<int>(choice.width)];
 }
 
 void ConvolveCentred(ConstDoubles data, std::int16_t count, ConstDoubles weights, std::int16_t L, double divisor,

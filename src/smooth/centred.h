@@ -40,6 +40,12 @@ void ConvolveWindowsInWideLanes(ConstDoubles starts, int points, ConstDoubles we
 void ConvolveWindowsInVeryWideLanes(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
                                     Doubles out);
 
+// The same schedules as the two above, compiled for any processor.
+void ConvolveWindowsInWideLanesPortably(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
+                                        Doubles out);
+void ConvolveWindowsInVeryWideLanesPortably(ConstDoubles starts, int points, ConstDoubles weights, int L,
+                                            double divisor, Doubles out);
+
 // The windows' kernel of that width and form, one of the above.
 using WindowsKernel = void (*)(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
                                Doubles out);

@@ -5,12 +5,12 @@
 namespace tarnex {
 
 ScanFunction ScanFor(KernelChoice choice) {
-    switch (choice.width) {
-        case Width::k64Bytes: return ScanInEightLanes;
-        case Width::k32Bytes: return ScanInFourLanes;
-        case Width::k16Bytes: return ScanInTwoLanes;
-        default: return ScanIntervalOneByOne;
-    }
+    // By form, then by width from one at a time.
+    static constexpr ScanFunction kScans[2][kWidthCount] = {
+        {ScanIntervalOneByOne, ScanInTwoLanes, ScanInFourLanes, ScanInEightLanes},
+        {ScanIntervalOneByOne, ScanInTwoLanesPortably, ScanInFourLanesPortably, ScanInEightLanesPortably},
+    };
+    return kScans[static_cast<int>(choice.form)][static_cast<int>(choice.width)];
 }
 
 int ScanInterval(ConstDoubles knots, int m, double t) { return ScanFor(ChooseKernel(KernelFamily::kScan))(knots, m, t); }

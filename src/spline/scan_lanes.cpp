@@ -6,6 +6,12 @@
 // the first run that has one is the scan's interval; the runs after it may be
 // read but decide nothing. The AVX and AVX-512F forms are compiled for those
 // sets alone and called only where the processor has them.
+//
+// These stay on each set's intrinsics: the lane that holds t comes from one
+// movemask (a mask register on AVX-512F), and the 64-byte form reads the last
+// few intervals through a masked load, neither of which the vector types
+// express. scan_lanes_portable.cpp is their width-generic twin, which the
+// tests and the golden table run on any processor.
 #include "spline/scan_lanes.h"
 
 #if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
