@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -36,7 +37,15 @@ protected:
 TEST_F(Dispatch, SeesTheProcessorLessWhatTheEnvironmentHides) {
     const char* hidden = std::getenv("TARNEX_HIDE_FEATURES");
     unsigned expected = ProcessorHas();
-    if (hidden != nullptr && std::strstr(hidden, "avx512") != nullptr) expected &= ~kFeatureAvx512f;
+    // Each name hides its feature and those built on it.
+    for (const char* at = hidden; at != nullptr && *at != '\0'; at += *at == ',' ? 1 : 0) {
+        const std::size_t length = std::strcspn(at, ",");
+        const std::string name(at, length);
+        if (name == "avx") expected = 0;
+        if (name == "avx2") expected &= ~(kFeatureAvx2 | kFeatureAvx512f);
+        if (name == "avx512f" || name == "avx512") expected &= ~kFeatureAvx512f;
+        at += length;
+    }
     EXPECT_EQ(ProcessorFeatures(), expected) << (hidden != nullptr ? hidden : "nothing hidden");
 }
 
