@@ -105,8 +105,28 @@ void PinWidth(KernelFamily family, Width width, Form form) {
     widthPins[IndexOf(family)].store(Packed(width, form), std::memory_order_relaxed);
 }
 
+namespace {
+
+// The widest native width of a family, ignoring pins and HideProcessorFeatures.
+Width WidestDetected(KernelFamily family) {
+    int width = kWidthCount - 1;
+    const unsigned* needs = kNeeds[IndexOf(family)];
+    while ((DetectedFeatures() & needs[width]) != needs[width]) --width;
+    return static_cast<Width>(width);
+}
+
+}  // namespace
+
 KernelChoice ChooseKernel(KernelFamily family) {
     const std::uint8_t pin = widthPins[IndexOf(family)].load(std::memory_order_relaxed);
+    // Nothing pinned or hidden, the usual case: the answer is known from the start.
+    if (pin == kUnpinned && hiddenFeatures.load(std::memory_order_relaxed) == 0) {
+        static const Width widest[kFamilies] = {WidestDetected(KernelFamily::kCounts),
+                                                WidestDetected(KernelFamily::kRotations),
+                                                WidestDetected(KernelFamily::kScan),
+                                                WidestDetected(KernelFamily::kWindows)};
+        return {widest[IndexOf(family)], Form::kNative};
+    }
     auto width = static_cast<Width>(pin & 0xF);
     const auto form = static_cast<Form>(pin >> 4);
     if (width == Width::kWidest) width = Width::k64Bytes;
