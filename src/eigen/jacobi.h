@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "common/doubles.h"
-#include "common/path_pin.h"
 
 namespace tarnex {
 
@@ -37,16 +36,10 @@ int JacobiEigenSolve(const Doubles* a, const Doubles* v, double* d, std::int16_t
 int JacobiEigenSolveMirrored(const Doubles* a, const Doubles* v, double* d, std::int16_t n, double* full,
                              double* transposed, double cos45 = kJacobiCos45);
 
-// Whether the working copy pays for itself at order n, unless pinned.
+// Whether the working copy pays for itself at order n, unless
+// FastPath::kMirroredSolve is pinned. Its rotations run in the width that
+// ChooseKernel(KernelFamily::kRotations) gives.
 bool PreferMirroredSolve(std::int16_t n);
-void PinMirroredSolve(PathPin pin);
-
-// The vector width of the working copy's rotations: normally the widest the
-// processor has (kWidest). Tests pin each width the processor has in turn, so
-// that no machine decides which one is checked.
-enum class RotationLanes { kWidest, kEight, kFour, kTwo };
-bool HaveRotationLanes(RotationLanes lanes);
-void PinRotationLanes(RotationLanes lanes);
 
 // Shell-sorts d[0..n-1] into descending order, exchanging the columns of
 // v[0..n-1] with it. Only strictly smaller earlier values are exchanged.

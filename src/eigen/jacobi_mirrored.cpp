@@ -3,16 +3,12 @@
 // eigenvectors transposed, so that each of their columns is one run too.
 #include "eigen/jacobi.h"
 
-#include <atomic>
-
+#include "common/dispatch.h"
 #include "eigen/rotation_runs.h"
 #include "eigen/sweeps.h"
 
 namespace tarnex {
 namespace {
-
-std::atomic<PathPin> mirroredSolvePin{PathPin::kBySize};
-std::atomic<RotationLanes> rotationLanesPin{RotationLanes::kWidest};
 
 // Rotations logged before the eigenvectors take them, a strip at a time.
 constexpr int kLogCapacity = 256;
@@ -121,7 +117,7 @@ int JacobiEigenSolveMirrored(const Doubles* a, const Doubles* v, double* d, std:
         for (int c = r; c < n; ++c) full[r * n + c] = full[c * n + r] = a[r].get(c);
         for (int c = 0; c < n; ++c) transposed[r * n + c] = r == c ? 1.0 : 0.0;
     }
-    Mirrored matrix(full, transposed, n, jacobi::KernelFor(rotationLanesPin.load(std::memory_order_relaxed)));
+    Mirrored matrix(full, transposed, n, jacobi::KernelFor(ChooseKernel(KernelFamily::kRotations)));
     const int sweeps = jacobi::SweepToDiagonal(matrix, n, cos45);
     matrix.finish();
     // The caller's record ends as the in-place form leaves it: the upper triangle rotated.
@@ -134,15 +130,11 @@ int JacobiEigenSolveMirrored(const Doubles* a, const Doubles* v, double* d, std:
     return sweeps;
 }
 
-void PinMirroredSolve(PathPin pin) { mirroredSolvePin.store(pin, std::memory_order_relaxed); }
-
 bool PreferMirroredSolve(std::int16_t n) {
-    const PathPin pin = mirroredSolvePin.load(std::memory_order_relaxed);
+    const PathPin pin = PinnedPath(FastPath::kMirroredSolve);
     if (pin != PathPin::kBySize) return pin == PathPin::kFast;
     // Below this the copies in and out cost about what the runs save.
     return n >= 10;
 }
-
-void PinRotationLanes(RotationLanes lanes) { rotationLanesPin.store(lanes, std::memory_order_relaxed); }
 
 }  // namespace tarnex

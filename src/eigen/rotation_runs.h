@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "common/dispatch.h"
 #include "common/lanes.h"
 #include "eigen/jacobi.h"
 
@@ -30,11 +31,11 @@ struct RotationKernel {
     void (*applyRotations)(double* vt, int n, const PlaneRotation* log, int count);
 };
 
-// The kernel for lanes; kWidest, or a width the processor lacks, gives the widest it has.
-RotationKernel KernelFor(RotationLanes lanes);
+// The kernel of that width and form.
+RotationKernel KernelFor(KernelChoice choice);
 
 // x[k], y[k] = c x[k] - s y[k], s x[k] + c y[k] for k in [from, to): Width
-// doubles to a Vector, then two, then one.
+// doubles to a Vector, then two, then one (Width 1: one at a time only).
 template <typename Vector, int Width>
 [[gnu::always_inline]] inline void RotateRunsIn(double* x, double* y, int from, int to, double c, double s) {
     constexpr int kBytes = 8 * Width;
@@ -54,11 +55,13 @@ template <typename Vector, int Width>
             std::memcpy(y + k, &b, kBytes);
         }
     }
-    const Lanes cc = BroadcastLanes(c), ss = BroadcastLanes(s);
-    for (; k + kLanes <= to; k += kLanes) {
-        const Lanes l = LoadLanes(x + k), m = LoadLanes(y + k);
-        StoreLanes(x + k, cc * l - ss * m);
-        StoreLanes(y + k, ss * l + cc * m);
+    if constexpr (Width > 1) {
+        const Lanes cc = BroadcastLanes(c), ss = BroadcastLanes(s);
+        for (; k + kLanes <= to; k += kLanes) {
+            const Lanes l = LoadLanes(x + k), m = LoadLanes(y + k);
+            StoreLanes(x + k, cc * l - ss * m);
+            StoreLanes(y + k, ss * l + cc * m);
+        }
     }
     for (; k < to; ++k) {
         const double l = x[k], m = y[k];

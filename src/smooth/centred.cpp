@@ -1,7 +1,5 @@
 #include "smooth/centred.h"
 
-#include <atomic>
-
 #include "common/lanes.h"
 #include "smooth/window_blocks.h"
 
@@ -17,26 +15,22 @@ void FillEdges(Doubles result, int count, int H) {
     }
 }
 
-std::atomic<ConvolveSchedule> pinnedSchedule{ConvolveSchedule::kWidest};
-
 }  // namespace
-
-void PinConvolveSchedule(ConvolveSchedule schedule) { pinnedSchedule.store(schedule, std::memory_order_relaxed); }
-
-void ConvolveWindows(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor, Doubles out) {
-    for (int k = 0; k < points; ++k) {
-        // One sum per point, in window order and divided once, so every point has
-        // the same bits however the points are scheduled.
-        double sum = 0.0;
-        for (int j = 0; j < L; ++j) sum = sum + starts.get(k + j) * weights.get(j);
-        out.put(k, sum / divisor);
-    }
-}
 
 void ConvolveWindowsInLanes(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
                             Doubles out) {
     const int k = ConvolveWindowBlocks<Lanes, kLanes>(starts, points, weights, L, divisor, out);
     ConvolveWindows(starts + k, points - k, weights, L, divisor, out + k);
+}
+
+WindowsKernel WindowsKernelFor(KernelChoice choice) {
+    // By form, then by width from one at a time.
+    static constexpr WindowsKernel kKernels[2][kWidthCount] = {
+        {ConvolveWindows, ConvolveWindowsInLanes, ConvolveWindowsInWideLanes, ConvolveWindowsInVeryWideLanes},
+        {ConvolveWindows, ConvolveWindowsInLanes, ConvolveWindowsInWideLanesPortably,
+         ConvolveWindowsInVeryWideLanesPortably},
+    };
+    return kKernels[static_cast<int>(choice.form)][static_cast<int>(choice.width)];
 }
 
 void ConvolveCentred(ConstDoubles data, std::int16_t count, ConstDoubles weights, std::int16_t L, double divisor,
@@ -49,19 +43,7 @@ void ConvolveCentred(ConstDoubles data, std::int16_t count, ConstDoubles weights
         return;
     }
     const int H = L / 2;
-    ConvolveSchedule schedule = pinnedSchedule.load(std::memory_order_relaxed);
-    if (schedule == ConvolveSchedule::kWidest)
-        schedule = HaveVeryWideLanes() ? ConvolveSchedule::kVeryWideLanes
-                   : HaveWideLanes()   ? ConvolveSchedule::kWideLanes
-                                       : ConvolveSchedule::kLanes;
-    if (schedule == ConvolveSchedule::kVeryWideLanes)
-        ConvolveWindowsInVeryWideLanes(data, count - 2 * H, weights, L, divisor, result + H);
-    else if (schedule == ConvolveSchedule::kWideLanes)
-        ConvolveWindowsInWideLanes(data, count - 2 * H, weights, L, divisor, result + H);
-    else if (schedule == ConvolveSchedule::kLanes)
-        ConvolveWindowsInLanes(data, count - 2 * H, weights, L, divisor, result + H);
-    else
-        ConvolveWindows(data, count - 2 * H, weights, L, divisor, result + H);
+    WindowsKernelFor(ChooseKernel(KernelFamily::kWindows))(data, count - 2 * H, weights, L, divisor, result + H);
     FillEdges(result, count, H);
 }
 

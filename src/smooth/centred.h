@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "common/dispatch.h"
 #include "common/doubles.h"
 
 namespace tarnex {
@@ -15,6 +16,7 @@ namespace tarnex {
 // ascending, divided once by divisor; then the first H elements take the value of
 // result[H] and the last H that of result[count - H - 1]. A series shorter than L
 // has no such point: result is all zeros and neither data nor weights is read.
+// The windows run in the kernel ChooseKernel(KernelFamily::kWindows) gives.
 void ConvolveCentred(ConstDoubles data, std::int16_t count, ConstDoubles weights, std::int16_t L, double divisor,
                      Doubles result);
 
@@ -28,26 +30,26 @@ void ConvolveWindows(ConstDoubles starts, int points, ConstDoubles weights, int 
 void ConvolveWindowsInLanes(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
                             Doubles out);
 
-// Whether the processor has 32-byte vectors (AVX) for ConvolveWindowsInWideLanes.
-bool HaveWideLanes();
-
-// ConvolveWindows bit for bit, four windows to a vector; needs HaveWideLanes().
+// ConvolveWindows bit for bit, four windows to a vector (AVX); needs
+// HaveNativeWidth(KernelFamily::kWindows, Width::k32Bytes).
 void ConvolveWindowsInWideLanes(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
                                 Doubles out);
 
-// Whether the processor has 64-byte vectors (AVX-512F) for
-// ConvolveWindowsInVeryWideLanes. Only the 64-bit x86 build uses them.
-bool HaveVeryWideLanes();
-
-// ConvolveWindows bit for bit, eight windows to a vector; needs HaveVeryWideLanes().
+// ConvolveWindows bit for bit, eight windows to a vector (AVX-512F); needs
+// HaveNativeWidth(KernelFamily::kWindows, Width::k64Bytes).
 void ConvolveWindowsInVeryWideLanes(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
                                     Doubles out);
 
-// The schedule ConvolveCentred runs: normally the widest the processor has.
-// Tests pin each in turn, so that no machine decides which one is checked
-// (kVeryWideLanes only where HaveVeryWideLanes(), kWideLanes where HaveWideLanes()).
-enum class ConvolveSchedule { kWidest, kVeryWideLanes, kWideLanes, kLanes, kOneByOne };
-void PinConvolveSchedule(ConvolveSchedule schedule);
+// The same schedules as the two above, compiled for any processor.
+void ConvolveWindowsInWideLanesPortably(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
+                                        Doubles out);
+void ConvolveWindowsInVeryWideLanesPortably(ConstDoubles starts, int points, ConstDoubles weights, int L,
+                                            double divisor, Doubles out);
+
+// The windows' kernel of that width and form, one of the above.
+using WindowsKernel = void (*)(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
+                               Doubles out);
+WindowsKernel WindowsKernelFor(KernelChoice choice);
 
 }  // namespace tarnex
 

@@ -1,8 +1,10 @@
-// The convolution's windows eight to a vector, where the processor has 64-byte vectors.
+// The convolution's windows eight to a vector.
 //
-// Compiled for AVX-512F alone, and only called when the processor has it: the
-// same IEEE additions, products and divisions as the narrower lanes, with no
-// fused multiply-add, so each lane's bits are still the scalar bits.
+// Compiled twice from one template: for AVX-512F alone, called only when the
+// processor has it, and for the baseline, the portable twin that runs the same
+// schedule on any processor. The same IEEE additions, products and divisions
+// as the narrower lanes, with no fused multiply-add, so each lane's bits are
+// still the scalar bits.
 //
 // For the short windows the weights stay in registers, one vector each, and a
 // block of 32 windows loads the data it covers once, in whole vectors; the
@@ -15,13 +17,14 @@
 #include <cstring>
 #include <utility>
 
-#include "common/cpu_features.h"
 #include "smooth/centred.h"
 
+// The helpers pass 64-byte vectors by value, which the compiler warns would
+// change the ABI without AVX-512F; they are always inlined, so no call of
+// theirs ever crosses an ABI.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace tarnex {
-
-#if defined(__x86_64__)
-
 namespace {
 
 typedef double VeryWideLanes __attribute__((vector_size(64)));
@@ -31,7 +34,7 @@ constexpr int kBlock = kSums * kWidth;       // windows a block computes
 constexpr unsigned kCutShifts = 0x54;        // shifts 2, 4 and 6 are cut, the others loaded
 constexpr int kLongestHeldWindow = 15;       // longer ones go to the 32-byte lanes, which load them faster
 
-#define TARNEX_VERY_WIDE [[gnu::always_inline]] inline __attribute__((target("avx512f")))
+#define TARNEX_VERY_WIDE [[gnu::always_inline]] inline
 
 TARNEX_VERY_WIDE VeryWideLanes LoadVector(const unsigned char* p) {
     VeryWideLanes v;
@@ -84,8 +87,8 @@ TARNEX_VERY_WIDE void Hold(VeryWideLanes* held, const unsigned char* block, std:
 // Windows [0, done) for L taps held in registers, done the largest multiple of
 // kBlock not above points; returns done.
 template <int L>
-__attribute__((target("avx512f"))) int ConvolveHeldWindowBlocks(ConstDoubles starts, int points, ConstDoubles weights,
-                                                                double divisor, Doubles out) {
+TARNEX_VERY_WIDE int HeldWindowBlocks(ConstDoubles starts, int points, ConstDoubles weights, double divisor,
+                                      Doubles out) {
     constexpr int heldCount = (kBlock + L - 1) / kWidth;
     VeryWideLanes w[L];
     for (int j = 0; j < L; ++j) w[j] = Broadcast(weights.get(j));
@@ -106,31 +109,50 @@ __attribute__((target("avx512f"))) int ConvolveHeldWindowBlocks(ConstDoubles sta
     return k;
 }
 
+#if defined(__x86_64__)
+template <int L>
+__attribute__((target("avx512f"))) int NativeHeldWindowBlocks(ConstDoubles starts, int points, ConstDoubles weights,
+                                                              double divisor, Doubles out) {
+    return HeldWindowBlocks<L>(starts, points, weights, divisor, out);
+}
+#endif
+
+template <int L>
+int PortableHeldWindowBlocks(ConstDoubles starts, int points, ConstDoubles weights, double divisor, Doubles out) {
+    return HeldWindowBlocks<L>(starts, points, weights, divisor, out);
+}
+
 using HeldBlocks = int (*)(ConstDoubles, int, ConstDoubles, double, Doubles);
 
 template <int... L>
-constexpr auto HeldBlocksByLength(std::integer_sequence<int, L...>) {
-    return std::array<HeldBlocks, sizeof...(L)>{&ConvolveHeldWindowBlocks<L + 1>...};
+constexpr auto PortableHeldBlocksByLength(std::integer_sequence<int, L...>) {
+    return std::array<HeldBlocks, sizeof...(L)>{&PortableHeldWindowBlocks<L + 1>...};
 }
 
-constexpr std::array<HeldBlocks, kLongestHeldWindow> kHeldBlocks =
-    HeldBlocksByLength(std::make_integer_sequence<int, kLongestHeldWindow>{});
+constexpr std::array<HeldBlocks, kLongestHeldWindow> kPortableHeldBlocks =
+    PortableHeldBlocksByLength(std::make_integer_sequence<int, kLongestHeldWindow>{});
+
+#if defined(__x86_64__)
+template <int... L>
+constexpr auto NativeHeldBlocksByLength(std::integer_sequence<int, L...>) {
+    return std::array<HeldBlocks, sizeof...(L)>{&NativeHeldWindowBlocks<L + 1>...};
+}
+
+constexpr std::array<HeldBlocks, kLongestHeldWindow> kNativeHeldBlocks =
+    NativeHeldBlocksByLength(std::make_integer_sequence<int, kLongestHeldWindow>{});
+#endif
 
 }  // namespace
 
-bool HaveVeryWideLanes() { return ProcessorHasAvx() && ProcessorHasAvx512f(); }
+#if defined(__x86_64__)
 
 void ConvolveWindowsInVeryWideLanes(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
                                     Doubles out) {
-    const int k = L >= 1 && L <= kLongestHeldWindow ? kHeldBlocks[L - 1](starts, points, weights, divisor, out) : 0;
+    const int k = L >= 1 && L <= kLongestHeldWindow ? kNativeHeldBlocks[L - 1](starts, points, weights, divisor, out) : 0;
     ConvolveWindowsInWideLanes(starts + k, points - k, weights, L, divisor, out + k);
 }
 
-#undef TARNEX_VERY_WIDE
-
 #else
-
-bool HaveVeryWideLanes() { return false; }
 
 void ConvolveWindowsInVeryWideLanes(ConstDoubles starts, int points, ConstDoubles weights, int L, double divisor,
                                     Doubles out) {
@@ -138,5 +160,14 @@ void ConvolveWindowsInVeryWideLanes(ConstDoubles starts, int points, ConstDouble
 }
 
 #endif
+
+void ConvolveWindowsInVeryWideLanesPortably(ConstDoubles starts, int points, ConstDoubles weights, int L,
+                                            double divisor, Doubles out) {
+    const int k =
+        L >= 1 && L <= kLongestHeldWindow ? kPortableHeldBlocks[L - 1](starts, points, weights, divisor, out) : 0;
+    ConvolveWindowsInWideLanesPortably(starts + k, points - k, weights, L, divisor, out + k);
+}
+
+#undef TARNEX_VERY_WIDE
 
 }  // namespace tarnex

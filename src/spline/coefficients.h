@@ -38,8 +38,8 @@ std::int16_t SplineCoefficients(ConstDoubles x, ConstDoubles y, std::int16_t m, 
 
 // The table of SplineCoefficients from its work blocks (m + 1 rows, widths and
 // curvatures), step after step: the widths, the equations, SolveTridiagonal,
-// then the coefficients row by row: the straightforward form, which the tests
-// hold the next to.
+// then the coefficients row by row: the table as the library defines it, which
+// the tests hold the shipped form below to.
 void FillSplineTable(ConstDoubles x, ConstDoubles y, std::int16_t m, Doubles result, TridiagonalRow* rows, double* h,
                      double* c);
 

@@ -1,15 +1,11 @@
 #include "spline/evaluate.h"
 
-#include <atomic>
-
 #include "spline/polynomial.h"
 #include "spline/scan.h"
 
 namespace tarnex {
 
 namespace {
-
-std::atomic<PathPin> splineBisectionPin{PathPin::kBySize};
 
 bool KnotsAscend(ConstDoubles knots, int m) {
     for (int i = 0; i < m; ++i)
@@ -51,16 +47,14 @@ std::int16_t EvaluateSpline(ConstDoubles knots, ConstDoubles table, std::int16_t
 std::int16_t EvaluateSplineMany(ConstDoubles knots, ConstDoubles table, std::int16_t m, ConstDoubles ts,
                                 std::uint32_t count, std::span<double> work, Doubles result) {
     if (work.size() < kSplineEvaluationWork) return 0;
-    const bool bisect = splineBisectionPin.load(std::memory_order_relaxed) != PathPin::kFallback &&
-                        KnotsAscend(knots, m);
+    const bool bisect = PinnedPath(FastPath::kSplineBisection) != PathPin::kFallback && KnotsAscend(knots, m);
+    const ScanFunction scan = ScanFor(ChooseKernel(KernelFamily::kScan));
     for (std::uint32_t k = 0; k < count; ++k) {
         const double at = ts.get(k);
-        const int i = bisect ? BisectInterval(knots, m, at) : ScanInterval(knots, m, at);
+        const int i = bisect ? BisectInterval(knots, m, at) : scan(knots, m, at);
         result.put(k, EvaluateInterval(knots, table, i, at, work));
     }
     return 1;
 }
-
-void PinSplineBisection(PathPin pin) { splineBisectionPin.store(pin, std::memory_order_relaxed); }
 
 }  // namespace tarnex

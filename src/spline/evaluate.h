@@ -6,7 +6,6 @@
 #include <span>
 
 #include "common/doubles.h"
-#include "common/path_pin.h"
 
 namespace tarnex {
 
@@ -27,12 +26,10 @@ std::int16_t EvaluateSpline(ConstDoubles knots, ConstDoubles table, std::int16_t
 // NaN, none below the one before), the half-open intervals are disjoint, so
 // the one holding t is found by bisection; any other knots are scanned as
 // EvaluateSpline scans them. The same interval either way, so every value has
-// the bits of EvaluateSpline's. Returns 1, or 0 as EvaluateSpline does.
+// the bits of EvaluateSpline's. FastPath::kSplineBisection pinned to
+// kFallback scans even ascending knots. Returns 1, or 0 as EvaluateSpline does.
 std::int16_t EvaluateSplineMany(ConstDoubles knots, ConstDoubles table, std::int16_t m, ConstDoubles ts,
                                 std::uint32_t count, std::span<double> work, Doubles result);
-
-// kFallback: EvaluateSplineMany scans even ascending knots (for tests).
-void PinSplineBisection(PathPin pin);
 
 }  // namespace tarnex
 

@@ -2,6 +2,7 @@
 #ifndef TARNEX_SPLINE_SCAN_H
 #define TARNEX_SPLINE_SCAN_H
 
+#include "common/dispatch.h"
 #include "common/doubles.h"
 
 namespace tarnex {
@@ -11,19 +12,16 @@ namespace tarnex {
 // outside, on the last knot, not a number, knots out of order). m >= 1; reads
 // knots[0..m-1] at most. The knots are not checked: the first interval that
 // holds t is the one, however the knots lie.
+int ScanIntervalOneByOne(ConstDoubles knots, int m, double t);
+
+// ScanIntervalOneByOne's interval for every input, from the scan of the given
+// width and form: one interval after the other (kOne, the plain form itself),
+// or two, four or eight intervals per comparison.
+using ScanFunction = int (*)(ConstDoubles knots, int m, double t);
+ScanFunction ScanFor(KernelChoice choice);
+
+// The scan ChooseKernel(KernelFamily::kScan) gives, for one t.
 int ScanInterval(ConstDoubles knots, int m, double t);
-
-// The scans ScanInterval chooses from, each the same interval for every input:
-// one interval after the other (the plain form the others are held to), and
-// several intervals per comparison, two (16-byte vectors), four (32-byte, AVX)
-// or eight (64-byte, AVX-512F) at a time, each only where HaveScanLanes says.
-enum class SplineScan { kWidest, kEightLanes, kFourLanes, kTwoLanes, kOneByOne };
-int ScanIntervalBy(SplineScan scan, ConstDoubles knots, int m, double t);
-bool HaveScanLanes(SplineScan scan);
-
-// The scan ScanInterval runs: normally the widest the processor has. Tests pin
-// each in turn, so that no machine decides which one is checked.
-void PinSplineScan(SplineScan scan);
 
 }  // namespace tarnex
 

@@ -6,7 +6,12 @@
 // the first run that has one is the scan's interval; the runs after it may be
 // read but decide nothing. The AVX and AVX-512F forms are compiled for those
 // sets alone and called only where the processor has them.
-#include "common/cpu_features.h"
+//
+// These stay on each set's intrinsics: the lane that holds t comes from one
+// movemask (a mask register on AVX-512F), and the 64-byte form reads the last
+// few intervals through a masked load, neither of which the vector types
+// express. scan_lanes_portable.cpp is their width-generic twin, which the
+// tests and the golden table run on any processor.
 #include "spline/scan_lanes.h"
 
 #if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
@@ -15,12 +20,6 @@
 #endif
 
 namespace tarnex {
-
-int ScanOneByOneFrom(ConstDoubles knots, int first, int m, double t) {
-    int i = first;
-    while (i < m - 1 && !(knots.get(i) <= t && t < knots.get(i + 1))) ++i;
-    return i;
-}
 
 #if defined(TARNEX_SCAN_LANES)
 
@@ -43,12 +42,6 @@ __attribute__((target("avx512f"))) inline __mmask8 HoldsEight(const unsigned cha
 }
 
 }  // namespace
-
-bool HaveTwoScanLanes() { return true; }
-
-bool HaveFourScanLanes() { return ProcessorHasAvx(); }
-
-bool HaveEightScanLanes() { return ProcessorHasAvx512f(); }
 
 int ScanInTwoLanes(ConstDoubles knots, int m, double t) {
     const unsigned char* x = knots.bytes();
@@ -117,10 +110,6 @@ __attribute__((target("avx512f"))) int ScanInEightLanes(ConstDoubles knots, int 
 }
 
 #else
-
-bool HaveTwoScanLanes() { return false; }
-bool HaveFourScanLanes() { return false; }
-bool HaveEightScanLanes() { return false; }
 
 int ScanInTwoLanes(ConstDoubles knots, int m, double t) { return ScanOneByOneFrom(knots, 0, m, t); }
 int ScanInFourLanes(ConstDoubles knots, int m, double t) { return ScanOneByOneFrom(knots, 0, m, t); }

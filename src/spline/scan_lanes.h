@@ -9,19 +9,21 @@ namespace tarnex {
 // ScanInterval's answer, two, four or eight intervals a comparison. Each tests
 // knots[i] <= t and t < knots[i+1] for a run of i at once, with comparisons
 // that are false on a NaN as the scalar ones are, and takes the lowest i whose
-// two tests hold; a run is read only within knots[0..m-1]. Each needs its Have
-// below to be true.
+// two tests hold; a run is read only within knots[0..m-1]. Each needs its
+// width's instruction set: SSE2, AVX, AVX-512F.
 int ScanInTwoLanes(ConstDoubles knots, int m, double t);
 int ScanInFourLanes(ConstDoubles knots, int m, double t);
 int ScanInEightLanes(ConstDoubles knots, int m, double t);
 
+// The same scans written once over the width (scan_lanes_portable.cpp): the
+// same answers on any processor.
+int ScanInTwoLanesPortably(ConstDoubles knots, int m, double t);
+int ScanInFourLanesPortably(ConstDoubles knots, int m, double t);
+int ScanInEightLanesPortably(ConstDoubles knots, int m, double t);
+
 // The scan one interval at a time from interval first on: the plain form
 // itself from 0, and the tail of the others that fills no vector.
 int ScanOneByOneFrom(ConstDoubles knots, int first, int m, double t);
-
-bool HaveTwoScanLanes();    // 16-byte vectors: SSE2
-bool HaveFourScanLanes();   // 32-byte: AVX
-bool HaveEightScanLanes();  // 64-byte with mask registers: AVX-512F
 
 }  // namespace tarnex
 

@@ -1,4 +1,5 @@
-// How many values lie above each of a few bounds, several values to a vector.
+// How many values lie above each of a few bounds, several values to a vector,
+// written once over the vector width.
 #ifndef TARNEX_STATS_COUNT_ABOVE_H
 #define TARNEX_STATS_COUNT_ABOVE_H
 
@@ -14,12 +15,11 @@ namespace tarnex {
 constexpr int kBoundsPerPass = 12;
 
 // above[j] = the number of the n values x with x > bounds[j] (false for a NaN
-// on either side), for j < k, 1 <= k <= kBoundsPerPass.
-void CountAbove16(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above);
-void CountAbove32(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above);
-void CountAbove64(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above);
-bool Have32ByteCounts();
-bool Have64ByteCounts();
+// on either side), for j < k, 1 <= k <= kBoundsPerPass: the 32- and 64-byte
+// lanes natively (AVX2, AVX-512F; only where the processor has them) and in
+// their portable form, the same schedule for any processor.
+void CountAboveAvx2(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above);
+void CountAboveAvx512(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above);
 
 // The values a vector pass left over, one at a time.
 inline void CountAboveTail(ConstDoubles data, int from, int n, const double* bounds, int k, std::uint32_t* above) {
@@ -29,25 +29,57 @@ inline void CountAboveTail(ConstDoubles data, int from, int n, const double* bou
     }
 }
 
-// Calls body.template run<K>() with K = k, 1 <= k <= kBoundsPerPass, so that
-// each pass keeps its bounds and counts in registers.
-template <typename Body>
-void WithBoundCount(int k, Body&& body) {
+// The counts above K bounds, Width values to a Vector, each lane counting
+// its own values: a true comparison is all ones, -1, subtracted from the
+// lane's count. Inlined into its caller, so that it is compiled for the
+// caller's instruction set.
+template <typename Vector, int Width, int K>
+[[gnu::always_inline]] inline void CountAboveIn(ConstDoubles data, int n, const double* bounds, std::uint32_t* above) {
+    using Mask = decltype(Vector{} > Vector{});
+    Vector b[K];
+    Mask count[K];
+    for (int j = 0; j < K; ++j) {
+        for (int l = 0; l < Width; ++l) b[j][l] = bounds[j];
+        count[j] = Mask{};
+    }
+    int i = 0;
+    for (; i + Width <= n; i += Width) {
+        Vector x;
+        std::memcpy(&x, data.bytes() + 8 * i, sizeof x);
+        for (int j = 0; j < K; ++j) count[j] -= x > b[j];
+    }
+    for (int j = 0; j < K; ++j) {
+        long long sum = 0;
+        for (int l = 0; l < Width; ++l) sum += count[j][l];
+        above[j] = static_cast<std::uint32_t>(sum);
+    }
+    CountAboveTail(data, i, n, bounds, K, above);
+}
+
+// CountAboveIn with K = k, 1 <= k <= kBoundsPerPass, so that each pass keeps
+// its bounds and counts in registers.
+template <typename Vector, int Width>
+[[gnu::always_inline]] inline void CountAboveInLanes(ConstDoubles data, int n, const double* bounds, int k,
+                                                     std::uint32_t* above) {
     switch (k) {
-        case 1: body.template run<1>(); break;
-        case 2: body.template run<2>(); break;
-        case 3: body.template run<3>(); break;
-        case 4: body.template run<4>(); break;
-        case 5: body.template run<5>(); break;
-        case 6: body.template run<6>(); break;
-        case 7: body.template run<7>(); break;
-        case 8: body.template run<8>(); break;
-        case 9: body.template run<9>(); break;
-        case 10: body.template run<10>(); break;
-        case 11: body.template run<11>(); break;
-        default: body.template run<12>(); break;
+        case 1: CountAboveIn<Vector, Width, 1>(data, n, bounds, above); break;
+        case 2: CountAboveIn<Vector, Width, 2>(data, n, bounds, above); break;
+        case 3: CountAboveIn<Vector, Width, 3>(data, n, bounds, above); break;
+        case 4: CountAboveIn<Vector, Width, 4>(data, n, bounds, above); break;
+        case 5: CountAboveIn<Vector, Width, 5>(data, n, bounds, above); break;
+        case 6: CountAboveIn<Vector, Width, 6>(data, n, bounds, above); break;
+        case 7: CountAboveIn<Vector, Width, 7>(data, n, bounds, above); break;
+        case 8: CountAboveIn<Vector, Width, 8>(data, n, bounds, above); break;
+        case 9: CountAboveIn<Vector, Width, 9>(data, n, bounds, above); break;
+        case 10: CountAboveIn<Vector, Width, 10>(data, n, bounds, above); break;
+        case 11: CountAboveIn<Vector, Width, 11>(data, n, bounds, above); break;
+        default: CountAboveIn<Vector, Width, 12>(data, n, bounds, above); break;
     }
 }
+
+typedef double Vector2 __attribute__((vector_size(16)));
+typedef double Vector4 __attribute__((vector_size(32)));
+typedef double Vector8 __attribute__((vector_size(64)));
 
 }  // namespace tarnex
 

@@ -13,49 +13,34 @@
 namespace tarnex {
 namespace {
 
-typedef double Lanes16 __attribute__((vector_size(16)));
-typedef decltype(Lanes16{} > Lanes16{}) Masks16;
+void CountAboveOneByOne(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above) {
+    for (int j = 0; j < k; ++j) above[j] = 0;
+    CountAboveTail(data, 0, n, bounds, k, above);
+}
 
-struct Pass16 {
-    ConstDoubles data;
-    int n;
-    const double* bounds;
-    std::uint32_t* above;
+void CountAbove16(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above) {
+    CountAboveInLanes<Vector2, 2>(data, n, bounds, k, above);
+}
+void CountAbovePortable32(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above) {
+    CountAboveInLanes<Vector4, 4>(data, n, bounds, k, above);
+}
+void CountAbovePortable64(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above) {
+    CountAboveInLanes<Vector8, 8>(data, n, bounds, k, above);
+}
 
-    template <int K>
-    void run() const {
-        Lanes16 b[K];
-        Masks16 count[K];
-        for (int j = 0; j < K; ++j) {
-            b[j] = Lanes16{bounds[j], bounds[j]};
-            count[j] = Masks16{0, 0};
-        }
-        int i = 0;
-        for (; i + 2 <= n; i += 2) {
-            Lanes16 x;
-            std::memcpy(&x, data.bytes() + 8 * i, sizeof x);
-            // A true comparison is all ones, -1.
-            for (int j = 0; j < K; ++j) count[j] -= x > b[j];
-        }
-        for (int j = 0; j < K; ++j) above[j] = static_cast<std::uint32_t>(count[j][0] + count[j][1]);
-        CountAboveTail(data, i, n, bounds, K, above);
-    }
+using CountAboveKernel = void (*)(ConstDoubles, int, const double*, int, std::uint32_t*);
+
+// By form, then by width from one at a time.
+constexpr CountAboveKernel kKernels[2][kWidthCount] = {
+    {CountAboveOneByOne, CountAbove16, CountAboveAvx2, CountAboveAvx512},
+    {CountAboveOneByOne, CountAbove16, CountAbovePortable32, CountAbovePortable64},
 };
 
 }  // namespace
 
-void CountAbove16(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above) {
-    WithBoundCount(k, Pass16{data, n, bounds, above});
-}
-
-bool HaveCountLanes(CountLanes lanes) {
-    if (lanes == CountLanes::k64Bytes) return Have64ByteCounts();
-    if (lanes == CountLanes::k32Bytes) return Have32ByteCounts();
-    return true;
-}
-
 void CountFrequenciesInLanes(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, std::uint16_t m,
-                             Doubles counts, CountLanes lanes) {
+                             Doubles counts, KernelChoice kernel) {
+    const CountAboveKernel countAbove = kKernels[static_cast<int>(kernel.form)][static_cast<int>(kernel.width)];
     double b[kBoundsPerPass];
     std::uint32_t above[kBoundsPerPass];
     const double first = bounds.get(0), last = bounds.get(m - 1u);
@@ -68,12 +53,7 @@ void CountFrequenciesInLanes(ConstDoubles data, std::uint16_t n, ConstDoubles bo
     for (int from = 0; from < m; from += perPass) {
         const int k = std::min<int>(perPass, m - from);
         for (int j = 0; j < k; ++j) b[j] = bounds.get(static_cast<std::size_t>(from + j));
-        if (lanes == CountLanes::k64Bytes)
-            CountAbove64(data, n, b, k, above);
-        else if (lanes == CountLanes::k32Bytes)
-            CountAbove32(data, n, b, k, above);
-        else
-            CountAbove16(data, n, b, k, above);
+        countAbove(data, n, b, k, above);
         for (int j = 0; j < k; ++j) {
             const int i = from + j;
             const double hi = b[j];

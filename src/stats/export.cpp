@@ -23,23 +23,17 @@ extern "C" ValueArray* TARNEX_CALL FREQUENCY(const ValueArray* data, const Value
     const Doubles counts = ViewArray(result).values;
     // The work blocks are an optimisation only: without one the passes give the same counts.
     ScratchBlock work;
-    switch (ChooseCountSchedule(n, b.values, b.rows)) {
-        case CountSchedule::kLanes64:
-            CountFrequenciesInLanes(d.values, n, b.values, b.rows, counts, CountLanes::k64Bytes);
+    switch (ChooseCountMethod(n, b.values, b.rows)) {
+        case CountMethod::kLanes:
+            CountFrequenciesInLanes(d.values, n, b.values, b.rows, counts, ChooseKernel(KernelFamily::kCounts));
             break;
-        case CountSchedule::kLanes32:
-            CountFrequenciesInLanes(d.values, n, b.values, b.rows, counts, CountLanes::k32Bytes);
-            break;
-        case CountSchedule::kLanes16:
-            CountFrequenciesInLanes(d.values, n, b.values, b.rows, counts, CountLanes::k16Bytes);
-            break;
-        case CountSchedule::kBoundTable:
+        case CountMethod::kBoundTable:
             if (work.takeSilently(BoundTableBytes(b.rows)))
                 CountFrequenciesByTable(d.values, n, b.values, b.rows, counts, work.as<void>());
             else
                 CountFrequencies(d.values, n, b.values, b.rows, counts);
             break;
-        case CountSchedule::kSortedCopy:
+        case CountMethod::kSortedCopy:
             if (n <= 0xFFFF / 8 && work.takeSilently(static_cast<std::uint16_t>(n * 8u)))
                 CountFrequenciesSorted(d.values, n, b.values, b.rows, counts, work.as<double>());
             else

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "common/dispatch.h"
 #include "common/doubles.h"
 
 namespace tarnex {
@@ -20,12 +21,10 @@ void CountFrequencies(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, s
                       Doubles counts);
 
 // The same counts, bit for bit, from how many values lie above each bound,
-// counted several values to a vector. Lanes of 16 bytes run everywhere, 32
-// and 64 only where HaveCountLanes says so.
-enum class CountLanes { k16Bytes, k32Bytes, k64Bytes };
-bool HaveCountLanes(CountLanes lanes);
+// counted several values to a vector by the kernel given (a native width only
+// where HaveNativeWidth says so; ChooseKernel(KernelFamily::kCounts) gives one).
 void CountFrequenciesInLanes(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, std::uint16_t m,
-                             Doubles counts, CountLanes lanes);
+                             Doubles counts, KernelChoice kernel);
 
 // The same counts, bit for bit, from a sorted copy of the data in work (n
 // doubles): each count is a difference of positions in the sorted values, so
@@ -48,12 +47,10 @@ void CountFrequenciesByTable(ConstDoubles data, std::uint16_t n, ConstDoubles bo
 // values may come in any order (-0.0 and +0.0 among them).
 void SortNumbers(double* values, std::uint16_t n);
 
-// The way FREQUENCY counts. Normally chosen from the sizes and whether the
-// bounds ascend; tests pin each in turn (a table for bounds that do not
-// ascend becomes the sorted copy, lanes the processor lacks the widest it has).
-enum class CountSchedule { kBySize, kPasses, kLanes16, kLanes32, kLanes64, kBoundTable, kSortedCopy };
-void PinCountSchedule(CountSchedule schedule);
-CountSchedule ChooseCountSchedule(std::uint16_t n, ConstDoubles bounds, std::uint16_t m);
+// The way FREQUENCY counts (never kBySize): the pinned method, else one chosen
+// from the sizes, the bounds' order and the lanes' width. A table pinned for
+// bounds that do not ascend becomes the sorted copy.
+CountMethod ChooseCountMethod(std::uint16_t n, ConstDoubles bounds, std::uint16_t m);
 
 }  // namespace tarnex
 

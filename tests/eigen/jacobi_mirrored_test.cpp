@@ -12,6 +12,7 @@
 
 #include "eigen/jacobi.h"
 #include "support/arrays.h"
+#include "support/kernels.h"
 #include "support/test_host.h"
 
 namespace tarnex::testing {
@@ -70,17 +71,17 @@ std::vector<double> Matrix(int n, int kind, std::mt19937& rng) {
     return m;
 }
 
-// Each width the processor has, pinned in turn; kWidest left pinned after.
-class RotationLanesPinned : public ::testing::TestWithParam<RotationLanes> {
+// Each kernel pinned in turn; the widest unpinned after.
+class RotationKernels : public ::testing::TestWithParam<KernelParam> {
 protected:
     void SetUp() override {
-        if (!HaveRotationLanes(GetParam())) GTEST_SKIP() << "this processor has no such vectors";
-        PinRotationLanes(GetParam());
+        if (!KernelRunsHere(KernelFamily::kRotations, GetParam())) GTEST_SKIP() << SkipReason(GetParam());
+        PinWidth(KernelFamily::kRotations, GetParam().choice.width, GetParam().choice.form);
     }
-    void TearDown() override { PinRotationLanes(RotationLanes::kWidest); }
+    void TearDown() override { UnpinAll(); }
 };
 
-TEST_P(RotationLanesPinned, GivesTheInPlaceBitsEverywhere) {
+TEST_P(RotationKernels, GiveTheInPlaceBitsEverywhere) {
     std::mt19937 rng(20261223);
     for (int n : {1, 2, 3, 5, 8, 10, 13, 30, 31, 64, 90}) {
         for (int kind = 0; kind < 5; ++kind) {
@@ -97,21 +98,8 @@ TEST_P(RotationLanesPinned, GivesTheInPlaceBitsEverywhere) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, RotationLanesPinned,
-                         ::testing::Values(RotationLanes::kWidest, RotationLanes::kEight, RotationLanes::kFour,
-                                           RotationLanes::kTwo));
-
-// A width the processor lacks is never run: the widest it has runs instead.
-TEST(PinRotationLanes, AWidthThisProcessorLacksGivesTheSameBits) {
-    std::mt19937 rng(7);
-    const std::vector<double> m = Matrix(30, 0, rng);
-    const Solution expected = SolveBy(false, 30, m);
-    for (RotationLanes lanes : {RotationLanes::kEight, RotationLanes::kFour}) {
-        PinRotationLanes(lanes);
-        EXPECT_EQ(BitsOf(SolveBy(true, 30, m).v), BitsOf(expected.v));
-    }
-    PinRotationLanes(RotationLanes::kWidest);
-}
+INSTANTIATE_TEST_SUITE_P(Widths, RotationKernels, ::testing::ValuesIn(KernelParams(KernelFamily::kRotations)),
+                         KernelParamName);
 
 // The record DIAGONALIZE returns for the n x n matrix m, as the in-place solver gives it:
 // the eigenvectors over the eigenvalues.

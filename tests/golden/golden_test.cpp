@@ -7,10 +7,10 @@
 // TARGET names the build in every difference printed. --paths runs the cases
 // again with each run-time choice pinned: FREQUENCY and both diagonalizers with their
 // optional work blocks refused (the passes, the in-place rotations), and, where
-// the build reaches the library's internals, both of their paths at every size
-// and the smoothing filters on each schedule of windows (one by one, 16-byte
-// lanes, 32-byte lanes where the processor has them). Exit status 0 when every
-// case agrees.
+// the build reaches the library's internals, through the dispatch: every method
+// at every size, and every kernel family at every width, natively where the
+// processor has the width and in its portable form everywhere. Exit status 0
+// when every case agrees.
 //
 // A NaN cell matches any NaN: its sign and payload come from the processor (x86
 // sets the sign of the NaN that inf - inf gives, aarch64 does not) and from the
@@ -30,11 +30,7 @@
 #include "tarnex.h"
 
 #if defined(TARNEX_GOLDEN_SCHEDULES)
-#include "eigen/jacobi.h"
-#include "smooth/centred.h"
-#include "spline/evaluate.h"
-#include "spline/scan.h"
-#include "stats/frequency.h"
+#include "common/dispatch.h"
 #endif
 
 namespace {
@@ -195,99 +191,75 @@ int main(int argc, char** argv) {
                                 refusal.current = nullptr;
                             }});
 #if defined(TARNEX_GOLDEN_SCHEDULES)
+        using tarnex::CountMethod;
+        using tarnex::FastPath;
+        using tarnex::Form;
+        using tarnex::KernelFamily;
         using tarnex::PathPin;
-        using tarnex::CountSchedule;
+        using tarnex::Width;
         const auto isFrequency = [](const Case& c) { return c.exportName == "FREQUENCY"; };
-        const auto unpinCounts = [] { tarnex::PinCountSchedule(CountSchedule::kBySize); };
-        const auto pinCounts = [](CountSchedule s) { return [s] { tarnex::PinCountSchedule(s); }; };
-        variants.push_back({"sorted copy at every size", isFrequency, pinCounts(CountSchedule::kSortedCopy), unpinCounts});
-        variants.push_back({"bound table at every size", isFrequency, pinCounts(CountSchedule::kBoundTable), unpinCounts});
-        variants.push_back({"counts in 16-byte lanes", isFrequency, pinCounts(CountSchedule::kLanes16), unpinCounts});
-        for (const auto& [lanes, schedule, name] :
-             {std::tuple{tarnex::CountLanes::k32Bytes, CountSchedule::kLanes32, "counts in 32-byte lanes"},
-              std::tuple{tarnex::CountLanes::k64Bytes, CountSchedule::kLanes64, "counts in 64-byte lanes"}}) {
-            if (tarnex::HaveCountLanes(lanes))
-                variants.push_back({name, isFrequency, pinCounts(schedule), unpinCounts});
-            else
-                std::printf("%s: no %s on this processor: that schedule is not run\n", target.c_str(), name);
-        }
+        const auto isCalcSpline = [](const Case& c) { return c.exportName == "CALCSPLINE"; };
+        const auto unpin = [] {
+            tarnex::UnpinAll();
+            golden::calcSplineThroughMany = false;
+        };
+        const auto countBy = [](CountMethod method) { return [method] { tarnex::PinCountMethod(method); }; };
+        variants.push_back({"sorted copy at every size", isFrequency, countBy(CountMethod::kSortedCopy), unpin});
+        variants.push_back({"bound table at every size", isFrequency, countBy(CountMethod::kBoundTable), unpin});
         variants.push_back({"working copy at every order", IsDiagonalizing,
-                            [] { tarnex::PinMirroredSolve(PathPin::kFast); },
-                            [] { tarnex::PinMirroredSolve(PathPin::kBySize); }});
-        for (const auto& width : {std::pair{"working copy in 16-byte lanes", tarnex::RotationLanes::kTwo},
-                                  std::pair{"working copy in 32-byte lanes", tarnex::RotationLanes::kFour},
-                                  std::pair{"working copy in 64-byte lanes", tarnex::RotationLanes::kEight}}) {
-            const char* name = width.first;
-            const tarnex::RotationLanes lanes = width.second;
-            if (!tarnex::HaveRotationLanes(lanes)) {
-                std::printf("%s: no %s on this processor: not run\n", target.c_str(), name);
-                continue;
-            }
-            variants.push_back({name, IsDiagonalizing,
-                                [lanes] {
-                                    tarnex::PinMirroredSolve(PathPin::kFast);
-                                    tarnex::PinRotationLanes(lanes);
-                                },
-                                [] {
-                                    tarnex::PinMirroredSolve(PathPin::kBySize);
-                                    tarnex::PinRotationLanes(tarnex::RotationLanes::kWidest);
-                                }});
-        }
+                            [] { tarnex::PinPath(FastPath::kMirroredSolve, PathPin::kFast); }, unpin});
         variants.push_back({"passes and in-place rotations at every size",
                             [](const Case& c) { return c.exportName == "FREQUENCY" || IsDiagonalizing(c); },
                             [] {
-                                tarnex::PinCountSchedule(CountSchedule::kPasses);
-                                tarnex::PinMirroredSolve(PathPin::kFallback);
+                                tarnex::PinCountMethod(CountMethod::kPasses);
+                                tarnex::PinPath(FastPath::kMirroredSolve, PathPin::kFallback);
                             },
-                            [] {
-                                tarnex::PinCountSchedule(CountSchedule::kBySize);
-                                tarnex::PinMirroredSolve(PathPin::kBySize);
-                            }});
-        const auto isCalcSpline = [](const Case& c) { return c.exportName == "CALCSPLINE"; };
+                            unpin});
         variants.push_back({"CALCSPLINE through tarnex_calcspline_many", isCalcSpline,
-                            [] { golden::calcSplineThroughMany = true; },
-                            [] { golden::calcSplineThroughMany = false; }});
+                            [] { golden::calcSplineThroughMany = true; }, unpin});
         variants.push_back({"CALCSPLINE through tarnex_calcspline_many, scanned", isCalcSpline,
                             [] {
                                 golden::calcSplineThroughMany = true;
-                                tarnex::PinSplineBisection(PathPin::kFallback);
+                                tarnex::PinPath(FastPath::kSplineBisection, PathPin::kFallback);
                             },
-                            [] {
-                                golden::calcSplineThroughMany = false;
-                                tarnex::PinSplineBisection(PathPin::kBySize);
-                            }});
-        using tarnex::SplineScan;
-        const auto unpinScan = [] { tarnex::PinSplineScan(SplineScan::kWidest); };
-        variants.push_back({"CALCSPLINE scanned one interval at a time", isCalcSpline,
-                            [] { tarnex::PinSplineScan(SplineScan::kOneByOne); }, unpinScan});
+                            unpin});
+        // Every width of every kernel family: the native form where the processor
+        // has it, and the portable form of the wide ones everywhere.
         const struct {
-            SplineScan scan;
-            const char* lanes;
-        } scans[] = {{SplineScan::kTwoLanes, "16-byte lanes"},
-                     {SplineScan::kFourLanes, "32-byte lanes"},
-                     {SplineScan::kEightLanes, "64-byte lanes"}};
-        for (const auto& entry : scans) {
-            if (!tarnex::HaveScanLanes(entry.scan)) {
-                std::printf("%s: no %s on this processor: that scan is not run\n", target.c_str(), entry.lanes);
-                continue;
+            KernelFamily family;
+            const char* what;
+            std::function<bool(const Case&)> applies;
+            std::function<void()> route;  // onto the path that runs the family's kernels
+        } families[] = {
+            {KernelFamily::kCounts, "counts", isFrequency, [] { tarnex::PinCountMethod(CountMethod::kLanes); }},
+            {KernelFamily::kRotations, "working copy", IsDiagonalizing,
+             [] { tarnex::PinPath(FastPath::kMirroredSolve, PathPin::kFast); }},
+            {KernelFamily::kScan, "CALCSPLINE scanned", isCalcSpline, [] {}},
+            {KernelFamily::kWindows, "windows", IsSmoothing, [] {}},
+        };
+        for (const auto& f : families) {
+            for (Width width : {Width::kOne, Width::k16Bytes, Width::k32Bytes, Width::k64Bytes}) {
+                for (Form form : {Form::kNative, Form::kPortable}) {
+                    const bool wide = width == Width::k32Bytes || width == Width::k64Bytes;
+                    if (form == Form::kPortable && !wide) continue;  // the native form is the portable one
+                    std::string name = std::string(f.what) + " " + tarnex::NameOf(width);
+                    if (form == Form::kPortable) name += ", portable";
+                    if (form == Form::kNative && !tarnex::HaveNativeWidth(f.family, width)) {
+                        std::printf("%s: %s: not on this processor or build, its portable form runs instead\n",
+                                    target.c_str(), name.c_str());
+                        continue;
+                    }
+                    const KernelFamily family = f.family;
+                    const auto route = f.route;
+                    variants.push_back({name, f.applies,
+                                        [family, width, form, route] {
+                                            route();
+                                            tarnex::PinWidth(family, width, form);
+                                        },
+                                        unpin});
+                }
             }
-            const SplineScan scan = entry.scan;
-            variants.push_back({std::string("CALCSPLINE scanned in ") + entry.lanes, isCalcSpline,
-                                [scan] { tarnex::PinSplineScan(scan); }, unpinScan});
         }
-        using tarnex::ConvolveSchedule;
-        const auto pin = [](ConvolveSchedule s) { return [s] { tarnex::PinConvolveSchedule(s); }; };
-        const auto unpin = [] { tarnex::PinConvolveSchedule(ConvolveSchedule::kWidest); };
-        variants.push_back({"windows one by one", IsSmoothing, pin(ConvolveSchedule::kOneByOne), unpin});
-        variants.push_back({"16-byte lanes", IsSmoothing, pin(ConvolveSchedule::kLanes), unpin});
-        if (tarnex::HaveWideLanes())
-            variants.push_back({"32-byte lanes", IsSmoothing, pin(ConvolveSchedule::kWideLanes), unpin});
-        else
-            std::printf("%s: no 32-byte lanes on this processor: that schedule is not run\n", target.c_str());
-        if (tarnex::HaveVeryWideLanes())
-            variants.push_back({"64-byte lanes", IsSmoothing, pin(ConvolveSchedule::kVeryWideLanes), unpin});
-        else
-            std::printf("%s: no 64-byte lanes on this processor or build: that schedule is not run\n", target.c_str());
 #else
         std::printf("%s: the smoothing schedules are pinned only where the library's internals are linked\n",
                     target.c_str());

@@ -13,6 +13,7 @@
 #include "smooth/sg_tables.h"
 #include "smooth_support.h"
 #include "support/arrays.h"
+#include "support/kernels.h"
 #include "support/test_host.h"
 #include "tarnex.h"
 
@@ -74,44 +75,31 @@ void ExpectTheBitsOfOneWindowAtATime(Kernel kernel, const char* name) {
     }
 }
 
-TEST(ConvolveWindows, InLanesGivesTheBitsOfOneWindowAtATime) {
-    ExpectTheBitsOfOneWindowAtATime(ConvolveWindowsInLanes, "16-byte lanes");
+class WindowKernels : public ::testing::TestWithParam<KernelParam> {};
+
+TEST_P(WindowKernels, GiveTheBitsOfOneWindowAtATime) {
+    if (!KernelRunsHere(KernelFamily::kWindows, GetParam())) GTEST_SKIP() << SkipReason(GetParam());
+    ExpectTheBitsOfOneWindowAtATime(WindowsKernelFor(GetParam().choice), GetParam().name.c_str());
 }
 
-TEST(ConvolveWindows, InWideLanesGivesTheBitsOfOneWindowAtATime) {
-    if (!HaveWideLanes()) GTEST_SKIP() << "no 32-byte vectors on this processor";
-    ExpectTheBitsOfOneWindowAtATime(ConvolveWindowsInWideLanes, "32-byte lanes");
-}
+INSTANTIATE_TEST_SUITE_P(Widths, WindowKernels, ::testing::ValuesIn(KernelParams(KernelFamily::kWindows)),
+                         KernelParamName);
 
-TEST(ConvolveWindows, InVeryWideLanesGivesTheBitsOfOneWindowAtATime) {
-    if (!HaveVeryWideLanes()) GTEST_SKIP() << "no 64-byte vectors on this processor";
-    ExpectTheBitsOfOneWindowAtATime(ConvolveWindowsInVeryWideLanes, "64-byte lanes");
-}
-
-// Every schedule this processor has, with the one-by-one schedule first.
-std::vector<std::pair<ConvolveSchedule, std::string>> Schedules() {
-    std::vector<std::pair<ConvolveSchedule, std::string>> out = {{ConvolveSchedule::kOneByOne, "one by one"},
-                                                                 {ConvolveSchedule::kLanes, "16-byte lanes"}};
-    if (HaveWideLanes()) out.emplace_back(ConvolveSchedule::kWideLanes, "32-byte lanes");
-    if (HaveVeryWideLanes()) out.emplace_back(ConvolveSchedule::kVeryWideLanes, "64-byte lanes");
-    out.emplace_back(ConvolveSchedule::kWidest, "the widest");
+// Every kernel this processor runs, one at a time first, then the widest unpinned.
+std::vector<std::pair<KernelChoice, std::string>> Schedules() {
+    std::vector<std::pair<KernelChoice, std::string>> out;
+    for (const KernelParam& kernel : KernelParams(KernelFamily::kWindows))
+        if (KernelRunsHere(KernelFamily::kWindows, kernel)) out.emplace_back(kernel.choice, kernel.name);
+    out.emplace_back(KernelChoice{Width::kWidest, Form::kNative}, "the widest");
     return out;
 }
-
-class PinnedSchedule {
-public:
-    explicit PinnedSchedule(ConvolveSchedule s) { PinConvolveSchedule(s); }
-    ~PinnedSchedule() { PinConvolveSchedule(ConvolveSchedule::kWidest); }
-    PinnedSchedule(const PinnedSchedule&) = delete;
-    PinnedSchedule& operator=(const PinnedSchedule&) = delete;
-};
 
 // The bits of each call under every schedule, against those of one by one.
 template <typename Call>
 void ExpectEveryScheduleAlike(Call call, const std::string& what) {
     std::vector<std::vector<std::uint64_t>> bits;
     for (const auto& [schedule, name] : Schedules()) {
-        PinnedSchedule pin(schedule);
+        PinnedKernel pin(KernelFamily::kWindows, schedule);
         bits.push_back(AllBits(ReadResult(call()).values));
         ASSERT_EQ(bits.back(), bits.front()) << what << ", " << name;
     }

@@ -69,16 +69,15 @@ TEST(CalcSplineMany, GivesCalcSplinesBitsAtEveryTOnOrderedAndUnorderedKnots) {
     // CALCSPLINE's scan the widest the processor has and one interval at a time, against both of
     // tarnex_calcspline_many's paths.
     struct Paths {
-        SplineScan scan;
+        Width scan;
         PathPin pin;
     };
-    for (const Paths& paths : {Paths{SplineScan::kWidest, PathPin::kBySize}, Paths{SplineScan::kWidest, PathPin::kFallback},
-                               Paths{SplineScan::kOneByOne, PathPin::kBySize},
-                               Paths{SplineScan::kOneByOne, PathPin::kFallback}}) {
-        const SplineScan scan = paths.scan;
+    for (const Paths& paths : {Paths{Width::kWidest, PathPin::kBySize}, Paths{Width::kWidest, PathPin::kFallback},
+                               Paths{Width::kOne, PathPin::kBySize}, Paths{Width::kOne, PathPin::kFallback}}) {
+        const Width scan = paths.scan;
         const PathPin pin = paths.pin;
-        PinSplineBisection(pin);
-        PinSplineScan(scan);
+        PinPath(FastPath::kSplineBisection, pin);
+        PinWidth(KernelFamily::kScan, scan);
         for (const Knots& k : RandomKnots(random)) {
             const std::size_t m = k.x.size() - 1;
             std::vector<double> rows(4 * m);
@@ -92,12 +91,11 @@ TEST(CalcSplineMany, GivesCalcSplinesBitsAtEveryTOnOrderedAndUnorderedKnots) {
                 const Result one = ReadResult(CALCSPLINE(knots.get(), table.get(), &t[i]));
                 ASSERT_EQ(Bits(many.values[i]), Bits(one.values.at(0)))
                     << k.label << ", " << k.x.size() << " knots, t = " << t[i] << (pin == PathPin::kFallback ? ", scanned" : "")
-                    << (scan == SplineScan::kOneByOne ? ", one interval at a time" : "");
+                    << (scan == Width::kOne ? ", one interval at a time" : "");
             }
         }
     }
-    PinSplineBisection(PathPin::kBySize);
-    PinSplineScan(SplineScan::kWidest);
+    UnpinAll();
     EXPECT_TRUE(host.boxes.empty());
 }
 

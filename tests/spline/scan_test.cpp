@@ -13,25 +13,13 @@
 
 #include "abscissas.h"
 #include "spline/scan.h"
+#include "support/kernels.h"
 
 namespace tarnex::testing {
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
-
-const SplineScan kScans[] = {SplineScan::kWidest, SplineScan::kEightLanes, SplineScan::kFourLanes,
-                             SplineScan::kTwoLanes};
-
-const char* NameOf(SplineScan scan) {
-    switch (scan) {
-        case SplineScan::kEightLanes: return "eight lanes";
-        case SplineScan::kFourLanes: return "four lanes";
-        case SplineScan::kTwoLanes: return "two lanes";
-        case SplineScan::kWidest: return "the widest";
-        default: return "one by one";
-    }
-}
 
 // The knots m + 1 doubles long, 4 bytes past an 8-byte boundary as in a record, in the
 // last bytes before a page that may not be read: a scan that reads past knots[m - 1] faults.
@@ -96,41 +84,37 @@ std::vector<std::vector<double>> RandomKnots(std::mt19937_64& random) {
     return kinds;
 }
 
-TEST(SplineScan, EveryWidthFindsTheIntervalOfTheScanOneAtATime) {
+class ScanKernels : public ::testing::TestWithParam<KernelParam> {};
+
+TEST_P(ScanKernels, FindTheIntervalOfTheScanOneAtATime) {
+    if (!KernelRunsHere(KernelFamily::kScan, GetParam())) GTEST_SKIP() << SkipReason(GetParam());
+    const ScanFunction scan = ScanFor(GetParam().choice);
     std::mt19937_64 random(20261225);
-    for (SplineScan scan : kScans) {
-        if (!HaveScanLanes(scan)) {
-            std::printf("no %s on this processor: not run\n", NameOf(scan));
-            continue;
-        }
-        for (const std::vector<double>& x : RandomKnots(random)) {
-            GuardedKnots guarded(x);
-            ASSERT_TRUE(guarded.made());
-            const int m = static_cast<int>(x.size()) - 1;
-            for (double t : SplineAbscissas(x, random, 20)) {
-                const int plain = ScanIntervalBy(SplineScan::kOneByOne, guarded.knots(), m, t);
-                ASSERT_EQ(ScanIntervalBy(scan, guarded.knots(), m, t), plain)
-                    << NameOf(scan) << ", " << x.size() << " knots, t = " << t;
-            }
-        }
+    for (const std::vector<double>& x : RandomKnots(random)) {
+        GuardedKnots guarded(x);
+        ASSERT_TRUE(guarded.made());
+        const int m = static_cast<int>(x.size()) - 1;
+        for (double t : SplineAbscissas(x, random, 20))
+            ASSERT_EQ(scan(guarded.knots(), m, t), ScanIntervalOneByOne(guarded.knots(), m, t))
+                << GetParam().name << ", " << x.size() << " knots, t = " << t;
     }
 }
 
-TEST(SplineScan, ThePinnedWidthIsTheOneScanIntervalRuns) {
+TEST_P(ScanKernels, ArePinnedForScanInterval) {
+    if (!KernelRunsHere(KernelFamily::kScan, GetParam())) GTEST_SKIP() << SkipReason(GetParam());
     // Knots out of order, so that only the first holding interval is right: 0.5 lies in 2 and in 5.
     std::vector<double> x = {9, 8, 0, 1, 2, 0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
     const ConstDoubles knots(x.data());
     const int m = static_cast<int>(x.size()) - 1;
-    for (SplineScan scan : {SplineScan::kOneByOne, SplineScan::kTwoLanes, SplineScan::kFourLanes,
-                            SplineScan::kEightLanes, SplineScan::kWidest}) {
-        PinSplineScan(scan);
-        EXPECT_EQ(ScanInterval(knots, m, 0.5), 2) << NameOf(scan);
-        EXPECT_EQ(ScanInterval(knots, m, 12.5), 15) << NameOf(scan);
-        EXPECT_EQ(ScanInterval(knots, m, 14), m - 1) << NameOf(scan);  // the last knot: the last cubic
-        EXPECT_EQ(ScanInterval(knots, m, kNaN), m - 1) << NameOf(scan);
-    }
-    PinSplineScan(SplineScan::kWidest);
+    PinnedKernel pin(KernelFamily::kScan, GetParam().choice);
+    EXPECT_EQ(ScanInterval(knots, m, 0.5), 2);
+    EXPECT_EQ(ScanInterval(knots, m, 12.5), 15);
+    EXPECT_EQ(ScanInterval(knots, m, 14), m - 1);  // the last knot: the last cubic
+    EXPECT_EQ(ScanInterval(knots, m, kNaN), m - 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, ScanKernels, ::testing::ValuesIn(KernelParams(KernelFamily::kScan)),
+                         KernelParamName);
 
 }  // namespace
 }  // namespace tarnex::testing

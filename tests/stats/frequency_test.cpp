@@ -4,12 +4,14 @@
 #include <random>
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
 
 #include "support/arrays.h"
 #include "stats/frequency.h"
+#include "support/kernels.h"
 #include "support/test_host.h"
 #include "tarnex.h"
 
@@ -127,12 +129,12 @@ std::vector<double> drawValues(std::mt19937& rng, std::size_t n) {
     return out;
 }
 
-// Every way of counting against the passes, on the values above and on
-// bounds ascending, repeated, descending and in no order, NaN among them, from
-// no value to the most a result allows.
-TEST(Frequency, EveryScheduleGivesThePassesCountsBitForBit) {
+// Calls check(data, bounds, round) on the values above and on bounds
+// ascending, repeated, descending and in no order, NaN among them, from no
+// value to the most a result allows.
+template <typename Check>
+void ForEachRound(Check check) {
     std::mt19937 rng(20261222);
-    std::vector<std::uint8_t> work(0xFFFF + 16);
     for (int round = 0; round < 600; ++round) {
         std::size_t n = rng() % 300, m = 1 + rng() % 40;
         if (round % 50 == 0) n = round % 100 == 0 ? 8191 : 1;
@@ -144,40 +146,65 @@ TEST(Frequency, EveryScheduleGivesThePassesCountsBitForBit) {
                          bounds.end());
             if (bounds.empty()) bounds.push_back(0.0);
             std::sort(bounds.begin(), bounds.end());
-            m = bounds.size();
         } else if (round % 8 == 0) {
             std::sort(bounds.begin(), bounds.end(), [](double a, double b) { return a > b; });  // NaNs make this partial
         }
-        const auto n16 = static_cast<std::uint16_t>(n), m16 = static_cast<std::uint16_t>(m);
-        const ConstDoubles d(data.data()), b(bounds.data());
-        std::vector<double> passes(m + 1, -1.0);
-        CountFrequencies(d, n16, b, m16, Doubles(passes.data()));
-        const auto expectSame = [&](const std::vector<double>& counts, const char* schedule) {
-            for (std::size_t i = 0; i <= m; ++i)
-                ASSERT_EQ(Bits(passes[i]), Bits(counts[i])) << schedule << ", round " << round << ", count " << i;
-        };
+        check(data, bounds, round);
+    }
+}
 
-        std::vector<double> counts(m + 1, -2.0);
+// The passes' counts, the defined ones.
+std::vector<double> PassCounts(const std::vector<double>& data, const std::vector<double>& bounds) {
+    std::vector<double> passes(bounds.size() + 1, -1.0);
+    CountFrequencies(ConstDoubles(data.data()), static_cast<std::uint16_t>(data.size()), ConstDoubles(bounds.data()),
+                     static_cast<std::uint16_t>(bounds.size()), Doubles(passes.data()));
+    return passes;
+}
+
+void ExpectSameCounts(const std::vector<double>& passes, const std::vector<double>& counts, const std::string& how,
+                      int round) {
+    for (std::size_t i = 0; i < passes.size(); ++i)
+        ASSERT_EQ(Bits(passes[i]), Bits(counts[i])) << how << ", round " << round << ", count " << i;
+}
+
+TEST(Frequency, TheSortedCopyAndTheBoundTableGiveThePassesCountsBitForBit) {
+    std::vector<std::uint8_t> work(0xFFFF + 16);
+    ForEachRound([&](const std::vector<double>& data, const std::vector<double>& bounds, int round) {
+        const auto n16 = static_cast<std::uint16_t>(data.size()), m16 = static_cast<std::uint16_t>(bounds.size());
+        const ConstDoubles d(data.data()), b(bounds.data());
+        const std::vector<double> passes = PassCounts(data, bounds);
+        std::vector<double> counts(bounds.size() + 1, -2.0);
         CountFrequenciesSorted(d, n16, b, m16, Doubles(counts.data()), reinterpret_cast<double*>(work.data()));
-        expectSame(counts, "sorted copy");
+        ExpectSameCounts(passes, counts, "sorted copy", round);
         if (BoundsAscend(b, m16)) {
             std::fill(counts.begin(), counts.end(), -2.0);
             ASSERT_LE(BoundTableBytes(m16), work.size());
             CountFrequenciesByTable(d, n16, b, m16, Doubles(counts.data()), work.data());
-            expectSame(counts, "bound table");
+            ExpectSameCounts(passes, counts, "bound table", round);
         }
-        for (CountLanes lanes : {CountLanes::k16Bytes, CountLanes::k32Bytes, CountLanes::k64Bytes}) {
-            if (!HaveCountLanes(lanes)) continue;
-            std::fill(counts.begin(), counts.end(), -2.0);
-            // One byte in, as the host's values are never aligned.
-            std::vector<std::uint8_t> shifted(8 * n + 1);
-            if (n > 0) std::memcpy(shifted.data() + 1, data.data(), 8 * n);
-            CountFrequenciesInLanes(ConstDoubles(shifted.data() + 1), n16, b, m16, Doubles(counts.data()), lanes);
-            expectSame(counts, lanes == CountLanes::k16Bytes ? "16-byte lanes"
-                               : lanes == CountLanes::k32Bytes ? "32-byte lanes" : "64-byte lanes");
-        }
-    }
+    });
 }
+
+class CountsInLanes : public ::testing::TestWithParam<KernelParam> {};
+
+TEST_P(CountsInLanes, GiveThePassesCountsBitForBit) {
+    const KernelParam& kernel = GetParam();
+    if (!KernelRunsHere(KernelFamily::kCounts, kernel)) GTEST_SKIP() << SkipReason(kernel);
+    ForEachRound([&](const std::vector<double>& data, const std::vector<double>& bounds, int round) {
+        const std::size_t n = data.size();
+        std::vector<double> counts(bounds.size() + 1, -2.0);
+        // One byte in, as the host's values are never aligned.
+        std::vector<std::uint8_t> shifted(8 * n + 1);
+        if (n > 0) std::memcpy(shifted.data() + 1, data.data(), 8 * n);
+        CountFrequenciesInLanes(ConstDoubles(shifted.data() + 1), static_cast<std::uint16_t>(n),
+                                ConstDoubles(bounds.data()), static_cast<std::uint16_t>(bounds.size()),
+                                Doubles(counts.data()), kernel.choice);
+        ExpectSameCounts(PassCounts(data, bounds), counts, kernel.name, round);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, CountsInLanes, ::testing::ValuesIn(KernelParams(KernelFamily::kCounts)),
+                         KernelParamName);
 
 // The table's buckets on bounds that spread evenly, crowd into one bucket,
 // span every power of ten, a subnormal width or nearly the whole range, with
@@ -229,11 +256,11 @@ TEST(Frequency, AscendingBoundsAreThoseNoneBelowTheOneBeforeAndNoneNaN) {
 }
 
 // The export's choice, run through every pin, against the passes.
-TEST(Frequency, ThePinnedSchedulesGiveTheExportsCounts) {
+TEST(Frequency, ThePinnedMethodsGiveTheExportsCounts) {
     TestHost host;
     std::mt19937 rng(99);
-    const CountSchedule schedules[] = {CountSchedule::kLanes16, CountSchedule::kLanes32, CountSchedule::kLanes64,
-                                       CountSchedule::kBoundTable, CountSchedule::kSortedCopy, CountSchedule::kBySize};
+    const CountMethod methods[] = {CountMethod::kLanes, CountMethod::kBoundTable, CountMethod::kSortedCopy,
+                                   CountMethod::kBySize};
     for (int round = 0; round < 12; ++round) {
         std::vector<double> bounds = drawValues(rng, 1 + rng() % 200);
         if (round % 2 == 0) {
@@ -243,13 +270,13 @@ TEST(Frequency, ThePinnedSchedulesGiveTheExportsCounts) {
             std::sort(bounds.begin(), bounds.end());
         }
         HostArray data = HostArray::Column(drawValues(rng, rng() % 3000)), bins = HostArray::Column(bounds);
-        PinCountSchedule(CountSchedule::kPasses);
+        PinCountMethod(CountMethod::kPasses);
         const Result passes = ReadResult(FREQUENCY(data.get(), bins.get()));
-        for (CountSchedule s : schedules) {
-            PinCountSchedule(s);
+        for (CountMethod method : methods) {
+            PinCountMethod(method);
             EXPECT_EQ(ReadResult(FREQUENCY(data.get(), bins.get())).values, passes.values) << "round " << round;
         }
-        PinCountSchedule(CountSchedule::kBySize);
+        UnpinAll();
     }
     EXPECT_TRUE(host.boxes.empty());
 }

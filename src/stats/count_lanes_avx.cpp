@@ -1,9 +1,14 @@
-// The counts above each bound in 32-byte (AVX2) and 64-byte (AVX-512) vectors.
+// The counts above each bound in 32-byte (AVX2) and 64-byte (AVX-512F) vectors.
 //
 // Compiled for those instruction sets alone and only called when the
 // processor has them. The comparison is the ordered "greater than", false
 // for a NaN on either side, as the scalar test; a true one adds 1 to its lane.
-#include "common/cpu_features.h"
+//
+// These stay on intrinsics: count_above.h's width-generic kernel, compiled
+// for AVX-512F, turns each comparison's mask back into a vector before the
+// subtraction, and counted some 20 % slower than the masked addition here
+// (10 bounds over 8190 values). The generic kernel is their portable twin,
+// which the tests and the golden table run on any processor.
 #include "stats/count_above.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -80,31 +85,44 @@ struct Pass64 {
     }
 };
 
+// Calls body.template run<K>() with K = k, 1 <= k <= kBoundsPerPass.
+template <typename Body>
+void WithBoundCount(int k, Body&& body) {
+    switch (k) {
+        case 1: body.template run<1>(); break;
+        case 2: body.template run<2>(); break;
+        case 3: body.template run<3>(); break;
+        case 4: body.template run<4>(); break;
+        case 5: body.template run<5>(); break;
+        case 6: body.template run<6>(); break;
+        case 7: body.template run<7>(); break;
+        case 8: body.template run<8>(); break;
+        case 9: body.template run<9>(); break;
+        case 10: body.template run<10>(); break;
+        case 11: body.template run<11>(); break;
+        default: body.template run<12>(); break;
+    }
+}
+
 }  // namespace
 
-bool Have32ByteCounts() { return ProcessorHasAvx2(); }
-
-bool Have64ByteCounts() { return ProcessorHasAvx512f(); }
-
-void CountAbove32(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above) {
+void CountAboveAvx2(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above) {
     WithBoundCount(k, Pass32{data, n, bounds, above});
 }
 
-void CountAbove64(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above) {
+void CountAboveAvx512(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above) {
     WithBoundCount(k, Pass64{data, n, bounds, above});
 }
 
 #else
 
-bool Have32ByteCounts() { return false; }
-bool Have64ByteCounts() { return false; }
-
-void CountAbove32(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above) {
-    CountAbove16(data, n, bounds, k, above);
+// No native wide lanes in this build: the dispatch never chooses these.
+void CountAboveAvx2(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above) {
+    CountAboveInLanes<Vector4, 4>(data, n, bounds, k, above);
 }
 
-void CountAbove64(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above) {
-    CountAbove16(data, n, bounds, k, above);
+void CountAboveAvx512(ConstDoubles data, int n, const double* bounds, int k, std::uint32_t* above) {
+    CountAboveInLanes<Vector8, 8>(data, n, bounds, k, above);
 }
 
 #endif

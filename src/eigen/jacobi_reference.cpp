@@ -1,5 +1,7 @@
-// The cyclic threshold Jacobi method over the upper triangle of a symmetric matrix,
-// rotated in place through its row tables.
+// DIAGONALIZE's solver as the library defines it: the cyclic threshold Jacobi
+// method over the upper triangle of a symmetric matrix, rotated in place
+// through its row tables. The working copy (jacobi_mirrored.cpp) and its
+// rotations in lanes are held to it bit for bit.
 #include "eigen/jacobi.h"
 
 #include "eigen/sweeps.h"
