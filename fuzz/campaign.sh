@@ -34,10 +34,10 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(frequency diagonalize polycurvefit cubicsplines calcspline smoothsg smoothweights csv)
 
 cmake --preset fuzz >/dev/null
 nice -n 19 cmake --build --preset fuzz -j 4
+[ ${#targets[@]} -gt 0 ] || mapfile -t targets <build/fuzz/fuzz/targets.txt
 
 out=build/campaign
 mkdir -p "$out/bin" "$out/logs" "$out/artifacts"

@@ -31,7 +31,7 @@ echo "=== unit tests"
 # Coverage is measured whatever the outcome; the suites' own runs are the other builds'.
 ctest --test-dir "$out" -j 4 2>&1 | grep -E "tests passed|^\s+[0-9]+ - " || true
 echo "=== fuzz corpus"
-targets=(frequency diagonalize polycurvefit cubicsplines calcspline smoothsg smoothweights csv)
+mapfile -t targets <"$out/fuzz/targets.txt"
 for t in "${targets[@]}"; do
   dirs=("fuzz/corpus/$t")
   for grown in "build/campaign/corpus/$t" "build/fuzz/corpus/$t"; do

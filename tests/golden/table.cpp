@@ -260,10 +260,10 @@ bool RunCase(const Case& c, Outcome& outcome, std::string& error) {
         const char* name;
         const char* kinds;
     };
-    static const Signature signatures[] = {{"FREQUENCY", "aa"},    {"DIAGONALIZE", "a"}, {"POLYCURVEFIT", "aai"},
-                                           {"CUBICSPLINES", "aa"}, {"CALCSPLINE", "aar"}, {"SMOOTHSG", "aii"},
-                                           {"SMOOTHWEIGHTS", "aar"},
-                                           {"tarnex_diagonalize_accurate", "a"}};
+    // The list comes from the export manifest (the build's exports/golden_exports.inc).
+    static const Signature signatures[] = {
+#include "golden_exports.inc"
+    };
     const Signature* sig = nullptr;
     for (const Signature& s : signatures)
         if (c.exportName == s.name) sig = &s;

@@ -134,13 +134,11 @@
     throw new Error(`no function ${name}`);
   }
 
-  // Calls the library; CALCSPLINE once for each t, its values a column.
+  // Calls the library; CALCSPLINE at every t in one call, its values a column.
   function compute(name, args) {
     if (name !== "CALCSPLINE") return library.call(name, args);
-    const out = library.splineAt(args[0], args[1], args[2]);
-    if (out.failed >= 0) return { result: null, messages: out.messages, reason: out.reason };
-    const result = { rows: out.values.length, columns: 1, values: Float64Array.from(out.values), bits: out.bits };
-    return { result, messages: out.messages, reason: null };
+    const t = { rows: args[2].length, columns: 1, values: args[2] };
+    return library.call("tarnex_calcspline_many", [args[0], args[1], t]);
   }
 
   function run() {
