@@ -122,9 +122,10 @@ def web_exports(exports):
 def web_bindings(exports):
     """What each export with a record result takes, in order, by kind: the page's library.js
     checks and passes arguments by these."""
-    signatures = {e["name"]: [a["kind"] for a in e["arguments"]] for e in exports if e["result"] == "record"}
+    lines = ",\n".join(f"  {json.dumps(e['name'])}: {json.dumps([a['kind'] for a in e['arguments']])}"
+                        for e in exports if e["result"] == "record")
     return ("// Written by cmake/exports.py from src/resources/exports.json.\n"
-            f"createTarnexModule.signatures = {json.dumps(signatures, indent=2)};\n")
+            f"createTarnexModule.signatures = {{\n{lines},\n}};\n")
 
 
 def write_if_changed(path, text):
