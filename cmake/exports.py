@@ -6,7 +6,8 @@ the exports that the build needs, into one folder of the build tree:
   TARNEX.def             TARNEX.DLL's module definition (names and ordinals)
   TARNEX-implib.def      the import library's, with the 32-bit decorated names
   exports.h              TARNEX_EXPORT_LIST(EXPORT) for the Windows tests
-  golden_exports.inc     the golden table's functions and their argument kinds
+  golden_exports.inc     the golden table's functions: argument letters and the call
+  native_calls.inc       the web tests' native runner's calls
   fuzz-targets.txt       the libFuzzer targets, one a line
   web-exports.txt        the web build's -sEXPORTED_FUNCTIONS (the page's host added)
   web-bindings.js        the page's bindings, put on the module's factory
@@ -63,8 +64,8 @@ def read_manifest(path):
                 raise ManifestError(f"{where}: argument {a.get('name')}: kind {a.get('kind')} unknown")
             if a.get("role") not in ROLES:
                 raise ManifestError(f"{where}: argument {a.get('name')}: role {a.get('role')} unknown")
-        if e.get("golden") and any(a["kind"] not in GOLDEN_LETTERS for a in e["arguments"]):
-            raise ManifestError(f"{where}: the golden table cannot pass its arguments")
+        if e["result"] == "record" and any(a["kind"] not in GOLDEN_LETTERS for a in e["arguments"]):
+            raise ManifestError(f"{where}: the golden table and the web page cannot pass its arguments")
     if sorted(seen_ordinals) != list(range(1, len(exports) + 1)):
         raise ManifestError(f"{path}: the ordinals are not 1 to {len(exports)}")
     return sorted(exports, key=lambda e: e["ordinal"])
@@ -105,10 +106,38 @@ def export_list_header(exports):
             f"#define TARNEX_EXPORT_LIST(EXPORT) \\\n{lines}\n\n#endif\n")
 
 
+# How the golden table and the native runner pass an argument of each kind: i is its index.
+GOLDEN_PASS = {"record": "r[{i}]", "int16": "static_cast<std::int16_t>(a[{i}].integer)",
+               "uint16": "static_cast<std::uint16_t>(a[{i}].integer)", "double_ref": "&a[{i}].real"}
+NATIVE_PASS = {"record": "(ValueArray*)a[{i}]", "int16": "(int16_t)n[{i}]", "uint16": "(uint16_t)n[{i}]",
+               "double_ref": "&d[{i}]"}
+
+
+def passed(e, how):
+    return ", ".join(how[a["kind"]].format(i=i) for i, a in enumerate(e["arguments"]))
+
+
 def golden_list(exports):
-    rows = "".join(f'{{"{e["name"]}", "{"".join(GOLDEN_LETTERS[a["kind"]] for a in e["arguments"])}"}},\n'
-                   for e in exports if e.get("golden"))
-    return "/* Written by cmake/exports.py: {name, argument letters} of the golden table's functions. */\n" + rows
+    """{name, argument letters, the argument the call writes into (-1: none), the call} of each."""
+    rows = ""
+    for e in exports:
+        if e.get("golden"):
+            letters = "".join(GOLDEN_LETTERS[a["kind"]] for a in e["arguments"])
+            written = next((i for i, a in enumerate(e["arguments"]) if a["role"] == "inout"), -1)
+            kinds = {a["kind"] for a in e["arguments"]}
+            r = "r" if "record" in kinds else ""
+            a = "a" if kinds - {"record"} else ""
+            rows += (f'{{"{e["name"]}", "{letters}", {written},\n'
+                     f' [](ValueArray* const* {r}, const Argument* {a}) -> ValueArray* '
+                     f'{{ return {e["name"]}({passed(e, GOLDEN_PASS)}); }}}},\n')
+    return "/* Written by cmake/exports.py from src/resources/exports.json: the golden table's functions. */\n" + rows
+
+
+def native_calls(exports):
+    """The native runner's call of each export with a record result, by name."""
+    lines = "".join(f'if (strcmp(name, "{e["name"]}") == 0) return {e["name"]}({passed(e, NATIVE_PASS)});\n'
+                    for e in exports if e["result"] == "record")
+    return "/* Written by cmake/exports.py from src/resources/exports.json. */\n" + lines
 
 
 def fuzz_targets(exports):
@@ -147,6 +176,7 @@ def main(argv):
     dll, implib = module_definitions(exports, int(argv[3]))
     for name, text in [("tarnex.map", version_script(exports)), ("TARNEX.def", dll), ("TARNEX-implib.def", implib),
                        ("exports.h", export_list_header(exports)), ("golden_exports.inc", golden_list(exports)),
+                       ("native_calls.inc", native_calls(exports)),
                        ("fuzz-targets.txt", fuzz_targets(exports)), ("web-exports.txt", web_exports(exports)),
                        ("web-bindings.js", web_bindings(exports))]:
         write_if_changed(out / name, text)
