@@ -35,11 +35,13 @@ cmake --build --preset fuzz -j "$(nproc)"
 out=build/fuzz
 mkdir -p "$out/artifacts" "$out/logs"
 runOne() {
-  local t="$1" rc=0
+  local t="$1" rc=0 seeds=()
   mkdir -p "$out/corpus/$t"
+  # A new target has no seeds until a campaign keeps some.
+  [ -d "fuzz/corpus/$t" ] && seeds=("fuzz/corpus/$t")
   # The first folder collects what the run finds; the seeds are only read.
   "$out/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$out/artifacts/$t-" "$out/corpus/$t" "fuzz/corpus/$t" >"$out/logs/$t.log" 2>&1 || rc=$?
+    -artifact_prefix="$out/artifacts/$t-" "$out/corpus/$t" "${seeds[@]}" >"$out/logs/$t.log" 2>&1 || rc=$?
   echo "$rc" >"$out/logs/$t.status"
 }
 

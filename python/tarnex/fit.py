@@ -7,6 +7,8 @@ from . import _arrays, _checks
 from ._call import call
 from ._library import library
 
+__all__ = ["PolyFit", "polycurvefit"]
+
 try:
     import numpy as np
 except ImportError:  # plain sequences work without it

@@ -5,6 +5,8 @@ from . import _arrays, _checks
 from ._call import call
 from ._library import library
 
+__all__ = ["smoothsg", "smoothweights"]
+
 
 def _length(record):
     """The series a record holds for the filters: its longer side."""
