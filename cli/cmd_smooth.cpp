@@ -53,7 +53,7 @@ void AddSmoothSgCommand(CLI::App& app, CommandList& commands) {
                             Input data = ReadInput(args->data, args->csv);
                             NoteSeries(data, data.length());
                             const long window = args->points != 0 ? (args->points - 3) / 2 : args->window;
-                            const std::size_t points = static_cast<std::size_t>(2 * window + 3);
+                            const std::size_t points = tarnex_smoothsg_points(static_cast<std::uint16_t>(window));
                             if (data.length() < points)
                                 Warn("the series has " + std::to_string(data.length()) + " values, fewer than the " +
                                      std::to_string(points) + " points of the window: the result is all zeros");

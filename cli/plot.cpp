@@ -283,7 +283,7 @@ void SmoothingPage(const PlotTarget& file, const std::string& title, const std::
     FinishPage();
 }
 
-int WindowPoints(std::uint16_t window) { return 2 * window + 3; }
+int WindowPoints(std::uint16_t window) { return static_cast<int>(tarnex_smoothsg_points(window)); }
 
 void PlotSmoothSg(const PlotTarget& file, const ValueArray* data, const ValueArray* result, std::uint16_t window,
                   std::uint16_t order) {

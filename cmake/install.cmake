@@ -69,5 +69,7 @@ endif()
 
 install(DIRECTORY python/tarnex DESTINATION ${TARNEX_INSTALL_PYTHONDIR} COMPONENT python
         FILES_MATCHING PATTERN "*.py" PATTERN "__pycache__" EXCLUDE)
+# The prototypes the module declares are read from the export manifest.
+install(FILES src/resources/exports.json DESTINATION ${TARNEX_INSTALL_PYTHONDIR}/tarnex COMPONENT python)
 
 include(cmake/packaging.cmake)

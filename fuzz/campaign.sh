@@ -34,10 +34,10 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(frequency diagonalize polycurvefit cubicsplines calcspline smoothsg smoothweights csv)
 
 cmake --preset fuzz >/dev/null
 nice -n 19 cmake --build --preset fuzz -j 4
+[ ${#targets[@]} -gt 0 ] || mapfile -t targets <build/fuzz/fuzz/targets.txt
 
 out=build/campaign
 mkdir -p "$out/bin" "$out/logs" "$out/artifacts"
@@ -49,15 +49,17 @@ goal() {
 }
 
 runOne() {
-  local t="$1" done=0 n want w made=0 got
+  local t="$1" done=0 n want w made=0 got seeds=()
   [ -f "$out/logs/$t.total" ] && done=$(cat "$out/logs/$t.total")
   want=$(( $(goal "$t") - done ))
   [ "$want" -gt 0 ] || return 0
   n=$(ls "$out/logs" | grep -c "^$t\.[0-9]*\.log$" || true)
   mkdir -p "$out/corpus/$t"
+  # A new target has no seeds until its first merge.
+  [ -d "fuzz/corpus/$t" ] && seeds=("fuzz/corpus/$t")
   for ((w = 0; w < workers; w++)); do
     nice -n 19 "$out/bin/fuzz_$t" -runs=$(( (want + workers - 1) / workers )) -max_total_time="$seconds" -timeout=30 \
-      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$out/artifacts/$t-" "$out/corpus/$t" "fuzz/corpus/$t" \
+      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$out/artifacts/$t-" "$out/corpus/$t" "${seeds[@]}" \
       >"$out/logs/$t.$((n + w)).log" 2>&1 &
   done
   wait || true
@@ -79,7 +81,7 @@ if [ "$merge" = 1 ]; then
   for t in "${targets[@]}"; do
     # Merged over the seeds, so that only inputs reaching further are added to them.
     rm -rf "$out/merged/$t"
-    mkdir -p "$out/merged"
+    mkdir -p "$out/merged" "fuzz/corpus/$t"
     cp -r "fuzz/corpus/$t" "$out/merged/$t"
     nice -n 19 "$out/bin/fuzz_$t" -merge=1 -timeout=30 -rss_limit_mb=2048 "$out/merged/$t" \
       "$out/corpus/$t" >"$out/logs/$t.merge.log" 2>&1

@@ -4,8 +4,8 @@
 #
 # Usage: fuzz/run.sh [--seconds N | --minutes N] [--jobs J] [TARGET...]
 #   default: 30 seconds each, as many at once as there are cores (at most 8),
-#   every target (frequency diagonalize polycurvefit cubicsplines calcspline
-#   smoothsg smoothweights, and csv: the tool's reader and command line).
+#   every target the build lists in build/fuzz/fuzz/targets.txt (one per
+#   export of the manifest, and csv: the tool's reader and command line).
 # What a run finds is kept under build/fuzz/: corpus/<target> (new inputs),
 # artifacts/ (an input that failed, to reproduce with build/fuzz/fuzz/fuzz_<target> FILE),
 # logs/<target>.log. Exits 1 when any target failed.
@@ -26,20 +26,22 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(frequency diagonalize polycurvefit cubicsplines calcspline smoothsg smoothweights csv)
-[ "$jobs" -le ${#targets[@]} ] || jobs=${#targets[@]}
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
+[ ${#targets[@]} -gt 0 ] || mapfile -t targets <build/fuzz/fuzz/targets.txt
+[ "$jobs" -le ${#targets[@]} ] || jobs=${#targets[@]}
 
 out=build/fuzz
 mkdir -p "$out/artifacts" "$out/logs"
 runOne() {
-  local t="$1" rc=0
+  local t="$1" rc=0 seeds=()
   mkdir -p "$out/corpus/$t"
+  # A new target has no seeds until a campaign keeps some.
+  [ -d "fuzz/corpus/$t" ] && seeds=("fuzz/corpus/$t")
   # The first folder collects what the run finds; the seeds are only read.
   "$out/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$out/artifacts/$t-" "$out/corpus/$t" "fuzz/corpus/$t" >"$out/logs/$t.log" 2>&1 || rc=$?
+    -artifact_prefix="$out/artifacts/$t-" "$out/corpus/$t" "${seeds[@]}" >"$out/logs/$t.log" 2>&1 || rc=$?
   echo "$rc" >"$out/logs/$t.status"
 }
 

@@ -217,6 +217,25 @@ TARNEX_API ValueArray* tarnex_diagonalize_accurate(ValueArray* matrix);
 TARNEX_API ValueArray* tarnex_calcspline_many(const ValueArray* knots, const ValueArray* coefficients,
                                               const ValueArray* t);
 
+/* The layouts above as functions, for callers that cannot use this header's inline helpers (a
+   ctypes module, a WebAssembly page). None of them is a numerical call: no task, no lock, no reason. */
+/* tarnex_record_size: the bytes of a rows x columns record (0 x 0: the header alone). */
+TARNEX_API size_t tarnex_record_bytes(uint32_t rows, uint32_t columns);
+/* tarnex_fit_rows: the rows of POLYCURVEFIT's result for n points and the degree. */
+TARNEX_API uint32_t tarnex_fit_result_rows(uint32_t n, uint32_t degree);
+/* The row of column TARNEX_FIT_STATISTICS_COLUMN where a statistic of a fit of the degree stands
+   (for the coefficients and their errors, the row of c0's; ck's is k rows further); UINT32_MAX
+   for a statistic not listed here. */
+#define TARNEX_FIT_COEFFICIENTS 0
+#define TARNEX_FIT_ERRORS       1
+#define TARNEX_FIT_STD_ERROR    2
+#define TARNEX_FIT_R_SQUARED    3
+#define TARNEX_FIT_CORRELATION  4
+#define TARNEX_FIT_SINGULAR     5
+TARNEX_API uint32_t tarnex_fit_statistic_row(uint32_t degree, int statistic);
+/* The points of SMOOTHSG's window for the selector: 5, 7, 9, 11 or 13 for 1 to 5, else 0. */
+TARNEX_API uint32_t tarnex_smoothsg_points(uint16_t window);
+
 #ifdef __cplusplus
 }
 #endif

@@ -20,7 +20,7 @@ flags="-fprofile-instr-generate -fcoverage-mapping"
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
-  -DTARNEX_BUILD_FUZZ=ON -DTARNEX_FUZZ_REPLAY=ON -DTARNEX_BUILD_BENCH=OFF -DTARNEX_BUILD_PYTHON_TESTS=OFF >/dev/null
+  -DTARNEX_BUILD_FUZZ=ON -DTARNEX_FUZZ_REPLAY=ON -DTARNEX_BUILD_BENCH=OFF -DTARNEX_BUILD_PYTHON_TESTS=OFF -DTARNEX_BUILD_WEB=OFF >/dev/null
 # Test discovery runs the test programs too: what it writes is not kept.
 LLVM_PROFILE_FILE=/dev/null cmake --build "$out" -j 4
 
@@ -31,10 +31,10 @@ echo "=== unit tests"
 # Coverage is measured whatever the outcome; the suites' own runs are the other builds'.
 ctest --test-dir "$out" -j 4 2>&1 | grep -E "tests passed|^\s+[0-9]+ - " || true
 echo "=== fuzz corpus"
-targets=(frequency diagonalize polycurvefit cubicsplines calcspline smoothsg smoothweights csv)
+mapfile -t targets <"$out/fuzz/targets.txt"
 for t in "${targets[@]}"; do
-  dirs=("fuzz/corpus/$t")
-  for grown in "build/campaign/corpus/$t" "build/fuzz/corpus/$t"; do
+  dirs=()
+  for grown in "fuzz/corpus/$t" "build/campaign/corpus/$t" "build/fuzz/corpus/$t"; do
     [ -d "$grown" ] && dirs+=("$grown")
   done
   "$out/fuzz/fuzz_$t" "${dirs[@]}" 2>/dev/null | sed 's|^.*/||'

@@ -29,7 +29,8 @@ if [ -z "$library" ]; then
   library=$PWD/build/release/libtarnex.so
 fi
 mkdir -p build/web-test
-cc -O1 -Wall -Wextra -Werror -Iinclude web/test/native_cases.c web/src/host.c "$library" -Wl,-rpath,"$(dirname "$library")" \
+# The runner's calls are written from the export manifest by the web build.
+cc -O1 -Wall -Wextra -Werror -Iinclude -Ibuild/web-wasm/exports web/test/native_cases.c web/src/host.c "$library" -Wl,-rpath,"$(dirname "$library")" \
   -o build/web-test/native_cases
 cc -O1 -Wall -Wextra -Werror web/test/printf17g.c -o build/web-test/printf17g
 

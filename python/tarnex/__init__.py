@@ -11,14 +11,16 @@ the calling thread's task.
 The library is found through TARNEX_LIBRARY, next to this package, in the
 repository's build/release/ (or build/ci/), or on the library path.
 """
+from . import eigen, fit, smooth, spline, stats
 from ._arrays import MAX_VALUES
 from .errors import TarnexError, TarnexWarning
-from .eigen import diagonalize
-from .fit import PolyFit, polycurvefit
-from .smooth import smoothsg, smoothweights
-from .spline import calcspline, cubicsplines
-from .stats import frequency
+# Each module of functions names its own in __all__.
+from .stats import *  # noqa: F401,F403
+from .eigen import *  # noqa: F401,F403
+from .fit import *  # noqa: F401,F403
+from .spline import *  # noqa: F401,F403
+from .smooth import *  # noqa: F401,F403
 
-__all__ = ["MAX_VALUES", "TarnexError", "TarnexWarning", "PolyFit", "frequency", "diagonalize", "polycurvefit",
-           "cubicsplines", "calcspline", "smoothsg", "smoothweights"]
+__all__ = ["MAX_VALUES", "TarnexError", "TarnexWarning",
+           *stats.__all__, *eigen.__all__, *fit.__all__, *spline.__all__, *smooth.__all__]
 __version__ = "1.0.0"

@@ -31,6 +31,7 @@ def _tokens():
 
 _in_flight = _tokens()
 _loaded = None
+_values_at = None
 # Where the message host keeps each thread's texts (_host.messages makes them).
 _host_texts = _host.local
 _header_at = _arrays.header_at
@@ -114,7 +115,7 @@ def call(name, arguments, label=None):
                 header = _header_at(address).value
                 rows, columns, values = _result_layouts.get(header) or _arrays.result_layout(header)
                 # A bytearray, so that the NumPy array made over it is writable without another copy.
-                result = rows, columns, bytearray(values.from_address(address + 4))
+                result = rows, columns, bytearray(values.from_address(address + _values_at))
             else:
                 result = _last_reason(lib)
         finally:
@@ -142,6 +143,9 @@ def call(name, arguments, label=None):
 
 
 def _load():
-    global _loaded
-    _loaded = library()
+    global _loaded, _values_at
+    lib = library()
+    # Where a record's values start: the bytes of a record of none.
+    _values_at = lib.tarnex_record_bytes(0, 0)
+    _loaded = lib
     return _loaded

@@ -1,5 +1,6 @@
 """Finding libtarnex.so, loading it once, and the prototypes of its exports."""
 import ctypes
+import json
 import os
 import pathlib
 import threading
@@ -50,29 +51,24 @@ def _open():
                   "or set TARNEX_LIBRARY to its path; tried " + ", ".join(tried))
 
 
-def prototypes():
-    """{name: (result type, argument types)} of every function the module calls.
+def manifest_path():
+    """The export manifest: the one installed beside the package, else the repository's."""
+    installed = _PACKAGE_DIR / "exports.json"
+    return installed if installed.exists() else _REPOSITORY_DIR / "src" / "resources" / "exports.json"
 
-    Each name is one of the library's exports (src/resources/exports.h, which a test holds these to).
-    """
-    array = ctypes.c_void_p
-    double_ref = ctypes.POINTER(ctypes.c_double)
-    return {
-        "FREQUENCY": (array, [array, array]),
-        "DIAGONALIZE": (array, [array]),
-        "tarnex_diagonalize_accurate": (array, [array]),
-        "POLYCURVEFIT": (array, [array, array, ctypes.c_int16]),
-        "CUBICSPLINES": (array, [array, array]),
-        "CALCSPLINE": (array, [array, array, double_ref]),
-        "tarnex_calcspline_many": (array, [array, array, array]),
-        "SMOOTHSG": (array, [array, ctypes.c_uint16, ctypes.c_uint16]),
-        "SMOOTHWEIGHTS": (array, [array, array, double_ref]),
-        "INITTARNEX": (ctypes.c_int16, []),
-        "EXITTARNEX": (ctypes.c_int16, []),
-        "tarnex_set_host": (None, [ctypes.c_void_p]),
-        "tarnex_pool_block_count": (ctypes.c_uint32, [ctypes.c_int]),
-        "tarnex_last_reason": (ctypes.c_int32, [ctypes.c_char_p, ctypes.c_size_t]),
-    }
+
+def _ctypes_of(kind):
+    """The ctypes type of a manifest kind (None for void)."""
+    return {"void": None, "record": ctypes.c_void_p, "int16": ctypes.c_int16, "uint16": ctypes.c_uint16,
+            "int32": ctypes.c_int32, "uint32": ctypes.c_uint32, "int": ctypes.c_int, "size": ctypes.c_size_t,
+            "double_ref": ctypes.POINTER(ctypes.c_double), "text": ctypes.c_char_p, "text_out": ctypes.c_char_p,
+            "host": ctypes.c_void_p, "hook": ctypes.c_void_p, "pointer": ctypes.c_void_p}[kind]
+
+
+def prototypes():
+    """{name: (result type, argument types)} of every export, from the export manifest."""
+    exports = json.loads(manifest_path().read_text())["exports"]
+    return {e["name"]: (_ctypes_of(e["result"]), [_ctypes_of(a["kind"]) for a in e["arguments"]]) for e in exports}
 
 
 def _declare(lib):

@@ -2,6 +2,8 @@
 from . import _arrays, _checks
 from ._call import call
 
+__all__ = ["diagonalize"]
+
 
 def diagonalize(matrix, accurate=False):
     """Eigenvalues and eigenvectors of a real symmetric matrix, by Jacobi rotations.

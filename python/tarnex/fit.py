@@ -1,9 +1,13 @@
 """polycurvefit: least-squares polynomial fits with their statistics (POLYCURVEFIT)."""
 import dataclasses
+import functools
 from typing import Any
 
 from . import _arrays, _checks
 from ._call import call
+from ._library import library
+
+__all__ = ["PolyFit", "polycurvefit"]
 
 try:
     import numpy as np
@@ -88,6 +92,10 @@ class PolyFit:
                 f"r_squared={self.r_squared:.6g}, {state})")
 
 
+# tarnex_fit_statistic_row's statistics (TARNEX_FIT_COEFFICIENTS ... TARNEX_FIT_SINGULAR in tarnex.h).
+_COEFFICIENTS, _ERRORS, _STD_ERROR, _R_SQUARED, _CORRELATION, _SINGULAR = range(6)
+
+
 def _cells(values, start, stop, step):
     """A copy of values[start:stop:step], so that no field shares the table's memory."""
     cells = values[start:stop:step]
@@ -155,20 +163,23 @@ def polycurvefit(x, y, degree):
         if n * (d + 1) > _arrays.MAX_VALUES:
             raise ValueError(f"{n} points with degree {d} make a fit of {n * (d + 1)} values; "
                              f"at most {_arrays.MAX_VALUES}")
-        _arrays.check_result_size(max(2 * d + 6, n), 3, "POLYCURVEFIT")
+        _arrays.check_result_size(library().tarnex_fit_result_rows(n, d), 3, "POLYCURVEFIT")
     result = call("POLYCURVEFIT", (x_record.buffer, y_record.buffer, d))
     values = _arrays.as_vector(result)
+    # The rows of the statistics column, as the library lays them out.
+    row = functools.partial(library().tarnex_fit_statistic_row, d)
 
-    def cell(row):
-        return float(values[3 * row + 2])
+    def cell(statistic):
+        return float(values[3 * row(statistic) + 2])
 
+    first_coefficient, first_error = row(_COEFFICIENTS), row(_ERRORS)
     return PolyFit(
-        coefficients=_cells(values, 2, 3 * d + 3, 3),
-        standard_errors=_cells(values, 3 * d + 5, 6 * d + 6, 3),
-        std_error=cell(2 * d + 2),
-        r_squared=cell(2 * d + 3),
-        r=cell(2 * d + 4),
-        singular=cell(2 * d + 5) != 0.0,
+        coefficients=_cells(values, 3 * first_coefficient + 2, 3 * (first_coefficient + d + 1), 3),
+        standard_errors=_cells(values, 3 * first_error + 2, 3 * (first_error + d + 1), 3),
+        std_error=cell(_STD_ERROR),
+        r_squared=cell(_R_SQUARED),
+        r=cell(_CORRELATION),
+        singular=cell(_SINGULAR) != 0.0,
         fitted=_cells(values, 0, 3 * n, 3),
         residuals=_cells(values, 1, 3 * n, 3),
         table=_arrays.as_matrix(result),

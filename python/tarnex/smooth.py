@@ -3,6 +3,9 @@ import ctypes
 
 from . import _arrays, _checks
 from ._call import call
+from ._library import library
+
+__all__ = ["smoothsg", "smoothweights"]
 
 
 def _length(record):
@@ -53,8 +56,8 @@ def smoothsg(data, window, order):
     selector = _arrays.integer(window, "window", 0, 0xFFFF)
     derivative = _arrays.integer(order, "order", 0, 0xFFFF)
     _checks.non_finite(record, "data")
-    points = 2 * selector + 3
-    if 1 <= selector <= 5 and _length(record) < points:
+    points = library().tarnex_smoothsg_points(selector)
+    if points and _length(record) < points:
         _checks.warn(f"the series has {_length(record)} values, fewer than the {points} points of the window: "
                      "the result is all zeros")
     result = call("SMOOTHSG", (record.buffer, selector, derivative))

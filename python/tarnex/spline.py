@@ -5,6 +5,8 @@ import math
 from . import _arrays, _checks
 from ._call import call
 
+__all__ = ["cubicsplines", "calcspline"]
+
 
 def cubicsplines(x, y):
     """The coefficient table of the natural cubic spline through the points (x, y).

@@ -2,6 +2,8 @@
 from . import _arrays, _checks
 from ._call import call
 
+__all__ = ["frequency"]
+
 
 def frequency(data, bins):
     """Counts of the data values up to, between and above ascending bin bounds.

@@ -55,11 +55,10 @@ def test_a_refusal_carries_the_librarys_code_and_sentence(call, code, message):
     assert (caught.value.code, caught.value.message) == (code, message)
 
 
-def test_every_prototype_matches_its_line_in_the_export_list():
-    listed = {name: int(size) for name, _, size in re.findall(
-        r"EXPORT\((\w+), (\d+), (\d+), \w+\)", (REPOSITORY_DIR / "src" / "resources" / "exports.h").read_text())}
-    prototypes = _library.prototypes()
-    assert prototypes and set(prototypes) <= set(listed)
-    # Every argument the module passes is a pointer or a 16-bit or 32-bit number: 4 bytes on a 32-bit stack.
-    for name, (_, argtypes) in prototypes.items():
-        assert 4 * len(argtypes) == listed[name], name
+def test_the_layouts_the_module_asks_for_are_tarnex_hs():
+    lib = _library.library()
+    # A degree-3 fit: c0..c3, their errors, then the four statistics; 6 is no statistic.
+    assert [lib.tarnex_fit_statistic_row(3, s) for s in range(7)] == [0, 4, 8, 9, 10, 11, 0xFFFFFFFF]
+    assert (lib.tarnex_fit_result_rows(4, 3), lib.tarnex_fit_result_rows(20, 3)) == (12, 20)
+    assert [lib.tarnex_smoothsg_points(w) for w in range(7)] == [0, 5, 7, 9, 11, 13, 0]
+    assert (lib.tarnex_record_bytes(0, 0), lib.tarnex_record_bytes(3, 2)) == (4, 52)

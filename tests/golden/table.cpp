@@ -255,15 +255,18 @@ void InstallRecordingHost() {
 bool calcSplineThroughMany = false;
 
 bool RunCase(const Case& c, Outcome& outcome, std::string& error) {
-    // The arguments each export takes, in order: a for an array, i for an integer, r for a double.
+    // The arguments each export takes, in order: a for an array, i for an integer, r for a double;
+    // the argument the call writes into (-1: none), kept as the case's "after"; and the call.
     struct Signature {
         const char* name;
         const char* kinds;
+        int written;
+        ValueArray* (*call)(ValueArray* const* records, const Argument* arguments);
     };
-    static const Signature signatures[] = {{"FREQUENCY", "aa"},    {"DIAGONALIZE", "a"}, {"POLYCURVEFIT", "aai"},
-                                           {"CUBICSPLINES", "aa"}, {"CALCSPLINE", "aar"}, {"SMOOTHSG", "aii"},
-                                           {"SMOOTHWEIGHTS", "aar"},
-                                           {"tarnex_diagonalize_accurate", "a"}};
+    // The list comes from the export manifest (the build's exports/golden_exports.inc).
+    static const Signature signatures[] = {
+#include "golden_exports.inc"
+    };
     const Signature* sig = nullptr;
     for (const Signature& s : signatures)
         if (c.exportName == s.name) sig = &s;
@@ -292,39 +295,29 @@ bool RunCase(const Case& c, Outcome& outcome, std::string& error) {
         }
         records.push_back(a.kind == Argument::kArray ? RecordBytes(a.array) : std::vector<std::uint8_t>());
     }
-    auto record = [&](std::size_t i) { return reinterpret_cast<ValueArray*>(records[i].data()); };
+    std::vector<ValueArray*> pointers;
+    for (std::vector<std::uint8_t>& r : records) pointers.push_back(reinterpret_cast<ValueArray*>(r.data()));
     const std::vector<Argument>& args = c.arguments;
 
     outcome = Outcome{};
     boxSink = &outcome.boxes;
     ValueArray* result = nullptr;
-    if (c.exportName == "FREQUENCY") {
-        result = FREQUENCY(record(0), record(1));
-    } else if (c.exportName == "DIAGONALIZE" || c.exportName == "tarnex_diagonalize_accurate") {
-        result = c.exportName == "DIAGONALIZE" ? DIAGONALIZE(record(0)) : tarnex_diagonalize_accurate(record(0));
-        outcome.hasAfter = true;
-        outcome.after.rows = args[0].array.rows;
-        outcome.after.columns = args[0].array.columns;
-        outcome.after.values.resize(args[0].array.values.size());
-        if (!outcome.after.values.empty())
-            std::memcpy(outcome.after.values.data(), records[0].data() + 4, 8 * outcome.after.values.size());
-    } else if (c.exportName == "POLYCURVEFIT") {
-        result = POLYCURVEFIT(record(0), record(1), static_cast<std::int16_t>(args[2].integer));
-    } else if (c.exportName == "CUBICSPLINES") {
-        result = CUBICSPLINES(record(0), record(1));
-    } else if (c.exportName == "CALCSPLINE") {
-        if (calcSplineThroughMany) {
-            std::uint8_t t[4 + sizeof(double)] = {1, 0, 1, 0};
-            std::memcpy(t + 4, &args[2].real, sizeof(double));
-            result = tarnex_calcspline_many(record(0), record(1), reinterpret_cast<const ValueArray*>(t));
-        } else {
-            result = CALCSPLINE(record(0), record(1), &args[2].real);
-        }
-    } else if (c.exportName == "SMOOTHSG") {
-        result = SMOOTHSG(record(0), static_cast<std::uint16_t>(args[1].integer),
-                          static_cast<std::uint16_t>(args[2].integer));
+    if (c.exportName == "CALCSPLINE" && calcSplineThroughMany) {
+        std::uint8_t t[TARNEX_RECORD_HEADER_BYTES + sizeof(double)] = {1, 0, 1, 0};
+        std::memcpy(t + TARNEX_RECORD_HEADER_BYTES, &args[2].real, sizeof(double));
+        result = tarnex_calcspline_many(pointers[0], pointers[1], reinterpret_cast<const ValueArray*>(t));
     } else {
-        result = SMOOTHWEIGHTS(record(0), record(1), &args[2].real);
+        result = sig->call(pointers.data(), args.data());
+    }
+    if (sig->written >= 0) {
+        const Argument& written = args[static_cast<std::size_t>(sig->written)];
+        outcome.hasAfter = true;
+        outcome.after.rows = written.array.rows;
+        outcome.after.columns = written.array.columns;
+        outcome.after.values.resize(written.array.values.size());
+        if (!outcome.after.values.empty())
+            std::memcpy(outcome.after.values.data(), records[static_cast<std::size_t>(sig->written)].data() +
+                        TARNEX_RECORD_HEADER_BYTES, 8 * outcome.after.values.size());
     }
     boxSink = nullptr;
     if (result != nullptr) {

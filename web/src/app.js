@@ -9,37 +9,44 @@
 
   const FUNCTIONS = {
     FREQUENCY: {
+      title: "counts between bounds",
       help: "How many data values fall up to the first bound, between each two bounds, and above the last.",
       a: "Data", b: "Bins (the bounds, ascending)", scalars: [],
       result: "One count a row: up to the first bound, between each two, above the last; a column for each column of bounds.",
     },
     DIAGONALIZE: {
+      title: "eigenvalues and eigenvectors",
       help: "Eigenvalues and eigenvectors of a symmetric matrix (its upper triangle is read).",
       a: "Symmetric matrix", b: null, scalars: [],
       result: "The first n rows hold the eigenvectors, one a column; the last row the eigenvalues, largest first.",
     },
     POLYCURVEFIT: {
+      title: "least-squares polynomial",
       help: "The least-squares polynomial y = c0 + c1 x + … + cD x^D through the points (x, y), with its statistics.",
       a: "x", b: "y", scalars: ["degree"],
       result: "Column 1: the fitted values; column 2: the residuals (fitted minus observed); column 3: c0 to cD, " +
         "their standard errors, the standard error of estimate, R², R, and 1 when the fit was impossible or singular.",
     },
     CUBICSPLINES: {
+      title: "natural cubic spline table",
       help: "The natural cubic spline through the knots (x, y): one row a, b, c, d per interval.",
       a: "x (the knots, increasing)", b: "y", scalars: [],
       result: "Between x(i) and x(i+1) the spline is a + b·u + c·u² + d·u³ with u = x − x(i).",
     },
     CALCSPLINE: {
+      title: "a spline's value at t",
       help: "The spline of a CUBICSPLINES table, at one or more t.",
       a: "Knots (x)", b: "Table (a, b, c, d from CUBICSPLINES)", scalars: ["t"],
       result: "The spline's value at each t, in the order given.",
     },
     SMOOTHSG: {
+      title: "Savitzky-Golay smoothing",
       help: "Savitzky-Golay filter: each point becomes the value, slope or curvature of the least-squares quadratic around it.",
       a: "Series (evenly spaced)", b: null, scalars: ["window", "order"],
       result: "The filtered series, in the series' shape; the ends copy the nearest computed value.",
     },
     SMOOTHWEIGHTS: {
+      title: "smoothing with your weights",
       help: "Centred smoothing with your own odd number of weights, each weighted sum divided by the divisor.",
       a: "Series", b: "Weights (an odd number)", scalars: ["divisor"],
       result: "The filtered series, in the series' shape; the ends copy the nearest computed value.",
@@ -134,13 +141,11 @@
     throw new Error(`no function ${name}`);
   }
 
-  // Calls the library; CALCSPLINE once for each t, its values a column.
+  // Calls the library; CALCSPLINE at every t in one call, its values a column.
   function compute(name, args) {
     if (name !== "CALCSPLINE") return library.call(name, args);
-    const out = library.splineAt(args[0], args[1], args[2]);
-    if (out.failed >= 0) return { result: null, messages: out.messages, reason: out.reason };
-    const result = { rows: out.values.length, columns: 1, values: Float64Array.from(out.values), bits: out.bits };
-    return { result, messages: out.messages, reason: null };
+    const t = { rows: args[2].length, columns: 1, values: args[2] };
+    return library.call("tarnex_calcspline_many", [args[0], args[1], t]);
   }
 
   function run() {
@@ -308,6 +313,8 @@
     describeRange("b");
   }
 
+  // The choice of function, in the order above.
+  for (const [name, f] of Object.entries(FUNCTIONS)) $("function").add(new Option(`${name}: ${f.title}`, name));
   $("function").addEventListener("change", showFunction);
   $("decimal").addEventListener("change", () => { describeRange("a"); describeRange("b"); });
   for (const which of ["a", "b"]) {

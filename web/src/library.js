@@ -1,9 +1,11 @@
 // The library's C interface from JavaScript: builds the ValueArray records in
 // the module's memory, calls an export, and copies the result record out
-// before anything else can call the library again.
+// before anything else can call the library again. What each export takes
+// comes with the module (its build writes it from the export manifest).
 //
 // A ValueArray is uint16 rows, uint16 columns, then rows x columns doubles,
-// row after row, all little-endian, the doubles from offset 4 (not aligned).
+// row after row, all little-endian; the library says where the doubles start
+// and how many bytes a record takes (tarnex_record_bytes).
 (function (root, factory) {
   if (typeof module === "object" && module.exports) module.exports = factory(require("./ranges.js"));
   else root.TarnexLibrary = factory(root.TarnexRanges);
@@ -13,37 +15,15 @@
   const MAX_VALUES = ranges.MAX_VALUES; // the most a result holds: its record's size is a 16-bit count
   const REASON_SIZE = 512;
 
-  // What each export takes, in order: "array", "int16", "uint16" or "double"
-  // (a double is passed by address).
-  const SIGNATURES = {
-    FREQUENCY: ["array", "array"],
-    DIAGONALIZE: ["array"],
-    POLYCURVEFIT: ["array", "array", "int16"],
-    CUBICSPLINES: ["array", "array"],
-    CALCSPLINE: ["array", "array", "double"],
-    SMOOTHSG: ["array", "uint16", "uint16"],
-    SMOOTHWEIGHTS: ["array", "array", "double"],
-    tarnex_diagonalize_accurate: ["array"],
-  };
-
   const INTEGER_RANGES = { int16: [-32768, 32767], uint16: [0, 65535] };
 
-  // Loads the module; wasmBase64 is the embedded binary (the page's build puts
-  // it on the factory), so nothing is fetched.
-  async function load(createModule, wasmBytes) {
-    let bytes = wasmBytes;
-    if (!bytes) bytes = decodeBase64(createModule.wasmBase64);
-    const module = await createModule({ wasmBinary: bytes, print() {}, printErr() {} });
+  // Loads the module, whose script carries its binary, so nothing is fetched.
+  // createModule.signatures: what each export takes, in order, by kind:
+  // "record", "int16", "uint16" or "double_ref" (a double passed by address).
+  async function load(createModule) {
+    const module = await createModule({ print() {}, printErr() {} });
     module._web_install_host();
-    return new Library(module);
-  }
-
-  function decodeBase64(text) {
-    if (typeof Buffer !== "undefined") return new Uint8Array(Buffer.from(text, "base64"));
-    const binary = atob(text);
-    const bytes = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-    return bytes;
+    return new Library(module, createModule.signatures);
   }
 
   // An argument the library could not take: said before any call.
@@ -60,23 +40,28 @@
   }
 
   class Library {
-    constructor(module) {
+    constructor(module, signatures) {
       this.module = module;
+      this.signatures = signatures;
       this.hasReason = typeof module._tarnex_last_reason === "function";
+      // The header's bytes: a record of no values.
+      this.valuesAt = module._tarnex_record_bytes(0, 0);
     }
 
     view() {
       return new DataView(this.module.HEAPU8.buffer);
     }
 
+    // The one place a record is built: checked by checkArray before.
     writeArray(array) {
       const m = this.module;
-      const address = m._malloc(4 + 8 * array.values.length);
+      const address = m._malloc(m._tarnex_record_bytes(array.rows, array.columns));
       if (!address) throw new Error("the page is out of memory");
       const view = this.view();
       view.setUint16(address, array.rows, true);
       view.setUint16(address + 2, array.columns, true);
-      for (let i = 0; i < array.values.length; ++i) view.setFloat64(address + 4 + 8 * i, array.values[i], true);
+      const at = address + this.valuesAt;
+      for (let i = 0; i < array.values.length; ++i) view.setFloat64(at + 8 * i, array.values[i], true);
       return address;
     }
 
@@ -88,7 +73,7 @@
       // The bits straight from memory: a NaN's sign and payload may not survive a JavaScript number.
       const hex = new Array(values.length);
       for (let i = 0; i < values.length; ++i) {
-        const at = address + 4 + 8 * i;
+        const at = address + this.valuesAt + 8 * i;
         values[i] = view.getFloat64(at, true);
         hex[i] = word(view.getUint32(at + 4, true)) + word(view.getUint32(at, true));
       }
@@ -102,37 +87,13 @@
       return new TextDecoder().decode(heap.subarray(address, end));
     }
 
-    // CALCSPLINE at each of ts over the same knots and table, the records
-    // written once. Returns {values, bits, messages, reason} for the values
-    // up to the first null (reason then says why, at index failed).
+    // CALCSPLINE at each of ts over the same knots and table, in one call of
+    // tarnex_calcspline_many. Returns {values, bits, messages, reason, failed}:
+    // on a refusal no values, reason saying why and failed 0, else failed -1.
     splineAt(knots, table, ts) {
-      checkArray(knots, 0);
-      checkArray(table, 1);
-      const m = this.module;
-      const blocks = [];
-      try {
-        blocks.push(this.writeArray(knots), this.writeArray(table), m._malloc(8));
-        if (!blocks[2]) throw new Error("the page is out of memory");
-        const out = { values: [], bits: [], messages: [], reason: null, failed: -1 };
-        for (let i = 0; i < ts.length; ++i) {
-          this.view().setFloat64(blocks[2], ts[i], true);
-          m._web_clear_messages();
-          const address = m._CALCSPLINE(blocks[0], blocks[1], blocks[2]);
-          const text = this.readText(m._web_messages());
-          if (text) out.messages.push(...text.replace(/\n$/, "").split("\n"));
-          if (!address) {
-            out.reason = this.lastReason(blocks);
-            out.failed = i;
-            break;
-          }
-          const r = this.readArray(address);
-          out.values.push(r.values[0]);
-          out.bits.push(r.bits[0]);
-        }
-        return out;
-      } finally {
-        for (const block of blocks) if (block) m._free(block);
-      }
+      const out = this.call("tarnex_calcspline_many", [knots, table, { rows: ts.length, columns: 1, values: ts }]);
+      if (!out.result) return { values: [], bits: [], messages: out.messages, reason: out.reason, failed: 0 };
+      return { values: Array.from(out.result.values), bits: out.result.bits, messages: out.messages, reason: null, failed: -1 };
     }
 
     // The library's {code, text} for the last call; null without tarnex_last_reason.
@@ -153,12 +114,12 @@
     // null from a library without tarnex_last_reason;
     // inputs the records as the call left them (the diagonalizers rotate their own).
     call(name, args) {
-      const signature = SIGNATURES[name];
+      const signature = this.signatures[name];
       if (!signature) throw new ArgumentError(`no function ${name}`);
       if (args.length !== signature.length)
         throw new ArgumentError(`${name} takes ${signature.length} arguments, not ${args.length}`);
       signature.forEach((kind, i) => {
-        if (kind === "array") checkArray(args[i], i);
+        if (kind === "record") checkArray(args[i], i);
         else if (kind in INTEGER_RANGES) {
           const [lo, hi] = INTEGER_RANGES[kind];
           if (!Number.isInteger(args[i]) || args[i] < lo || args[i] > hi)
@@ -172,11 +133,11 @@
       const blocks = [];
       try {
         const passed = signature.map((kind, i) => {
-          if (kind === "array") {
+          if (kind === "record") {
             blocks.push(this.writeArray(args[i]));
             return blocks[blocks.length - 1];
           }
-          if (kind === "double") {
+          if (kind === "double_ref") {
             const address = m._malloc(8);
             if (!address) throw new Error("the page is out of memory");
             blocks.push(address);
@@ -192,7 +153,7 @@
         const messages = text ? text.replace(/\n$/, "").split("\n") : [];
         const reason = this.lastReason(blocks);
         const inputs = signature.map((kind, i) =>
-          kind === "array" ? this.readArray(passed[i]) : null);
+          kind === "record" ? this.readArray(passed[i]) : null);
         return { result, messages, reason, inputs };
       } finally {
         for (const block of blocks) m._free(block);
@@ -223,5 +184,5 @@
     return view.getFloat64(0);
   }
 
-  return { load, Library, ArgumentError, SIGNATURES, MAX_VALUES, bits, fromBits, isNaNBits };
+  return { load, Library, ArgumentError, MAX_VALUES, bits, fromBits, isNaNBits };
 });

@@ -6,12 +6,10 @@ const test = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const path = require("node:path");
-const { load, SIGNATURES, isNaNBits } = require("../src/library.js");
+const { load, isNaNBits } = require("../src/library.js");
 const { cases } = require("./cases.js");
-const { runNative, root } = require("./native.js");
+const { runNative, root, web, signatures } = require("./native.js");
 const { readGolden } = require("./golden.js");
-
-const web = process.env.TARNEX_WEB_DIR || path.join(root, "build", "web");
 
 // A NaN's sign and payload are the processor's, not part of the promise: every NaN reads as one.
 const cell = (hex) => (isNaNBits(hex) ? "nan" : hex);
@@ -30,7 +28,8 @@ test("the web build gives the native library's bits", async () => {
     assert.deepEqual(got.inputs.map(shape), want.inputs.map(shape), `${c.label}: records after the call`);
     cells += want.result ? want.result.bits.length : 0;
   });
-  // The table must reach its paths: results, refusals and messages.
+  // The table must reach its paths: results, refusals and messages; and every export the page binds.
+  assert.deepEqual([...new Set(cases.map((c) => c.fn))].sort(), Object.keys(signatures).sort());
   assert.ok(cells > 5000, `only ${cells} cells compared`);
   assert.ok(expected.some((e) => e.result === null && e.reason.code !== 0));
   assert.ok(expected.some((e) => e.messages.length > 0));
@@ -48,7 +47,7 @@ test("the golden table, through the web build", { skip: !fs.existsSync(golden) &
   for (const c of cases) {
     const label = `${c.fn} "${c.name}" (line ${c.line})`;
     const args = c.args.map((a, i) => {
-      const kind = SIGNATURES[c.fn][i];
+      const kind = signatures[c.fn][i];
       return kind === "int16" ? int16(a) : kind === "uint16" ? uint16(a) : a;
     });
     const got = library.call(c.fn, args);

@@ -70,4 +70,11 @@ add("smoothweights: 3000 values, 13 weights", "SMOOTHWEIGHTS", column(series(300
 add("smoothweights: divisor 0", "SMOOTHWEIGHTS", noisy, column([1, 2, 1]), 0);
 add("smoothweights: even weights", "SMOOTHWEIGHTS", noisy, column([1, 1]), 2);
 
+// The page's spline goes through tarnex_calcspline_many: t of any shape, and its refusal.
+add("calcspline many: t as a 2 x 4 record", "tarnex_calcspline_many", knots, table,
+  { rows: 2, columns: 4, values: [0, 4.25, 5, 10.999, 16, -2, NaN, 7] });
+add("calcspline many: no t", "tarnex_calcspline_many", knots, table, { rows: 0, columns: 1, values: [] });
+add("calcspline many: a table too short (refused)", "tarnex_calcspline_many", knots, row([1, 2, 3, 4]), column([1]));
+for (const n of [3, 12]) add(`diagonalize accurate: random ${n} x ${n}`, "tarnex_diagonalize_accurate", symmetric(n));
+
 module.exports = { cases };

@@ -3,16 +3,19 @@
 "use strict";
 const { execFileSync } = require("node:child_process");
 const path = require("node:path");
-const { bits, SIGNATURES } = require("../src/library.js");
+const { bits } = require("../src/library.js");
 
 const root = path.join(__dirname, "..", "..");
 const runner = process.env.TARNEX_NATIVE_CASES || path.join(root, "build", "web-test", "native_cases");
+const web = process.env.TARNEX_WEB_DIR || path.join(root, "build", "web");
+// What each export takes, as the page's build wrote it from the export manifest.
+const { signatures } = require(path.join(web, "tarnex-wasm.js"));
 
 function encode(fn, args) {
   const tokens = args.map((a, j) => {
-    const kind = SIGNATURES[fn][j];
-    if (kind === "array") return `a:${a.rows}:${a.columns}:${a.values.map(bits).join(",")}`;
-    return kind === "double" ? `d:${bits(a)}` : `i:${a}`;
+    const kind = signatures[fn][j];
+    if (kind === "record") return `a:${a.rows}:${a.columns}:${a.values.map(bits).join(",")}`;
+    return kind === "double_ref" ? `d:${bits(a)}` : `i:${a}`;
   });
   return [fn, ...tokens].join(" ");
 }
@@ -25,4 +28,4 @@ function runNative(calls) {
   return out;
 }
 
-module.exports = { runNative, root };
+module.exports = { runNative, root, web, signatures };

@@ -1,7 +1,8 @@
 /* Runs calls read from standard input through the native library and prints
    what each returned, as bits, for the web build's results to be compared with.
 
-   One call a line: the export's name, then its arguments, separated by spaces:
+   One call a line: the export's name (any the page binds), then its arguments,
+   separated by spaces:
      a:ROWS:COLUMNS:HEX,HEX,...   a record (HEX: a double's 16 hex digits)
      i:N                          an integer (degree, window, order)
      d:HEX                        a double, passed by address (t, divisor)
@@ -64,16 +65,11 @@ static void printRecord(const unsigned char* record) {
     printf("]}");
 }
 
+/* Every export the page binds, from the export manifest (the web build's exports/native_calls.inc). */
 static ValueArray* call(const char* name, unsigned char** a, long* n, double* d) {
-    ValueArray* A0 = (ValueArray*)a[0];
-    ValueArray* A1 = (ValueArray*)a[1];
-    if (strcmp(name, "FREQUENCY") == 0) return FREQUENCY(A0, A1);
-    if (strcmp(name, "DIAGONALIZE") == 0) return DIAGONALIZE(A0);
-    if (strcmp(name, "POLYCURVEFIT") == 0) return POLYCURVEFIT(A0, A1, (int16_t)n[2]);
-    if (strcmp(name, "CUBICSPLINES") == 0) return CUBICSPLINES(A0, A1);
-    if (strcmp(name, "CALCSPLINE") == 0) return CALCSPLINE(A0, A1, &d[2]);
-    if (strcmp(name, "SMOOTHSG") == 0) return SMOOTHSG(A0, (uint16_t)n[1], (uint16_t)n[2]);
-    if (strcmp(name, "SMOOTHWEIGHTS") == 0) return SMOOTHWEIGHTS(A0, A1, &d[2]);
+    (void)n;
+    (void)d;
+#include "native_calls.inc"
     fail("no such export", name);
     return NULL;
 }
