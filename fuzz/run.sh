@@ -30,7 +30,7 @@ done
 [ "$jobs" -le ${#targets[@]} ] || jobs=${#targets[@]}
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)"
+cmake --build --preset fuzz -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 out=build/fuzz
 mkdir -p "$out/artifacts" "$out/logs"

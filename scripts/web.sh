@@ -18,7 +18,7 @@ out=build/web
 emcmake cmake -S . -B "$wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DTARNEX_BUILD_TESTS=OFF -DTARNEX_BUILD_CLI=OFF -DTARNEX_BUILD_CALC=OFF -DTARNEX_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   -Wno-dev >/dev/null
-cmake --build "$wasm" --target tarnex_static -j "$(nproc)"
+cmake --build "$wasm" --target tarnex_static -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 exports=_malloc,_free,_web_install_host,_web_messages,_web_clear_messages
 for f in FREQUENCY DIAGONALIZE POLYCURVEFIT CUBICSPLINES CALCSPLINE SMOOTHSG SMOOTHWEIGHTS EXITTARNEX \
