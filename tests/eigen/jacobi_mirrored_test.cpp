@@ -74,7 +74,9 @@ std::vector<double> Matrix(int n, int kind, std::mt19937& rng) {
 class RotationLanesPinned : public ::testing::TestWithParam<RotationLanes> {
 protected:
     void SetUp() override {
-        if (!HaveRotationLanes(GetParam())) GTEST_SKIP() << "this processor has no such vectors";
+        if (!HaveRotationLanes(GetParam()))
+            GTEST_SKIP() << "no " << (GetParam() == RotationLanes::kEight ? "AVX-512F" : "AVX")
+                         << " on this processor: these vectors are not run";
         PinRotationLanes(GetParam());
     }
     void TearDown() override { PinRotationLanes(RotationLanes::kWidest); }

@@ -203,13 +203,13 @@ int main(int argc, char** argv) {
         variants.push_back({"sorted copy at every size", isFrequency, pinCounts(CountSchedule::kSortedCopy), unpinCounts});
         variants.push_back({"bound table at every size", isFrequency, pinCounts(CountSchedule::kBoundTable), unpinCounts});
         variants.push_back({"counts in 16-byte lanes", isFrequency, pinCounts(CountSchedule::kLanes16), unpinCounts});
-        for (const auto& [lanes, schedule, name] :
-             {std::tuple{tarnex::CountLanes::k32Bytes, CountSchedule::kLanes32, "counts in 32-byte lanes"},
-              std::tuple{tarnex::CountLanes::k64Bytes, CountSchedule::kLanes64, "counts in 64-byte lanes"}}) {
+        for (const auto& [lanes, schedule, name, needs] :
+             {std::tuple{tarnex::CountLanes::k32Bytes, CountSchedule::kLanes32, "counts in 32-byte lanes", "AVX2"},
+              std::tuple{tarnex::CountLanes::k64Bytes, CountSchedule::kLanes64, "counts in 64-byte lanes", "AVX-512F"}}) {
             if (tarnex::HaveCountLanes(lanes))
                 variants.push_back({name, isFrequency, pinCounts(schedule), unpinCounts});
             else
-                std::printf("%s: no %s on this processor: that schedule is not run\n", target.c_str(), name);
+                std::printf("%s: no %s on this processor: %s not run\n", target.c_str(), needs, name);
         }
         variants.push_back({"working copy at every order", IsDiagonalizing,
                             [] { tarnex::PinMirroredSolve(PathPin::kFast); },
@@ -220,7 +220,8 @@ int main(int argc, char** argv) {
             const char* name = width.first;
             const tarnex::RotationLanes lanes = width.second;
             if (!tarnex::HaveRotationLanes(lanes)) {
-                std::printf("%s: no %s on this processor: not run\n", target.c_str(), name);
+                std::printf("%s: no %s on this processor: %s not run\n", target.c_str(),
+                            lanes == tarnex::RotationLanes::kEight ? "AVX-512F" : "AVX", name);
                 continue;
             }
             variants.push_back({name, IsDiagonalizing,
@@ -268,7 +269,8 @@ int main(int argc, char** argv) {
                      {SplineScan::kEightLanes, "64-byte lanes"}};
         for (const auto& entry : scans) {
             if (!tarnex::HaveScanLanes(entry.scan)) {
-                std::printf("%s: no %s on this processor: that scan is not run\n", target.c_str(), entry.lanes);
+                std::printf("%s: no %s on this processor: CALCSPLINE scanned in %s not run\n", target.c_str(),
+                            entry.scan == SplineScan::kEightLanes ? "AVX-512F" : "AVX", entry.lanes);
                 continue;
             }
             const SplineScan scan = entry.scan;
@@ -283,11 +285,12 @@ int main(int argc, char** argv) {
         if (tarnex::HaveWideLanes())
             variants.push_back({"32-byte lanes", IsSmoothing, pin(ConvolveSchedule::kWideLanes), unpin});
         else
-            std::printf("%s: no 32-byte lanes on this processor: that schedule is not run\n", target.c_str());
+            std::printf("%s: no AVX on this processor: smoothing in 32-byte lanes not run\n", target.c_str());
         if (tarnex::HaveVeryWideLanes())
             variants.push_back({"64-byte lanes", IsSmoothing, pin(ConvolveSchedule::kVeryWideLanes), unpin});
         else
-            std::printf("%s: no 64-byte lanes on this processor or build: that schedule is not run\n", target.c_str());
+            std::printf("%s: no AVX-512F on this processor or build: smoothing in 64-byte lanes not run\n",
+                        target.c_str());
 #else
         std::printf("%s: the smoothing schedules are pinned only where the library's internals are linked\n",
                     target.c_str());

@@ -79,12 +79,12 @@ TEST(ConvolveWindows, InLanesGivesTheBitsOfOneWindowAtATime) {
 }
 
 TEST(ConvolveWindows, InWideLanesGivesTheBitsOfOneWindowAtATime) {
-    if (!HaveWideLanes()) GTEST_SKIP() << "no 32-byte vectors on this processor";
+    if (!HaveWideLanes()) GTEST_SKIP() << "no AVX on this processor: the 32-byte lanes are not run";
     ExpectTheBitsOfOneWindowAtATime(ConvolveWindowsInWideLanes, "32-byte lanes");
 }
 
 TEST(ConvolveWindows, InVeryWideLanesGivesTheBitsOfOneWindowAtATime) {
-    if (!HaveVeryWideLanes()) GTEST_SKIP() << "no 64-byte vectors on this processor";
+    if (!HaveVeryWideLanes()) GTEST_SKIP() << "no AVX-512F on this processor: the 64-byte lanes are not run";
     ExpectTheBitsOfOneWindowAtATime(ConvolveWindowsInVeryWideLanes, "64-byte lanes");
 }
 
@@ -95,6 +95,14 @@ std::vector<std::pair<ConvolveSchedule, std::string>> Schedules() {
     if (HaveWideLanes()) out.emplace_back(ConvolveSchedule::kWideLanes, "32-byte lanes");
     if (HaveVeryWideLanes()) out.emplace_back(ConvolveSchedule::kVeryWideLanes, "64-byte lanes");
     out.emplace_back(ConvolveSchedule::kWidest, "the widest");
+    return out;
+}
+
+// The schedules Schedules() leaves out on this processor, said as the test's skip once the rest agree.
+std::string SchedulesNotRunHere() {
+    std::string out;
+    if (!HaveWideLanes()) out += "no AVX on this processor: the 32-byte lanes are not run; ";
+    if (!HaveVeryWideLanes()) out += "no AVX-512F on this processor: the 64-byte lanes are not run; ";
     return out;
 }
 
@@ -141,6 +149,7 @@ TEST(ConvolveSchedules, SmoothSgGivesTheSameBitsOnEverySchedule) {
                         std::to_string(order));
     }
     EXPECT_TRUE(host.boxes.empty());
+    if (const std::string notRun = SchedulesNotRunHere(); !notRun.empty()) GTEST_SKIP() << notRun;
 }
 
 TEST(ConvolveSchedules, SmoothWeightsGivesTheSameBitsOnEverySchedule) {
@@ -161,6 +170,7 @@ TEST(ConvolveSchedules, SmoothWeightsGivesTheSameBitsOnEverySchedule) {
         }
     }
     EXPECT_TRUE(host.boxes.empty());
+    if (const std::string notRun = SchedulesNotRunHere(); !notRun.empty()) GTEST_SKIP() << notRun;
 }
 
 }  // namespace

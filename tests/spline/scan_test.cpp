@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -98,9 +99,11 @@ std::vector<std::vector<double>> RandomKnots(std::mt19937_64& random) {
 
 TEST(SplineScan, EveryWidthFindsTheIntervalOfTheScanOneAtATime) {
     std::mt19937_64 random(20261225);
+    std::string notRun;
     for (SplineScan scan : kScans) {
         if (!HaveScanLanes(scan)) {
-            std::printf("no %s on this processor: not run\n", NameOf(scan));
+            notRun += std::string("no ") + (scan == SplineScan::kEightLanes ? "AVX-512F" : "AVX") +
+                      " on this processor: the scan in " + NameOf(scan) + " is not run; ";
             continue;
         }
         for (const std::vector<double>& x : RandomKnots(random)) {
@@ -114,6 +117,7 @@ TEST(SplineScan, EveryWidthFindsTheIntervalOfTheScanOneAtATime) {
             }
         }
     }
+    if (!notRun.empty()) GTEST_SKIP() << notRun;
 }
 
 TEST(SplineScan, ThePinnedWidthIsTheOneScanIntervalRuns) {

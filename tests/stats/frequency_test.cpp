@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -133,6 +134,9 @@ std::vector<double> drawValues(std::mt19937& rng, std::size_t n) {
 TEST(Frequency, EveryScheduleGivesThePassesCountsBitForBit) {
     std::mt19937 rng(20261222);
     std::vector<std::uint8_t> work(0xFFFF + 16);
+    std::string notRun;
+    if (!HaveCountLanes(CountLanes::k32Bytes)) notRun += "no AVX2 on this processor: the 32-byte lanes are not run; ";
+    if (!HaveCountLanes(CountLanes::k64Bytes)) notRun += "no AVX-512F on this processor: the 64-byte lanes are not run; ";
     for (int round = 0; round < 600; ++round) {
         std::size_t n = rng() % 300, m = 1 + rng() % 40;
         if (round % 50 == 0) n = round % 100 == 0 ? 8191 : 1;
@@ -177,6 +181,7 @@ TEST(Frequency, EveryScheduleGivesThePassesCountsBitForBit) {
                                : lanes == CountLanes::k32Bytes ? "32-byte lanes" : "64-byte lanes");
         }
     }
+    if (!notRun.empty()) GTEST_SKIP() << notRun;
 }
 
 // The table's buckets on bounds that spread evenly, crowd into one bucket,
