@@ -41,7 +41,8 @@ trap cleanup EXIT
 
 echo "=== lintian"
 status=0
-lintian --fail-on error "${debs[@]}" >"$tmp/lintian" 2>&1 || status=$?
+# lintian leaves its mldbm-* files in TMPDIR.
+TMPDIR=$tmp lintian --fail-on error "${debs[@]}" >"$tmp/lintian" 2>&1 || status=$?
 grep -v "^running with root privileges" "$tmp/lintian" || true
 [ $status -eq 0 ] || fail "lintian found errors in the packages"
 
