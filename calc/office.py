@@ -2,13 +2,16 @@
 
 Everything lives in one temporary folder (under $TMPDIR when set): the user
 profile, the shared-package folder the extension goes into (root's unopkg wants
---shared, so both it and soffice are pointed there) and a log of soffice's
-output. close() ends soffice's whole process group and removes the folder.
+--shared, so both it and soffice are pointed there), the offices' own TMPDIR and
+a log of soffice's output. close() ends soffice's whole process group and
+removes the folder, and the pipe sockets soffice made in /tmp, which it puts
+there whatever TMPDIR says and leaves when it is killed.
 """
 import os
 import pathlib
 import shutil
 import signal
+import stat
 import subprocess
 import tempfile
 import time
@@ -33,6 +36,10 @@ class Office:
                             f"-env:UNO_SHARED_PACKAGES={shared.as_uri()}",
                             f"-env:UNO_SHARED_PACKAGES_CACHE={(shared / 'cache').as_uri()}"]
             self.environment = dict(os.environ)
+            # unopkg and soffice each leave an empty lu*.tmp in their TMPDIR.
+            (self.folder / "tmp").mkdir()
+            self.environment["TMPDIR"] = str(self.folder / "tmp")
+            self.sockets = []
             self.display = display
             if display is not None:
                 self.environment["DISPLAY"] = display
@@ -68,6 +75,7 @@ class Office:
                 if self.process.poll() is not None or time.monotonic() > deadline:
                     raise RuntimeError(f"soffice did not answer on its pipe: {self.soffice_output()}")
                 time.sleep(0.2)
+        self.sockets = listening_sockets(group_members(self.process.pid))
         self.smgr = self.ctx.ServiceManager
         self.desktop = self.smgr.createInstanceWithContext("com.sun.star.frame.Desktop", self.ctx)
 
@@ -114,6 +122,12 @@ class Office:
                 time.sleep(0.05)
             self.output.close()
             self.process = None
+        for path in self.sockets:
+            try:
+                if stat.S_ISSOCK(os.lstat(path).st_mode):
+                    os.unlink(path)
+            except FileNotFoundError:
+                pass
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
@@ -129,6 +143,27 @@ def group_members(group):
             if int(fields[2]) == group and fields[0] != "Z":
                 found.append(int(entry.name))
     return found
+
+
+def listening_sockets(pids):
+    """The paths of the Unix sockets the processes have bound (the abstract ones left out)."""
+    inodes = set()
+    for pid in pids:
+        try:
+            for fd in pathlib.Path(f"/proc/{pid}/fd").iterdir():
+                target = os.readlink(fd)
+                if target.startswith("socket:["):
+                    inodes.add(target[8:-1])
+        except OSError:
+            continue  # gone meanwhile
+    paths = []
+    with open("/proc/net/unix") as table:
+        next(table)
+        for line in table:
+            fields = line.split()
+            if len(fields) >= 8 and fields[6] in inodes and fields[7].startswith("/"):
+                paths.append(fields[7])
+    return sorted(set(paths))
 
 
 def _property(name, value):

@@ -2,16 +2,41 @@
 # The throwaway Wine prefix of a Windows build's tests (ctest fixtures).
 # Usage: wine-prefix.sh create DIR   makes a fresh 64-bit prefix (it runs 32-bit
 #                                    programs too) with the null graphics driver
-#        wine-prefix.sh remove DIR   stops its wine server and deletes it
+#        wine-prefix.sh remove DIR   stops its wine server and deletes it with the
+#                                    server's folder
 set -u
 action=${1:?create or remove}
 dir=${2:?prefix directory}
-export WINEPREFIX="$dir" WINEDEBUG=-all
+# The server's socket lies under TMPDIR, about 40 bytes deeper: under a deep
+# TMPDIR its path passes the 107 bytes a Unix socket allows. Every Wine command
+# of the tests (wine-run.sh too) uses /tmp, and remove deletes what it made there.
+export WINEPREFIX="$dir" WINEDEBUG=-all TMPDIR=/tmp
 log="$dir.log"
+
+# The server's folder of the prefix: named in the prefix (Debian's Wine), else
+# Wine's own place for it, from the prefix's device and inode.
+serverFolder() {
+    if [ -f "$dir/wineserver" ]; then
+        name=$(cat "$dir/wineserver")
+        case "$name" in wine-?*) echo "$TMPDIR/$name" ;; esac
+    elif [ -d "$dir" ]; then
+        printf '/tmp/.wine-%s/server-%s-%x\n' "$(id -u)" "$(stat -c %D "$dir")" "$(stat -c %i "$dir")"
+    fi
+}
+
+# Ends the prefix's server, waits until it has gone and deletes the server's folder.
+stopServer() {
+    [ -d "$dir" ] || return 0
+    folder=$(serverFolder)
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    if [ -n "$folder" ]; then rm -rf "$folder"; fi
+}
 
 case "$action" in
 create)
-    if [ -d "$dir" ]; then wineserver -k 2>/dev/null; rm -rf "$dir"; fi
+    stopServer
+    rm -rf "$dir"
     mkdir -p "$dir" || exit 1
     # No Mono or Gecko: nothing here needs them, and there is no network to fetch them.
     if ! WINEARCH=win64 WINEDLLOVERRIDES="mscoree=;mshtml=" wineboot -i </dev/null >"$log" 2>&1; then
@@ -39,11 +64,13 @@ create)
 remove)
     # Stop the server (and with it every Wine process left in the prefix, such
     # as a test that timed out on a box) and wait until it has gone.
-    if [ -d "$dir" ]; then
-        wineserver -k 2>/dev/null
-        wineserver -w 2>/dev/null
-    fi
+    folder=$(serverFolder)
+    stopServer
     rm -rf "$dir" "$log"
+    if [ -n "$folder" ] && [ -e "$folder" ]; then
+        echo "wine-prefix.sh: the server's folder $folder is still there" >&2
+        exit 1
+    fi
     ;;
 *)
     echo "wine-prefix.sh: unknown action $action" >&2

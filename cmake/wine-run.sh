@@ -14,7 +14,8 @@ fi
 export WINEDEBUG="${WINEDEBUG:--all}"
 out=$(mktemp) || exit 2
 err=$(mktemp) || exit 2
-wine "$@" >"$out" 2>"$err" </dev/null
+# The TMPDIR of every Wine command of the tests (wine-prefix.sh says why).
+TMPDIR=/tmp wine "$@" >"$out" 2>"$err" </dev/null
 status=$?
 cat "$out"
 cat "$err" >&2

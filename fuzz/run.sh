@@ -28,7 +28,7 @@ while [ $# -gt 0 ]; do
 done
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)"
+cmake --build --preset fuzz -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 [ ${#targets[@]} -gt 0 ] || mapfile -t targets <build/fuzz/fuzz/targets.txt
 [ "$jobs" -le ${#targets[@]} ] || jobs=${#targets[@]}
 

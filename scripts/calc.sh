@@ -4,6 +4,7 @@
 # Any arguments go to calc/recalc.py (--save COPY.ods keeps the recalculated workbook).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/own-tmpdir.sh
 
 scripts/deps-calc.sh
 # Said outright: a build folder configured before the office SDK was installed has the extension off.

@@ -3,6 +3,7 @@
 # one picture per function of them into docs/pictures/ (shown in the README and docs/tool.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/own-tmpdir.sh
 
 scripts/deps.sh
 cmake --preset release -DTARNEX_BUILD_PLOT=ON >/dev/null   # the pictures are what it draws

@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps-golden.sh
-jobs=$(nproc)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 table="$PWD/tests/golden/golden.txt"
 
 configure_and_build() {  # NAME CMAKE-ARG...

@@ -25,7 +25,7 @@ fi
 if [ -z "$library" ]; then
   echo "=== release build of libtarnex.so (for the native results)"
   cmake --preset release >/dev/null
-  cmake --build --preset release --target tarnex -j "$(nproc)"
+  cmake --build --preset release --target tarnex -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
   library=$PWD/build/release/libtarnex.so
 fi
 mkdir -p build/web-test

@@ -18,5 +18,5 @@ out=build/web
 emcmake cmake -S . -B "$wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DTARNEX_BUILD_TESTS=OFF -DTARNEX_BUILD_CLI=OFF -DTARNEX_BUILD_CALC=OFF -DTARNEX_BUILD_WEB=ON \
   -DTARNEX_WEB_OUTPUT="$PWD/$out" -DTARNEX_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -Wno-dev >/dev/null
-cmake --build "$wasm" -j 4
+cmake --build "$wasm" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 echo "Built $out/index.html"

@@ -135,11 +135,13 @@ class Log:
 @pytest.fixture(scope="session")
 def office():
     instance = Office(oxt_path())
-    folder, process = instance.folder, instance.process
+    folder, process, sockets = instance.folder, instance.process, instance.sockets
+    assert any("OSL_PIPE" in s for s in sockets), sockets  # its pipes were seen, so close() can remove them
     yield instance
     instance.close()
     assert not folder.exists()
     assert process.poll() is not None
+    assert [s for s in sockets if os.path.lexists(s)] == []
 
 
 @pytest.fixture

@@ -84,22 +84,28 @@ def test_example_workbook_recalculates_to_the_library_s_bits(tmp_path):
 
 
 LEAVE_A_FAILURE = """
-import sys
+import os, signal, sys
 sys.path.insert(0, sys.argv[1])
 from office import Office
 office = Office(sys.argv[2])
-print(office.folder, office.process.pid, flush=True)
+print(office.folder, office.process.pid, *office.sockets, flush=True)
 try:
+    os.killpg(office.process.pid, signal.SIGKILL)  # as a crash would: its pipe sockets stay in /tmp
     raise AssertionError("a test that fails")
 finally:
     office.close()
 """
 
 
-def test_a_failing_run_leaves_no_soffice_and_no_folder():
+def test_a_crashed_run_leaves_no_soffice_folder_pipe_or_temporary_file(tmp_path):
+    scratch = tmp_path / "tmp"
+    scratch.mkdir()
     done = subprocess.run([sys.executable, "-c", LEAVE_A_FAILURE, str(CALC_DIR), str(oxt_path())],
-                          capture_output=True, text=True, timeout=120, env=dict(os.environ))
+                          capture_output=True, text=True, timeout=120, env=dict(os.environ, TMPDIR=str(scratch)))
     assert done.returncode != 0 and "a test that fails" in done.stderr
-    folder, pid = done.stdout.split()
+    folder, pid, *sockets = done.stdout.split()
+    assert sockets
     assert not pathlib.Path(folder).exists()
     assert group_members(int(pid)) == []
+    assert [s for s in sockets if os.path.lexists(s)] == []
+    assert list(scratch.iterdir()) == []

@@ -1,5 +1,8 @@
 """Child processes made while threads call: by fork, by a fork server and by spawning."""
+import itertools
 import multiprocessing
+import multiprocessing.connection
+import os
 import threading
 
 import pytest
@@ -17,8 +20,18 @@ def _child():
     raise SystemExit(0 if [float(c) for c in counts] == COUNTS else 3)
 
 
+_addresses = itertools.count()
+
+
+def _abstract_address(family):
+    """A fork server's socket outside the file system: under a deep TMPDIR its path passes 107 bytes."""
+    assert family == "AF_UNIX", family
+    return f"\0tarnex-forkserver-{os.getpid()}-{next(_addresses)}"
+
+
 @pytest.mark.parametrize("method, children", [("fork", 30), ("forkserver", 3), ("spawn", 3)])
-def test_children_made_while_threads_call_can_call_at_once(library, method, children):
+def test_children_made_while_threads_call_can_call_at_once(library, method, children, monkeypatch):
+    monkeypatch.setattr(multiprocessing.connection, "arbitrary_address", _abstract_address)
     expected = tarnex.diagonalize(MATRIX)
     stop = threading.Event()
     wrong = []

@@ -37,8 +37,11 @@ inline std::string KernelParamName(const ::testing::TestParamInfo<KernelParam>& 
 inline bool KernelRunsHere(KernelFamily family, const KernelParam& kernel) {
     return kernel.choice.form == Form::kPortable || HaveNativeWidth(family, kernel.choice.width);
 }
+// The reason names the instruction set as the processor's manuals do, so a run on a
+// processor without it can tell this skip from one that hides a fault.
 inline std::string SkipReason(const KernelParam& kernel) {
-    return "the processor lacks " + kernel.name + " (or it is hidden): Portable" +
+    const char* lacks = kernel.name == "Avx512" ? "AVX-512F" : kernel.name == "Avx2" ? "AVX2" : "AVX";
+    return std::string("no ") + lacks + " on this processor (or it is hidden): Portable" +
            std::to_string(8 * LanesOf(kernel.choice.width)) + " runs the same schedule";
 }
 

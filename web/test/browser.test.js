@@ -67,7 +67,7 @@ const REFUSALS = [
   { fn: "POLYCURVEFIT", a: "1\n2\n3\n", b: "1\n2\n3\n", scalars: { degree: "1.5" }, says: ['Degree: "1.5" is not a whole number'] },
 ];
 
-let browser, page, profile;
+let browser, page, profile, singleton;
 const requests = [];
 const errors = []; // uncaught exceptions and console errors (a refused script, a CSP violation)
 
@@ -76,7 +76,16 @@ before(async () => {
   const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync"];
   if (process.getuid?.() === 0) args.push("--no-sandbox");
-  browser = await puppeteer.launch({ executablePath: chromium, headless: true, userDataDir: profile, args });
+  // chromium's one-instance socket goes in a folder under TMPDIR, about 40 bytes deeper: under a
+  // deep TMPDIR it passes the 107 bytes of a Unix socket's path and chromium stops. So it gets
+  // /tmp, and the folder (the profile links to it) is removed after, should chromium not.
+  const env = { ...process.env, TMPDIR: "/tmp" };
+  browser = await puppeteer.launch({ executablePath: chromium, headless: true, userDataDir: profile, args, env });
+  try {
+    singleton = path.dirname(fs.readlinkSync(path.join(profile, "SingletonSocket")));
+  } catch {
+    singleton = undefined; // this chromium made none
+  }
   page = await browser.newPage();
   await page.setRequestInterception(true);
   page.on("request", (request) => {
@@ -96,6 +105,7 @@ before(async () => {
 after(async () => {
   if (browser) await browser.close();
   if (profile) fs.rmSync(profile, { recursive: true, force: true });
+  if (singleton?.startsWith("/tmp/")) fs.rmSync(singleton, { recursive: true, force: true });
 });
 
 // Fills the form as a person pastes: each range's text lands in its box at once.
