@@ -42,6 +42,10 @@ def built_library():
 class BuildWithLibrary(build_py):
     def run(self):
         super().run()
+        # The prototypes come from the export manifest, which the package carries beside itself.
+        manifest = REPOSITORY / "src" / "resources" / "exports.json"
+        if manifest.exists():
+            shutil.copyfile(manifest, pathlib.Path(self.build_lib) / "tarnex" / "exports.json")
         library = built_library()
         if library is not None:
             target = pathlib.Path(self.build_lib) / "tarnex" / "libtarnex.so"

@@ -7,12 +7,11 @@
 namespace tarnex {
 namespace {
 
-// A width whose native form this build does not have: no processor offers it.
-constexpr unsigned kNotBuilt = 1u << 31;
-
 #if defined(__x86_64__) || defined(__i386__)
 constexpr unsigned kWide = kFeatureAvx, kWideIntegers = kFeatureAvx2, kVeryWide = kFeatureAvx512f;
 #else
+// A width whose native form this build does not have: no processor offers it.
+constexpr unsigned kNotBuilt = 1u << 31;
 constexpr unsigned kWide = kNotBuilt, kWideIntegers = kNotBuilt, kVeryWide = kNotBuilt;
 #endif
 
