@@ -433,7 +433,7 @@ Selection ParseSelection(const std::string& text, const std::string& argument) {
     Selection s;
     s.pick = true;
     s.text = text;
-    if (text.empty()) throw InputError(QuoteText(argument) + ": no column named after the ':'");
+    if (text.empty()) throw InputError(QuoteArgument(argument) + ": no column named after the ':'");
     auto number = [&](std::string_view digits, std::size_t& out) {
         if (digits.empty() || digits.size() > 5) return false;
         for (char c : digits)
@@ -453,7 +453,7 @@ Selection ParseSelection(const std::string& text, const std::string& argument) {
         return s;
     }
     if (a == 0 || b < a)
-        throw InputError(QuoteText(argument) + ": columns are numbered from 1, and N-M needs N <= M");
+        throw InputError(QuoteArgument(argument) + ": columns are numbered from 1, and N-M needs N <= M");
     s.first = a - 1;
     s.last = b - 1;
     return s;
@@ -489,7 +489,7 @@ FileRead ReadFile(const std::string& path, const std::string& name, const CsvOpt
     if (path == "-") {
         std::string& user = StandardInputUser();
         if (!user.empty())
-            throw InputError("standard input is wanted twice, by " + QuoteText(user) + " and " + QuoteText(argument) +
+            throw InputError("standard input is wanted twice, by " + QuoteArgument(user) + " and " + QuoteArgument(argument) +
                              ": it can be read only once; save it to a file");
         user = argument;
         FeedReader(reader, stdin);
@@ -607,7 +607,7 @@ private:
         std::string label;
         if (s.byName) {
             if (head == nullptr || head->blank)
-                throw InputError(name_ + ": no first line of column names to find " + QuoteText(s.name) + " in");
+                throw InputError(name_ + ": no first line of column names to find " + QuoteArgument(s.name) + " in");
             std::size_t found = head->cells.size();
             for (std::size_t c = 0; c < head->cells.size() && found == head->cells.size(); ++c) {
                 std::string_view t = head->cells[c].text;
@@ -616,9 +616,9 @@ private:
                 if (t == s.name) found = c;
             }
             if (found == head->cells.size())
-                throw InputError(name_ + ": no column named " + QuoteText(s.name) + " in the first line");
+                throw InputError(name_ + ": no column named " + QuoteArgument(s.name) + " in the first line");
             first = last = found;
-            label = "column " + QuoteText(s.name);
+            label = "column " + QuoteArgument(s.name);
         } else {
             label = first == last ? "column " + std::to_string(first + 1)
                                   : "columns " + std::to_string(first + 1) + "-" + std::to_string(last + 1);
@@ -715,19 +715,16 @@ NumberStatus ParseDouble(std::string_view text, double& value) {
     return NumberStatus::kNumber;
 }
 
-std::string QuoteText(std::string_view text, std::size_t limit) {
-    std::size_t shown = text.size();
-    if (shown > limit) {
-        shown = limit;
-        // Never cut a UTF-8 sequence in two.
-        while (shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) --shown;
-    }
-    std::string out = "\"";
-    for (std::size_t i = 0; i < shown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
+namespace {
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+void AppendEscaped(std::string& out, std::string_view text) {
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c == '"' || c == '\\') {
             out += '\\';
-            out += static_cast<char>(c);
+            out += byte;
         } else if (c == '\n') {
             out += "\\n";
         } else if (c == '\r') {
@@ -739,12 +736,37 @@ std::string QuoteText(std::string_view text, std::size_t limit) {
             std::snprintf(hex, sizeof hex, "\\x%02X", c);
             out += hex;
         } else {
-            out += static_cast<char>(c);
+            out += byte;
         }
     }
+}
+
+// An argument longer than this is cut from the front: a message stays a line one can read.
+constexpr std::size_t kArgumentLimit = 300;
+
+}  // namespace
+
+std::string QuoteText(std::string_view text, std::size_t limit) {
+    std::size_t shown = text.size();
+    if (shown > limit) {
+        shown = limit;
+        // Never cut a UTF-8 sequence in two.
+        while (shown > 0 && IsContinuationByte(text[shown])) --shown;
+    }
+    std::string out = "\"";
+    AppendEscaped(out, text.substr(0, shown));
     if (shown < text.size()) out += "...\" (" + std::to_string(text.size()) + " bytes)";
     else out += '"';
     return out;
+}
+
+std::string QuoteArgument(std::string_view text) {
+    if (text.size() <= kArgumentLimit) return QuoteText(text, kArgumentLimit);
+    std::size_t from = text.size() - kArgumentLimit;
+    while (from < text.size() && IsContinuationByte(text[from])) ++from;
+    std::string out = "\"...";
+    AppendEscaped(out, text.substr(from));
+    return out + "\" (" + std::to_string(text.size()) + " bytes)";
 }
 
 void ResetStandardInputClaim() { StandardInputUser().clear(); }

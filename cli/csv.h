@@ -66,6 +66,11 @@ bool ParseDecimal(std::string_view text, char decimal, double& value, std::strin
 // escaped, and cut after about limit bytes with the full length said.
 std::string QuoteText(std::string_view text, std::size_t limit = 40);
 
+// The same for an argument the user typed (a file, a column of one): whole, unless it is
+// longer than a message line can carry; then cut from the front, so that its end (the part
+// after the last ':', the file's extension) is still shown.
+std::string QuoteArgument(std::string_view text);
+
 // Forgets which argument read standard input (for tests that parse several commands).
 void ResetStandardInputClaim();
 

@@ -72,7 +72,7 @@ void AddPlotOption(CLI::App& command, std::string& path, const std::string& show
             [](std::string& text) -> std::string {
                 const std::string extension = LowerExtension(text);
                 if (extension == ".svg" || extension == ".png") return "";
-                return "the picture's name must end in .svg or .png, not '" + text + "'";
+                return "the picture's name must end in .svg or .png, not " + QuoteArgument(text);
             },
             "", "picture"));
 }
