@@ -72,25 +72,67 @@ struct Span {
     }
 };
 
-// PLplot ends the program on a fatal error; the partial picture goes with it.
-const PlotTarget* g_current = nullptr;
+// What PLplot's exit handler, which gets nothing but the message, needs to know: the picture
+// being drawn, and whether PLplot's devices are being listed.
+struct Drawing {
+    const PlotTarget* target = nullptr;
+    bool listingDevices = false;
+};
+Drawing g_drawing;
 
+const char* DeviceOf(const PlotTarget& target) { return target.png ? "pngcairo" : "svg"; }
+
+std::string MissingDeviceLine(const PlotTarget& target) {
+    return "--plot " + target.path + (target.png ? ": PNG pictures need PLplot's pngcairo driver, which is not "
+                                                   "installed: install the Debian package plplot-driver-cairo"
+                                                 : ": SVG pictures need PLplot's svg driver, which is not installed "
+                                                   "(Debian ships it in PLplot's library, libplplot17)");
+}
+
+// PLplot ends the program on a fatal error; the partial picture goes with it.
 int OnPlplotError(const char* message) {
-    if (g_current != nullptr) {
-        std::remove(g_current->temporary.c_str());
+    if (const PlotTarget* target = g_drawing.target) {
+        if (!target->temporary.empty()) std::remove(target->temporary.c_str());
         std::fflush(stdout);
-        std::fprintf(stderr, "tarnex: --plot %s: %s\n", g_current->path.c_str(), message);
+        // Without any driver at all PLplot gives up while listing them.
+        const std::string line =
+            g_drawing.listingDevices ? MissingDeviceLine(*target) : "--plot " + target->path + ": " + message;
+        std::fprintf(stderr, "tarnex: %s\n", line.c_str());
     }
     std::exit(kExitUsage);
+}
+
+// Asked before plinit: given a device it does not have, PLplot would print its menu of
+// devices on standard output and read the choice from standard input.
+std::string MissingDevice(const PlotTarget& target) {
+    g_drawing = {&target, true};
+    plsexit(OnPlplotError);
+    // A drivers folder that can't be read is one more missing device, not a message of PLplot's.
+    PLINT code = 0;
+    char why[1024] = "";
+    plsError(&code, why);
+    constexpr int kRoom = 256;
+    const char* menus[kRoom];
+    const char* names[kRoom];
+    const char** menu = menus;
+    const char** name = names;
+    int count = kRoom;
+    plgDevs(&menu, &name, &count);
+    plsError(nullptr, nullptr);
+    g_drawing = {};
+    for (int i = 0; i < count; ++i)
+        if (std::strcmp(names[i], DeviceOf(target)) == 0) return "";
+    return MissingDeviceLine(target);
 }
 
 void SetColour(Colour index, int r, int g, int b) { plscol0(index, r, g, b); }
 
 // Opens the page: white paper, black ink, a few series colours.
 void BeginPage(const PlotTarget& file) {
-    g_current = &file;
+    g_drawing = {&file, false};
     plsexit(OnPlplotError);
-    plsdev(file.png ? "pngcairo" : "svg");
+    plspause(false);
+    plsdev(DeviceOf(file));
     plsfnam(file.temporary.c_str());
     plspage(0, 0, 1000, 720, 0, 0);
     plscmap0n(kColourCount);
@@ -110,7 +152,7 @@ void BeginPage(const PlotTarget& file) {
 
 void FinishPage() {
     plend();
-    g_current = nullptr;
+    g_drawing = {};
 }
 
 void PageTitle(const std::string& title) {
@@ -634,8 +676,8 @@ void PlotDiagonalize(const PlotTarget& file, const ValueArray* result) {
     FinishPage();
 }
 
-const PlotFunctions kFunctions = {kPlotFunctionsVersion, PlotSmoothSg,  PlotSmoothWeights, PlotPolyCurveFit,
-                                  PlotSpline,            PlotFrequency, PlotDiagonalize};
+const PlotFunctions kFunctions = {kPlotFunctionsVersion, MissingDevice,    PlotSmoothSg,  PlotSmoothWeights,
+                                  PlotPolyCurveFit,      PlotSpline,       PlotFrequency, PlotDiagonalize};
 
 }  // namespace
 }  // namespace tarnex::cli

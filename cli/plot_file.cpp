@@ -85,8 +85,10 @@ PlotFile::PlotFile(const std::string& path) : path_(path) {
     if (fs::is_directory(target, error))
         throw InputError("--plot " + path_ + ": is a folder, not a file");
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    // Before the temporary file: a tool without its plotting part leaves nothing behind.
-    Plotting(path_);
+    // Before the temporary file: a tool without its plotting part, or PLplot without the
+    // device, leaves nothing behind.
+    const std::string missing = Plotting(path_).missingDevice(PlotTarget{"", path_, isPng()});
+    if (!missing.empty()) throw InputError(missing);
     // Beside the target, so that the final rename stays on one file system.
     std::string name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(name.data());
