@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <memory_resource>
+#include <span>
 
 #include "tarnex.h"
 
@@ -30,21 +31,20 @@ const std::string kTooLongCell =
 // Lines read at most, blank ones included: a range can hold TARNEX_MAX_VALUES rows.
 constexpr std::size_t kMaxLines = 65536;
 
-// The text of the lines, kept for the cells: one store per file, freed in one piece
-// (a heap block for every cell and every line was a good part of a read).
+// The lines with quotes, and their cells unquoted: one store per file, freed in one piece.
 using TextStore = std::pmr::monotonic_buffer_resource;
 
 struct Cell {
-    std::string_view text;  // in the file's TextStore
+    std::string_view text;  // in the file's text, or its TextStore
     std::uint32_t column = 0;  // 1-based byte position where the cell starts
     bool quoted = false;
 };
 
-// A line's cells, in the file's TextStore.
+// A line's cells.
 class Cells {
 public:
     Cells() = default;
-    Cells(Cell* first, std::size_t count) : first_(first), count_(static_cast<std::uint32_t>(count)) {}
+    Cells(const Cell* first, std::size_t count) : first_(first), count_(static_cast<std::uint32_t>(count)) {}
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     const Cell& operator[](std::size_t i) const { return first_[i]; }
@@ -54,20 +54,34 @@ public:
     const Cell* end() const { return first_ + count_; }
 
 private:
-    Cell* first_ = nullptr;
+    const Cell* first_ = nullptr;
     std::uint32_t count_ = 0;
 };
 
+// A line of a file. Only a line with quotes is split as it is read (its cells may refuse it);
+// any other is split when its cells are wanted, from the file's text.
 struct Line {
-    std::size_t number = 0;
-    Cells cells;
+    std::size_t begin = 0;        // in the file's text
+    std::uint32_t firstCell = 0;  // of a line split as it was read, in Lines::cells
+    std::uint16_t cellCount = 0;
     bool blank = true;
+    bool split = false;
 };
 
-// A file's lines and the store their cells live in.
+// A file as read: the text of its lines that are not blank, one after the other (no line end,
+// carriage return or byte order mark), its lines (line i is number i + 1), and the cells of the
+// lines split as they were read. Small: a line is 16 bytes, a cell is kept for a quoted line only.
 struct Lines {
+    std::string text;
     std::unique_ptr<TextStore> store;
+    std::vector<Cell> cells;
     std::vector<Line> lines;
+
+    // Line i's text runs to where the next line's begins.
+    std::string_view textOf(std::size_t i) const {
+        const std::size_t end = i + 1 < lines.size() ? lines[i + 1].begin : text.size();
+        return std::string_view(text).substr(lines[i].begin, end - lines[i].begin);
+    }
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -78,120 +92,24 @@ bool IsBlankText(std::string_view text) {
     return true;
 }
 
-// Splits the lines of a file into cells, with every bound checked as the bytes come.
-class Reader {
+// Splits one line into cells. A line without quotes can be refused only for the count of its
+// cells; a quoted cell's text goes to store.
+class Splitter {
 public:
-    Reader(std::string name, const CsvOptions& options) : name_(std::move(name)), options_(options) {}
+    Splitter(const std::string& name, const CsvOptions& options, TextStore* store)
+        : name_(name), options_(options), store_(store) {}
 
     [[noreturn]] void fail(std::size_t line, std::size_t column, const std::string& what) const {
         throw InputError(name_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what);
     }
 
-    // Room for the lines of about bytes more of input, made before they come: the lines
-    // are then never moved, and the pages reserved beyond the last are never touched.
-    void expect(std::size_t bytes) {
-        lines_.reserve(std::min(lines_.size() + bytes + 1, kMaxLines));
-    }
-
-    // Feeds bytes; throws as soon as they can no longer make a range.
-    void put(const char* bytes, std::size_t count) {
-        const char* const end = bytes + count;
-        while (bytes != end) {
-            const auto* newline = static_cast<const char*>(std::memchr(bytes, '\n', static_cast<std::size_t>(end - bytes)));
-            putWithinLine(bytes, newline != nullptr ? newline : end);
-            if (newline == nullptr) break;
-            endLine();
-            bytes = newline + 1;
-        }
-    }
-
-    Lines finish() {
-        if (!current_.empty()) endLine();
-        return Lines{std::move(store_), std::move(lines_)};
-    }
-
-private:
-    // Bytes of one line, no line end among them: every bound checked at its byte, as it comes.
-    void putWithinLine(const char* begin, const char* end) {
-        if (options_.delimiter != ' ') {
-            putBetweenDelimiters(begin, end);
-            return;
-        }
-        // Runs of blanks delimit: a cell ends at the first blank of a run.
-        std::size_t size = current_.size();
-        bool afterBlank = size > 0 && IsBlank(current_.back());
-        for (const char* p = begin; p != end; ++p) {
-            const char c = *p;
-            if (isDelimiter(c)) {
-                if (!afterBlank && ++delimiters_ > kMaxValues)
-                    fail(lines_.size() + 1, size + 1, kTooManyCells);
-                cellStart_ = size + 1;
-            } else if (size - cellStart_ >= kMaxCellLength) {
-                fail(lines_.size() + 1, cellStart_ + 1, kTooLongCell);
-            }
-            afterBlank = IsBlank(c);
-            ++size;
-        }
-        current_.append(begin, end);
-    }
-
-    // The same for a delimiter that is one byte, a run between two of them at a time.
-    void putBetweenDelimiters(const char* begin, const char* end) {
-        std::size_t size = current_.size();
-        for (const char* p = begin;;) {
-            const auto* delimiter =
-                static_cast<const char*>(std::memchr(p, options_.delimiter, static_cast<std::size_t>(end - p)));
-            const char* stop = delimiter != nullptr ? delimiter : end;
-            size += static_cast<std::size_t>(stop - p);
-            if (size - cellStart_ > kMaxCellLength)
-                fail(lines_.size() + 1, cellStart_ + 1, kTooLongCell);
-            if (delimiter == nullptr) break;
-            if (++delimiters_ > kMaxValues) fail(lines_.size() + 1, size + 1, kTooManyCells);
-            cellStart_ = ++size;
-            p = delimiter + 1;
-        }
-        current_.append(begin, end);
-    }
-
-    bool isDelimiter(char c) const { return options_.delimiter == ' ' ? IsBlank(c) : c == options_.delimiter; }
-
-    void endLine() {
-        const std::size_t number = lines_.size() + 1;
-        if (number > kMaxLines)
-            fail(number, 1, "more than " + std::to_string(kMaxLines) + " lines: no range holds that many rows");
-        if (!current_.empty() && current_.back() == '\r') current_.pop_back();
-        if (number == 1 && current_.compare(0, 3, "\xEF\xBB\xBF") == 0) current_.erase(0, 3);  // byte order mark
-        Line line{number, Cells(), IsBlankText(current_)};
-        if (!line.blank) {
-            if (++filled_ > kMaxValues + 1)
-                fail(number, 1, kTooManyRows);
-            split(line);
-        }
-        lines_.push_back(std::move(line));
-        current_.clear();
-        cellStart_ = 0;
-        delimiters_ = 0;
-    }
-
-    // A copy of text in the store.
-    std::string_view keep(std::string_view text) const {
-        if (text.empty()) return {};
-        auto* copy = static_cast<char*>(store_->allocate(text.size(), 1));
-        std::memcpy(copy, text.data(), text.size());
-        return {copy, text.size()};
-    }
-
-    // Splits the current line into out's cells.
-    void split(Line& out) {
-        split(out.number);
-        auto* cells = static_cast<Cell*>(store_->allocate(sizeof(Cell) * cells_.size(), alignof(Cell)));
-        std::uninitialized_copy(cells_.begin(), cells_.end(), cells);
-        out.cells = Cells(cells, cells_.size());
-        cells_.clear();
-    }
-
-    void split(std::size_t number) {
-        const std::string_view line = keep(current_);
+    // Adds the cells of line, line number number of the file, to out; line outlives them.
+    void split(std::string_view line, std::size_t number, std::vector<Cell>& out) const {
+        const std::size_t first = out.size();
+        auto add = [&](const Cell& cell) {
+            if (out.size() - first == kMaxValues) fail(number, cell.column, kTooManyCells);
+            out.push_back(cell);
+        };
         std::size_t pos = 0;
         if (options_.delimiter == ' ') {
             // Runs of blanks separate the cells; blanks at either end are no cells.
@@ -209,7 +127,7 @@ private:
                     cell.text = line.substr(pos, end - pos);
                     pos = end;
                 }
-                addCell(number, cell);
+                add(cell);
             }
             return;
         }
@@ -230,22 +148,25 @@ private:
                 cell.text = line.substr(pos, end - pos);
                 pos = end;
             }
-            addCell(number, cell);
+            add(cell);
             if (pos >= line.size()) break;
             ++pos;  // the delimiter
             if (pos == line.size()) {
-                addCell(number, Cell{std::string_view(), static_cast<std::uint32_t>(pos + 1), false});  // an empty last cell
+                add(Cell{std::string_view(), static_cast<std::uint32_t>(pos + 1), false});  // an empty last cell
                 break;
             }
         }
     }
 
-    void addCell(std::size_t number, const Cell& cell) {
-        if (cells_.size() == kMaxValues)
-            fail(number, cell.column, kTooManyCells);
-        cells_.push_back(cell);
+    // A copy of text in the store.
+    std::string_view keep(std::string_view text) const {
+        if (text.empty()) return {};
+        auto* copy = static_cast<char*>(store_->allocate(text.size(), 1));
+        std::memcpy(copy, text.data(), text.size());
+        return {copy, text.size()};
     }
 
+private:
     // Reads the quoted cell opening at line[open]; returns the position after its closing quote.
     std::size_t readQuoted(std::string_view line, std::size_t open, std::size_t number, Cell& cell) const {
         cell.quoted = true;
@@ -266,153 +187,130 @@ private:
         }
     }
 
-    std::string name_;
+    const std::string& name_;
     const CsvOptions& options_;
-    std::unique_ptr<TextStore> store_ = std::make_unique<TextStore>();
-    std::vector<Line> lines_;
-    std::vector<Cell> cells_;  // of the line being split
-    std::string current_;
-    std::size_t cellStart_ = 0;  // where the current cell began in current_
-    std::size_t filled_ = 0;     // lines with a value so far
-    std::size_t delimiters_ = 0; // in the current line
+    TextStore* store_;
 };
 
-// The common file read straight into its values: the whole file, no header line, a one-byte
-// delimiter, every line of values holding as many cells as the first, each a number, no
-// quotes, no byte order mark, blank lines at the end only. Whatever else comes, or any bound of
-// the Reader, and put returns false: the bytes kept are then read by the Reader from the start,
-// which gives the result or the refusal of any file. For such a file both give the same range.
-class SimpleReader {
+// Reads the lines of a file, with every bound checked as the bytes come.
+class Reader {
 public:
-    SimpleReader(const std::string& name, const CsvOptions& options) : name_(name), options_(options) {}
+    Reader(std::string name, const CsvOptions& options)
+        : name_(std::move(name)), options_(options), splitter_(name_, options, store_.get()) {}
 
-    // Room for about bytes more, as much as such a file may hold at most.
+    [[noreturn]] void fail(std::size_t line, std::size_t column, const std::string& what) const {
+        splitter_.fail(line, column, what);
+    }
+
+    // Room for about bytes more of input, made before they come: the lines are then never
+    // moved, and the pages reserved beyond the last are never touched.
     void expect(std::size_t bytes) {
+        lines_.reserve(std::min(lines_.size() + bytes + 1, kMaxLines));
         bytes_.reserve(std::min(bytes_.size() + bytes, kLargestReserve));
-        range_.values.reserve(std::min(bytes / 2 + 1, kMaxValues));
     }
 
-    // Feeds bytes; false once the file is not one of these (the bytes are kept all the same).
-    bool put(const char* bytes, std::size_t count) {
-        bytes_.append(bytes, count);
-        for (;;) {
-            const auto* newline = static_cast<const char*>(
-                std::memchr(bytes_.data() + lineStart_, '\n', bytes_.size() - lineStart_));
+    // Feeds bytes; throws as soon as they can no longer make a range.
+    void put(const char* bytes, std::size_t count) {
+        const char* const end = bytes + count;
+        while (bytes != end) {
+            const auto* newline = static_cast<const char*>(std::memchr(bytes, '\n', static_cast<std::size_t>(end - bytes)));
+            putWithinLine(bytes, newline != nullptr ? newline : end);
             if (newline == nullptr) break;
-            const std::size_t end = static_cast<std::size_t>(newline - bytes_.data());
-            if (!line(std::string_view(bytes_).substr(lineStart_, end - lineStart_))) return false;
-            lineStart_ = end + 1;
+            endLine();
+            bytes = newline + 1;
         }
-        // A line this long is for the Reader, which bounds it as its bytes come.
-        return bytes_.size() - lineStart_ <= kLongestLine;
     }
 
-    // The range, when the whole file was one of these.
-    bool finish(Range& range) {
-        if (lineStart_ < bytes_.size() && !line(std::string_view(bytes_).substr(lineStart_))) return false;
-        if (range_.rows == 0) return false;
-        range = std::move(range_);
-        return true;
+    Lines finish() {
+        if (bytes_.size() > lineStart_) endLine();
+        return Lines{std::move(bytes_), std::move(store_), std::move(cells_), std::move(lines_)};
     }
-
-    const std::string& bytes() const { return bytes_; }
 
 private:
-    static constexpr std::size_t kLongestLine = 1 << 16;
     // A full record's values with blanks around each fit; a larger file grows the buffer.
     static constexpr std::size_t kLargestReserve = 1 << 22;
 
-    bool line(std::string_view raw) {
-        if (++lines_ > kMaxLines) return false;
-        // The Reader counts a cell's length before it takes a carriage return off the line.
-        for (std::size_t pos = 0;;) {
-            const std::size_t end = raw.find(options_.delimiter, pos);
-            if ((end == std::string_view::npos ? raw.size() : end) - pos > kMaxCellLength) return false;
-            if (end == std::string_view::npos) break;
-            pos = end + 1;
+    // Bytes of one line, no line end among them: every bound checked at its byte, as it comes.
+    void putWithinLine(const char* begin, const char* end) {
+        if (options_.delimiter != ' ') {
+            putBetweenDelimiters(begin, end);
+            return;
         }
-        std::string_view text = raw;
-        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-        if (lines_ == 1 && text.substr(0, 3) == "\xEF\xBB\xBF") return false;
-        if (IsBlankText(text)) {
-            ++blanks_;
-            return true;
+        // Runs of blanks delimit: a cell ends at the first blank of a run.
+        std::size_t size = bytes_.size() - lineStart_;
+        bool afterBlank = size > 0 && IsBlank(bytes_.back());
+        for (const char* p = begin; p != end; ++p) {
+            const char c = *p;
+            if (IsBlank(c)) {
+                if (!afterBlank && ++delimiters_ > kMaxValues)
+                    fail(lines_.size() + 1, size + 1, kTooManyCells);
+                cellStart_ = size + 1;
+            } else if (size - cellStart_ >= kMaxCellLength) {
+                fail(lines_.size() + 1, cellStart_ + 1, kTooLongCell);
+            }
+            afterBlank = IsBlank(c);
+            ++size;
         }
-        if (blanks_ > 0 || text.find('"') != std::string_view::npos) return false;
-        std::size_t cells = 0;
-        for (std::size_t pos = 0;;) {
-            std::size_t end = text.find(options_.delimiter, pos);
-            if (end == std::string_view::npos) end = text.size();
-            const std::string_view cell = text.substr(pos, end - pos);
-            double value = 0.0;
-            if (IsBlankText(cell) || !ParseDecimal(cell, options_.decimal, value, why_)) return false;
-            if (range_.values.size() == kMaxValues) return false;
-            range_.values.push_back(value);
-            if (!std::isfinite(value) && range_.firstNonFinite.empty())
-                range_.firstNonFinite =
-                    name_ + ":" + std::to_string(lines_) + ":" + std::to_string(pos + 1) + ": " + QuoteText(cell);
-            ++cells;
-            if (end == text.size()) break;
-            pos = end + 1;
+        bytes_.append(begin, end);
+    }
+
+    // The same for a delimiter that is one byte, a run between two of them at a time.
+    void putBetweenDelimiters(const char* begin, const char* end) {
+        std::size_t size = bytes_.size() - lineStart_;
+        for (const char* p = begin;;) {
+            const auto* delimiter =
+                static_cast<const char*>(std::memchr(p, options_.delimiter, static_cast<std::size_t>(end - p)));
+            const char* stop = delimiter != nullptr ? delimiter : end;
+            size += static_cast<std::size_t>(stop - p);
+            if (size - cellStart_ > kMaxCellLength)
+                fail(lines_.size() + 1, cellStart_ + 1, kTooLongCell);
+            if (delimiter == nullptr) break;
+            if (++delimiters_ > kMaxValues) fail(lines_.size() + 1, size + 1, kTooManyCells);
+            cellStart_ = ++size;
+            p = delimiter + 1;
         }
-        if (range_.rows == 0)
-            columns_ = cells;
-        else if (cells != columns_)
-            return false;
-        ++range_.rows;
-        range_.columns = static_cast<std::uint16_t>(columns_);
-        return true;
+        bytes_.append(begin, end);
+    }
+
+    void endLine() {
+        const std::size_t number = lines_.size() + 1;
+        if (number > kMaxLines)
+            fail(number, 1, "more than " + std::to_string(kMaxLines) + " lines: no range holds that many rows");
+        if (bytes_.size() > lineStart_ && bytes_.back() == '\r') bytes_.pop_back();
+        if (number == 1 && bytes_.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes_.erase(0, 3);  // byte order mark
+        Line line;
+        line.begin = lineStart_;
+        const std::string_view text = std::string_view(bytes_).substr(lineStart_);
+        line.blank = IsBlankText(text);
+        if (line.blank) {
+            bytes_.resize(lineStart_);  // nothing of a blank line is read again
+        } else {
+            if (++filled_ > kMaxValues + 1) fail(number, 1, kTooManyRows);
+            // Only these lines can be refused for their cells: the others are split when wanted.
+            if (text.find('"') != std::string_view::npos || delimiters_ >= kMaxValues) {
+                line.split = true;
+                line.firstCell = static_cast<std::uint32_t>(cells_.size());
+                splitter_.split(splitter_.keep(text), number, cells_);
+                line.cellCount = static_cast<std::uint16_t>(cells_.size() - line.firstCell);
+            }
+        }
+        lines_.push_back(line);
+        lineStart_ = bytes_.size();
+        cellStart_ = 0;
+        delimiters_ = 0;
     }
 
     std::string name_;
     const CsvOptions& options_;
+    std::unique_ptr<TextStore> store_ = std::make_unique<TextStore>();
+    Splitter splitter_;
     std::string bytes_;
-    std::size_t lineStart_ = 0;
-    std::size_t lines_ = 0;   // blank ones included
-    std::size_t blanks_ = 0;  // since the last line of values
-    std::size_t columns_ = 0;
-    std::string why_;
-    Range range_;
-};
-
-// A file's bytes as they come, to the SimpleReader while the file may be one of its kind,
-// else to the Reader.
-class Feeder {
-public:
-    Feeder(const std::string& name, const CsvOptions& options, bool trySimple) : reader_(name, options) {
-        if (trySimple && options.delimiter != ' ') simple_ = std::make_unique<SimpleReader>(name, options);
-    }
-
-    void expect(std::size_t bytes) {
-        if (simple_) simple_->expect(bytes);
-        else reader_.expect(bytes);
-    }
-
-    void put(const char* bytes, std::size_t count) {
-        if (!simple_) {
-            reader_.put(bytes, count);
-        } else if (!simple_->put(bytes, count)) {
-            giveToReader();
-        }
-    }
-
-    // The range when the SimpleReader read the whole file; otherwise false, with lines set.
-    bool finish(Range& range, Lines& lines) {
-        if (simple_ && simple_->finish(range)) return true;
-        if (simple_) giveToReader();
-        lines = reader_.finish();
-        return false;
-    }
-
-private:
-    void giveToReader() {
-        const std::unique_ptr<SimpleReader> simple = std::move(simple_);
-        reader_.expect(simple->bytes().size());
-        reader_.put(simple->bytes().data(), simple->bytes().size());
-    }
-
-    Reader reader_;
-    std::unique_ptr<SimpleReader> simple_;
+    std::vector<Line> lines_;
+    std::vector<Cell> cells_;     // of the lines split as read
+    std::size_t lineStart_ = 0;   // where the current line began in bytes_
+    std::size_t cellStart_ = 0;   // where the current cell began, from lineStart_
+    std::size_t filled_ = 0;      // lines with a value so far
+    std::size_t delimiters_ = 0;  // in the current line
 };
 
 std::string& StandardInputUser() {
@@ -433,7 +331,7 @@ Selection ParseSelection(const std::string& text, const std::string& argument) {
     Selection s;
     s.pick = true;
     s.text = text;
-    if (text.empty()) throw InputError(QuoteText(argument) + ": no column named after the ':'");
+    if (text.empty()) throw InputError(QuoteArgument(argument) + ": no column named after the ':'");
     auto number = [&](std::string_view digits, std::size_t& out) {
         if (digits.empty() || digits.size() > 5) return false;
         for (char c : digits)
@@ -453,14 +351,14 @@ Selection ParseSelection(const std::string& text, const std::string& argument) {
         return s;
     }
     if (a == 0 || b < a)
-        throw InputError(QuoteText(argument) + ": columns are numbered from 1, and N-M needs N <= M");
+        throw InputError(QuoteArgument(argument) + ": columns are numbered from 1, and N-M needs N <= M");
     s.first = a - 1;
     s.last = b - 1;
     return s;
 }
 
 // Everything left in file, a block at a time (a locked getc per byte was most of a read).
-void FeedReader(Feeder& reader, FILE* file) {
+void FeedReader(Reader& reader, FILE* file) {
     struct stat status;
     if (::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
         reader.expect(static_cast<std::size_t>(status.st_size));
@@ -469,32 +367,19 @@ void FeedReader(Feeder& reader, FILE* file) {
         reader.put(block, got);
 }
 
-// What reading a file gave: its range when the SimpleReader read it, else its lines.
-struct FileRead {
-    bool simple = false;
-    Range range;
-    Lines lines;
-};
-
-FileRead Finish(Feeder& feeder) {
-    FileRead read;
-    read.simple = feeder.finish(read.range, read.lines);
-    return read;
-}
-
 // Reads a whole file (or standard input) through the bounded reader.
-FileRead ReadFile(const std::string& path, const std::string& name, const CsvOptions& options,
-                  const std::string& argument, bool trySimple) {
-    Feeder reader(name, options, trySimple);
+Lines ReadFile(const std::string& path, const std::string& name, const CsvOptions& options,
+               const std::string& argument) {
+    Reader reader(name, options);
     if (path == "-") {
         std::string& user = StandardInputUser();
         if (!user.empty())
-            throw InputError("standard input is wanted twice, by " + QuoteText(user) + " and " + QuoteText(argument) +
+            throw InputError("standard input is wanted twice, by " + QuoteArgument(user) + " and " + QuoteArgument(argument) +
                              ": it can be read only once; save it to a file");
         user = argument;
         FeedReader(reader, stdin);
         if (std::ferror(stdin)) throw InputError("<stdin>: cannot read: " + std::string(std::strerror(errno)));
-        return Finish(reader);
+        return reader.finish();
     }
     if (path.empty()) throw InputError("no file name given (an empty argument)");
     std::error_code ec;
@@ -503,7 +388,7 @@ FileRead ReadFile(const std::string& path, const std::string& name, const CsvOpt
     if (!file) throw InputError(name + ": cannot open: " + std::strerror(errno));
     FeedReader(reader, file.get());
     if (std::ferror(file.get())) throw InputError(name + ": cannot read: " + std::strerror(errno));
-    return Finish(reader);
+    return reader.finish();
 }
 
 class Builder {
@@ -515,44 +400,66 @@ public:
     }
 
     Range build(Lines file, const Selection& selection) {
+        file_ = &file;
         Range range;
         const bool header = options_.header || selection.byName;
-        std::vector<Line*> data;
-        data.reserve(file.lines.size());
-        Line* head = nullptr;
-        for (Line& line : file.lines) {
-            if (header && line.number == 1)
-                head = &line;
-            else
-                data.push_back(&line);
+        std::span<const Line> data = file.lines;
+        if (header && !data.empty()) {
+            head_ = &data.front();
+            data = data.subspan(1);
         }
-        dropTrailingDelimiter(data, head);
-        if (head != nullptr && options_.header && !selection.byName && !head->blank && allNumbers(*head))
+        dropTrailingDelimiter(data);
+        if (head_ != nullptr && options_.header && !selection.byName && !head_->blank && allNumbers(*head_))
             range.warnings.push_back(name_ + ": --header skips the first line, which holds only numbers");
-        return selection.pick ? picked(data, head, selection, range) : whole(data, range);
+        return selection.pick ? picked(data, selection, range) : whole(data, range);
     }
 
 private:
+    std::size_t numberOf(const Line& line) const { return static_cast<std::size_t>(&line - file_->lines.data()) + 1; }
+
+    // The cells of line, valid until the next call.
+    Cells cellsOf(const Line& line) {
+        if (line.blank) return {};
+        Cells cells;
+        if (line.split) {
+            cells = Cells(file_->cells.data() + line.firstCell, line.cellCount);
+        } else {
+            scratch_.clear();
+            Splitter(name_, options_, file_->store.get()).split(file_->textOf(numberOf(line) - 1), numberOf(line), scratch_);
+            cells = Cells(scratch_.data(), scratch_.size());
+        }
+        if (&line == head_ ? dropHeadLast_ : dropLast_) cells.pop_back();
+        return cells;
+    }
+
     // A delimiter at the end of every line of values makes one more, empty, cell: not a column.
-    void dropTrailingDelimiter(std::vector<Line*>& data, Line* head) const {
+    void dropTrailingDelimiter(std::span<const Line> data) {
         if (options_.delimiter == ' ') return;
         bool every = false;
-        for (Line* line : data) {
-            if (line->blank) continue;
-            const Cell& last = line->cells.back();
-            if (line->cells.size() < 2 || last.quoted || !IsBlankText(last.text)) return;
+        for (const Line& line : data) {
+            if (line.blank) continue;
+            if (!endsInBlankCell(line)) return;
             every = true;
         }
         if (!every) return;
-        for (Line* line : data)
-            if (!line->blank) line->cells.pop_back();
-        if (head != nullptr && head->cells.size() > 1 && !head->cells.back().quoted &&
-            IsBlankText(head->cells.back().text))
-            head->cells.pop_back();
+        dropLast_ = true;
+        dropHeadLast_ = head_ != nullptr && !head_->blank && endsInBlankCell(*head_);
     }
 
-    bool allNumbers(const Line& line) const {
-        for (const Cell& cell : line.cells) {
+    // Whether line has two cells or more and the last is blank, not quoted. A line not split
+    // yet has no quotes: its last cell follows its last delimiter.
+    bool endsInBlankCell(const Line& line) {
+        if (line.split) {
+            const Cells cells = cellsOf(line);
+            return cells.size() > 1 && !cells.back().quoted && IsBlankText(cells.back().text);
+        }
+        const std::string_view text = file_->textOf(numberOf(line) - 1);
+        const std::size_t last = text.rfind(options_.delimiter);
+        return last != std::string_view::npos && IsBlankText(text.substr(last + 1));
+    }
+
+    bool allNumbers(const Line& line) {
+        for (const Cell& cell : cellsOf(line)) {
             double value;
             std::string why;
             if (!ParseDecimal(cell.text, options_.decimal, value, why)) return false;
@@ -575,24 +482,25 @@ private:
         if (range.values.size() == kMaxValues) fail(line, column, "the range holds more than " + std::to_string(kMaxValues) + " values");
     }
 
-    Range whole(std::vector<Line*>& data, Range& range) const {
-        while (!data.empty() && data.back()->blank) data.pop_back();
+    Range whole(std::span<const Line> data, Range& range) {
+        while (!data.empty() && data.back().blank) data = data.first(data.size() - 1);
         if (data.empty()) throw InputError(name_ + ": empty file: no values to read");
-        const std::size_t columns = data.front()->cells.size();
+        const std::size_t columns = cellsOf(data.front()).size();
         range.values.reserve(std::min(data.size() * columns, kMaxValues));
-        for (const Line* line : data) {
-            if (line->blank) fail(line->number, 1, "empty line inside the range");
-            const std::size_t fields = line->cells.size();
+        for (const Line& line : data) {
+            const std::size_t at = numberOf(line);
+            if (line.blank) fail(at, 1, "empty line inside the range");
+            const Cells cells = cellsOf(line);
+            const std::size_t fields = cells.size();
             if (fields > columns)
-                fail(line->number, line->cells[columns].column,
-                     "row has more values than the first row's " + std::to_string(columns));
-            for (const Cell& cell : line->cells) {
-                checkCount(range, line->number, cell.column);
-                range.values.push_back(number(cell, line->number, range));
+                fail(at, cells[columns].column, "row has more values than the first row's " + std::to_string(columns));
+            for (const Cell& cell : cells) {
+                checkCount(range, at, cell.column);
+                range.values.push_back(number(cell, at, range));
             }
             if (fields < columns) {
-                const Cell& last = line->cells.back();
-                fail(line->number, last.column + last.text.size() + (last.quoted ? 2 : 0),
+                const Cell& last = cells.back();
+                fail(at, last.column + last.text.size() + (last.quoted ? 2 : 0),
                      "row has " + std::to_string(fields) + " values where the first row has " +
                          std::to_string(columns));
             }
@@ -602,57 +510,61 @@ private:
         return range;
     }
 
-    Range picked(std::vector<Line*>& data, const Line* head, const Selection& s, Range& range) const {
+    Range picked(std::span<const Line> data, const Selection& s, Range& range) {
         std::size_t first = s.first, last = s.last;
         std::string label;
         if (s.byName) {
-            if (head == nullptr || head->blank)
-                throw InputError(name_ + ": no first line of column names to find " + QuoteText(s.name) + " in");
-            std::size_t found = head->cells.size();
-            for (std::size_t c = 0; c < head->cells.size() && found == head->cells.size(); ++c) {
-                std::string_view t = head->cells[c].text;
+            if (head_ == nullptr || head_->blank)
+                throw InputError(name_ + ": no first line of column names to find " + QuoteArgument(s.name) + " in");
+            const Cells names = cellsOf(*head_);
+            std::size_t found = names.size();
+            for (std::size_t c = 0; c < names.size() && found == names.size(); ++c) {
+                std::string_view t = names[c].text;
                 while (!t.empty() && IsBlank(t.front())) t.remove_prefix(1);
                 while (!t.empty() && IsBlank(t.back())) t.remove_suffix(1);
                 if (t == s.name) found = c;
             }
-            if (found == head->cells.size())
-                throw InputError(name_ + ": no column named " + QuoteText(s.name) + " in the first line");
+            if (found == names.size())
+                throw InputError(name_ + ": no column named " + QuoteArgument(s.name) + " in the first line");
             first = last = found;
-            label = "column " + QuoteText(s.name);
+            label = "column " + QuoteArgument(s.name);
         } else {
             label = first == last ? "column " + std::to_string(first + 1)
                                   : "columns " + std::to_string(first + 1) + "-" + std::to_string(last + 1);
-            std::size_t widest = head != nullptr ? head->cells.size() : 0;
-            for (const Line* line : data) widest = std::max(widest, line->cells.size());
+            std::size_t widest = head_ != nullptr ? cellsOf(*head_).size() : 0;
+            for (const Line& line : data) widest = std::max(widest, cellsOf(line).size());
             if (last >= widest)
                 throw InputError(name_ + ": has " + std::to_string(widest) + " columns, no column " +
                                  std::to_string(last + 1));
         }
-        auto blankAt = [&](const Line* line, std::size_t c) {
-            return line->blank || c >= line->cells.size() || IsBlankText(line->cells[c].text);
+        auto blankAt = [](const Cells& cells, std::size_t c) {
+            return c >= cells.size() || IsBlankText(cells[c].text);
         };
         // The range ends at the last row that has a value in a picked column.
         std::size_t end = 0;
-        for (std::size_t i = 0; i < data.size(); ++i)
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            const Cells cells = cellsOf(data[i]);
             for (std::size_t c = first; c <= last; ++c)
-                if (!blankAt(data[i], c)) end = i + 1;
+                if (!blankAt(cells, c)) end = i + 1;
+        }
         if (end == 0) throw InputError(name_ + ": " + label + " holds no values");
         range.values.reserve(std::min(end * (last - first + 1), kMaxValues));
         for (std::size_t i = 0; i < end; ++i) {
-            const Line* line = data[i];
+            const std::size_t at = numberOf(data[i]);
+            const Cells cells = cellsOf(data[i]);
             for (std::size_t c = first; c <= last; ++c) {
-                if (blankAt(line, c)) {
+                if (blankAt(cells, c)) {
                     std::size_t column = 1;
-                    if (c < line->cells.size())
-                        column = line->cells[c].column;
-                    else if (!line->cells.empty())
-                        column = line->cells.back().column + line->cells.back().text.size() + 1;
-                    fail(line->number, column,
+                    if (c < cells.size())
+                        column = cells[c].column;
+                    else if (!cells.empty())
+                        column = cells.back().column + cells.back().text.size() + 1;
+                    fail(at, column,
                          "empty cell in " + label + ", above more values (a column ends at its first blank below " +
                              "the last value)");
                 }
-                checkCount(range, line->number, line->cells[c].column);
-                range.values.push_back(number(line->cells[c], line->number, range));
+                checkCount(range, at, cells[c].column);
+                range.values.push_back(number(cells[c], at, range));
             }
         }
         range.rows = static_cast<std::uint16_t>(end);
@@ -662,6 +574,11 @@ private:
 
     std::string name_;
     const CsvOptions& options_;
+    const Lines* file_ = nullptr;
+    const Line* head_ = nullptr;
+    bool dropLast_ = false;      // the last cell of every line of values but the head
+    bool dropHeadLast_ = false;  // the head's
+    std::vector<Cell> scratch_;  // the cells of the last line split here
 };
 
 }  // namespace
@@ -715,19 +632,16 @@ NumberStatus ParseDouble(std::string_view text, double& value) {
     return NumberStatus::kNumber;
 }
 
-std::string QuoteText(std::string_view text, std::size_t limit) {
-    std::size_t shown = text.size();
-    if (shown > limit) {
-        shown = limit;
-        // Never cut a UTF-8 sequence in two.
-        while (shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) --shown;
-    }
-    std::string out = "\"";
-    for (std::size_t i = 0; i < shown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
+namespace {
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+void AppendEscaped(std::string& out, std::string_view text) {
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c == '"' || c == '\\') {
             out += '\\';
-            out += static_cast<char>(c);
+            out += byte;
         } else if (c == '\n') {
             out += "\\n";
         } else if (c == '\r') {
@@ -739,22 +653,46 @@ std::string QuoteText(std::string_view text, std::size_t limit) {
             std::snprintf(hex, sizeof hex, "\\x%02X", c);
             out += hex;
         } else {
-            out += static_cast<char>(c);
+            out += byte;
         }
     }
+}
+
+// An argument longer than this is cut from the front: a message stays a line one can read.
+constexpr std::size_t kArgumentLimit = 300;
+
+}  // namespace
+
+std::string QuoteText(std::string_view text, std::size_t limit) {
+    std::size_t shown = text.size();
+    if (shown > limit) {
+        shown = limit;
+        // Never cut a UTF-8 sequence in two.
+        while (shown > 0 && IsContinuationByte(text[shown])) --shown;
+    }
+    std::string out = "\"";
+    AppendEscaped(out, text.substr(0, shown));
     if (shown < text.size()) out += "...\" (" + std::to_string(text.size()) + " bytes)";
     else out += '"';
     return out;
 }
 
+std::string QuoteArgument(std::string_view text) {
+    if (text.size() <= kArgumentLimit) return QuoteText(text, kArgumentLimit);
+    std::size_t from = text.size() - kArgumentLimit;
+    while (from < text.size() && IsContinuationByte(text[from])) ++from;
+    std::string out = "\"...";
+    AppendEscaped(out, text.substr(from));
+    return out + "\" (" + std::to_string(text.size()) + " bytes)";
+}
+
 void ResetStandardInputClaim() { StandardInputUser().clear(); }
 
-Range ParseRange(const std::string& text, const std::string& name, const CsvOptions& options, CsvPath how) {
-    Feeder reader(name, options, how == CsvPath::kAny && !options.header);
+Range ParseRange(const std::string& text, const std::string& name, const CsvOptions& options) {
+    Reader reader(name, options);
     reader.expect(text.size());
     reader.put(text.data(), text.size());
-    FileRead read = Finish(reader);
-    Range range = read.simple ? std::move(read.range) : Builder(name, options).build(std::move(read.lines), Selection{});
+    Range range = Builder(name, options).build(reader.finish(), Selection{});
     range.name = name;
     return range;
 }
@@ -775,8 +713,7 @@ Range ReadRange(const std::string& given, const CsvOptions& options) {
         }
     }
     const std::string name = path == "-" ? "<stdin>" : path;
-    FileRead read = ReadFile(path, name, options, argument, !selection.pick && !options.header);
-    Range range = read.simple ? std::move(read.range) : Builder(name, options).build(std::move(read.lines), selection);
+    Range range = Builder(name, options).build(ReadFile(path, name, options, argument), selection);
     range.name = selection.pick ? name + ":" + selection.text : name;
     return range;
 }

@@ -42,14 +42,8 @@ constexpr char kStandardInputColumns = '\x1F';
 // wanted a second time.
 Range ReadRange(const std::string& argument, const CsvOptions& options);
 
-// How a file is read: kAny takes the common file (a plain rectangle of numbers) straight into
-// its values and anything else line by line; kLineByLine reads every file line by line. Both
-// give the same range, or the same refusal.
-enum class CsvPath { kAny, kLineByLine };
-
 // Parses text as the whole range of a file; name is what messages call it.
-Range ParseRange(const std::string& text, const std::string& name, const CsvOptions& options,
-                 CsvPath how = CsvPath::kAny);
+Range ParseRange(const std::string& text, const std::string& name, const CsvOptions& options);
 
 // One number as the tool reads it, from a cell or an option: an optional '+'
 // before a digit or point, then a decimal or exponent number read to the
@@ -65,6 +59,11 @@ bool ParseDecimal(std::string_view text, char decimal, double& value, std::strin
 // text in double quotes for a message: control bytes, quotes and backslashes
 // escaped, and cut after about limit bytes with the full length said.
 std::string QuoteText(std::string_view text, std::size_t limit = 40);
+
+// The same for an argument the user typed (a file, a column of one): whole, unless it is
+// longer than a message line can carry; then cut from the front, so that its end (the part
+// after the last ':', the file's extension) is still shown.
+std::string QuoteArgument(std::string_view text);
 
 // Forgets which argument read standard input (for tests that parse several commands).
 void ResetStandardInputClaim();

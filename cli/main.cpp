@@ -13,9 +13,9 @@
 namespace {
 
 // A message of the option parser, which may quote an argument: control bytes
-// escaped, and cut to a readable length.
+// escaped, and cut to a readable length (one that keeps an argument quoted by QuoteArgument).
 std::string Printable(const std::string& text) {
-    constexpr std::size_t kLimit = 300;
+    constexpr std::size_t kLimit = 600;
     std::string out;
     for (std::size_t i = 0; i < text.size() && i < kLimit; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);

@@ -75,7 +75,7 @@ void AddPlotOption(CLI::App& command, std::string& path, const std::string& show
             [](std::string& text) -> std::string {
                 const std::string extension = LowerExtension(text);
                 if (extension == ".svg" || extension == ".png") return "";
-                return "the picture's name must end in .svg or .png, not '" + text + "'";
+                return "the picture's name must end in .svg or .png, not " + QuoteArgument(text);
             },
             "", "picture"));
 }
@@ -88,8 +88,10 @@ PlotFile::PlotFile(const std::string& path) : path_(path) {
     if (fs::is_directory(target, error))
         throw InputError("--plot " + path_ + ": is a folder, not a file");
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    // Before the temporary file: a tool without its plotting part leaves nothing behind.
-    Plotting(path_);
+    // Before the temporary file: a tool without its plotting part, or PLplot without the
+    // device, leaves nothing behind.
+    const std::string missing = Plotting(path_).missingDevice(PlotTarget{"", path_, isPng()});
+    if (!missing.empty()) throw InputError(missing);
     // Beside the target, so that the final rename stays on one file system.
     std::string name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(name.data());

@@ -23,6 +23,9 @@ struct PlotTarget {
 // The pictures of plot.h, drawn into target.temporary; the tool commits the file.
 struct PlotFunctions {
     int version;
+    // Empty when PLplot has the device target's kind of picture needs; else the line that says
+    // which Debian package brings it. Asked before anything is drawn.
+    std::string (*missingDevice)(const PlotTarget& target);
     void (*smoothSg)(const PlotTarget& target, const ValueArray* data, const ValueArray* result, std::uint16_t window,
                      std::uint16_t order);
     void (*smoothWeights)(const PlotTarget& target, const ValueArray* data, const ValueArray* result, double divisor);
@@ -35,7 +38,7 @@ struct PlotFunctions {
     void (*diagonalize)(const PlotTarget& target, const ValueArray* result);
 };
 
-constexpr int kPlotFunctionsVersion = 1;
+constexpr int kPlotFunctionsVersion = 2;
 
 }  // namespace tarnex::cli
 

@@ -5,8 +5,7 @@
 // the input is shorter), then the command line's words, separated by NUL bytes.
 // Checks: the reader either refuses with one line naming the file or returns a
 // range whose shape matches its values (at most 8191) and which it reads back
-// to the same bits from the tool's own printing of it; read straight into values
-// or line by line, a text gives the same range or refusal; the command line either
+// to the same bits from the tool's own printing of it; the command line either
 // parses or is refused as bad usage or bad input (named), never with anything
 // else; a number the options accept is printed and read back to the same bits.
 #include <cmath>
@@ -29,9 +28,7 @@ using tarnex::fuzz::Require;
 // reader or command line is re-pointed here alone.
 const char* const kFileName = "fuzz.csv";
 
-Range ReadCells(const std::string& text, const CsvOptions& options, CsvPath how = CsvPath::kAny) {
-    return ParseRange(text, kFileName, options, how);
-}
+Range ReadCells(const std::string& text, const CsvOptions& options) { return ParseRange(text, kFileName, options); }
 
 std::string Printed(const Range& range, char delimiter) {
     std::string text;
@@ -65,19 +62,13 @@ void RequireNamed(const std::string& message, const std::string& start) {
 }
 
 void FuzzReader(const std::string& text, const CsvOptions& options) {
-    Range range, lines;
-    std::string refusal, linesRefusal;
+    Range range;
+    std::string refusal;
     try {
         range = ReadCells(text, options);
     } catch (const InputError& e) {
         refusal = e.what();
     }
-    try {
-        lines = ReadCells(text, options, CsvPath::kLineByLine);
-    } catch (const InputError& e) {
-        linesRefusal = e.what();
-    }
-    Require(refusal == linesRefusal, "a text read straight or line by line is refused alike");
     if (!refusal.empty()) {
         RequireNamed(refusal, kFileName);
         // Lines are split before cells are read: no cell can carry a line end into the message.
@@ -87,8 +78,6 @@ void FuzzReader(const std::string& text, const CsvOptions& options) {
     Require(range.rows >= 1 && range.columns >= 1, "a range read has values");
     Require(range.values.size() == std::size_t{range.rows} * range.columns, "the shape matches the values");
     Require(range.values.size() <= 8191, "a range holds at most 8191 values");
-    Require(SameRange(lines, range) && lines.firstNonFinite == range.firstNonFinite && lines.warnings == range.warnings,
-            "a text reads the same straight and line by line");
     CsvOptions plain = options;
     plain.header = false;
     Range again;

@@ -1,6 +1,7 @@
 // Ranges picked out of one file: by name, number or run of columns, from standard
 // input, columns of different lengths, and what --header does to every file.
 #include <algorithm>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -63,23 +64,38 @@ TEST(ToolColumns, ABlankEndsAColumnBelowItsLastValueAndIsAnErrorAboveIt) {
                               "below the last value)\n");
 }
 
-TEST(ToolColumns, BadPicksAreNamed) {
-    const std::string file = WriteFile("t.csv", "time,height\n1,2\n");
+// Run from the file's folder, so that no message depends on where the test's files are.
+TEST(ToolColumns, BadPicksAreNamedWhole) {
+    const std::string folder = std::filesystem::path(WriteFile("t.csv", "time,height\n1,2\n")).parent_path();
     struct Case {
         std::string pick, message;
     } cases[] = {
-        {file + ":weight", file + ": no column named \"weight\" in the first line"},
-        {file + ":3", file + ": has 2 columns, no column 3"},
-        {file + ":0", "\"" + file + ":0\": columns are numbered from 1, and N-M needs N <= M"},
-        {file + ":2-1", "\"" + file + ":2-1\": columns are numbered from 1, and N-M needs N <= M"},
-        {file + ":", "\"" + file + ":\": no column named after the ':'"},
+        {"t.csv:weight", "t.csv: no column named \"weight\" in the first line"},
+        {"t.csv:3", "t.csv: has 2 columns, no column 3"},
+        {"t.csv:0", "\"t.csv:0\": columns are numbered from 1, and N-M needs N <= M"},
+        {"t.csv:2-1", "\"t.csv:2-1\": columns are numbered from 1, and N-M needs N <= M"},
+        {"t.csv:", "\"t.csv:\": no column named after the ':'"},
         {"missing.csv:2", "missing.csv:2: cannot open: No such file or directory"},
     };
     for (const Case& c : cases) {
-        ToolRun run = RunTool("smoothsg --header --window 1 " + Quoted(c.pick));
+        ToolRun run = RunShell("cd " + Quoted(folder) + " && \"$TARNEX\" smoothsg --header --window 1 " + Quoted(c.pick));
         EXPECT_EQ(run.status, 2) << c.pick;
         EXPECT_EQ(run.err, "tarnex: " + c.message + "\n") << c.pick;
     }
+    // An argument too long for one line loses its front, never the part that is wrong.
+    std::filesystem::path deep = folder;
+    for (int i = 0; i < 8; ++i) deep /= std::string(60, static_cast<char>('a' + i));
+    std::filesystem::create_directories(deep);
+    std::filesystem::copy_file(std::filesystem::path(folder) / "t.csv", deep / "t.csv");
+    const std::string pick = deep.lexically_relative(folder).string() + "/t.csv:0";
+    ToolRun run = RunShell("cd " + Quoted(folder) + " && \"$TARNEX\" smoothsg --header --window 1 " + Quoted(pick));
+    EXPECT_EQ(run.status, 2);
+    const std::string end = "/t.csv:0\" (" + std::to_string(pick.size()) +
+                            " bytes): columns are numbered from 1, and N-M needs N <= M\n";
+    EXPECT_EQ(run.err.rfind("tarnex: \"...", 0), 0u) << run.err;
+    ASSERT_GT(run.err.size(), end.size());
+    EXPECT_EQ(run.err.substr(run.err.size() - end.size()), end);
+    EXPECT_LT(run.err.size(), pick.size()) << run.err;
 }
 
 TEST(ToolColumns, ASeriesOfSeveralColumnsIsSaidAndStillComputed) {

@@ -287,6 +287,57 @@ TEST(PlotTool, ThePlottingPartIsFoundFromTheToolsOwnFileOnly) {
     EXPECT_EQ(names, (std::vector<std::string>{"bin", "linked-tarnex"}));
 }
 
+// PLplot without the device a picture needs would print its menu of devices among the results,
+// read standard input for a choice, or draw with another device: one line instead, before any
+// computation. PLPLOT_DRV_DIR points PLplot at a folder of some of its drivers, or none.
+TEST(PlotTool, AMissingDriverIsOneLineNamingItsPackage) {
+    Folder folder;
+    fs::create_directory(folder.path / "none");
+    fs::create_directory(folder.path / "no-cairo");
+    const bool haveDrivers = fs::is_directory(TARNEX_PLPLOT_DRIVERS);
+    if (haveDrivers)
+        for (const auto& entry : fs::directory_iterator(TARNEX_PLPLOT_DRIVERS))
+            if (entry.path().stem() != "cairo")
+                fs::create_symlink(entry.path(), folder.path / "no-cairo" / entry.path().filename());
+    const std::string args = " frequency " + Quoted(Example("frequency/data.csv")) + " " +
+                             Quoted(Example("frequency/bins.csv")) + " --plot ";
+    const std::string png = "PNG pictures need PLplot's pngcairo driver, which is not installed: install the Debian "
+                            "package plplot-driver-cairo";
+    const std::string svg = "SVG pictures need PLplot's svg driver, which is not installed";
+    struct Case {
+        const char* drivers;
+        const char* picture;
+        std::string message;  // empty: drawn
+    } cases[] = {
+        {"none", "out.png", png}, {"none", "out.svg", svg}, {"no-cairo", "out.png", png}, {"no-cairo", "out.svg", ""}};
+    for (const Case& c : cases) {
+        if (std::string(c.drivers) == "no-cairo" && !haveDrivers) {
+            std::printf("skipped: no PLplot drivers folder at '%s' to leave the cairo driver out of\n",
+                        TARNEX_PLPLOT_DRIVERS);
+            continue;
+        }
+        const std::string picture = folder / c.picture;
+        // Standard input holds a valid choice of PLplot's menu: it must not be read.
+        const ToolRun run = RunShell("printf '1\\n2\\n' | PLPLOT_DRV_DIR=" + Quoted(folder / c.drivers) +
+                                     " \"$TARNEX\"" + args + Quoted(picture));
+        if (c.message.empty()) {
+            EXPECT_EQ(run.status, 0) << c.drivers << ": " << run.err;
+            EXPECT_EQ(run.err, "") << c.drivers;
+            EXPECT_EQ(Slurp(picture).rfind("<?xml", 0), 0u) << c.drivers;
+            fs::remove(picture);
+            continue;
+        }
+        EXPECT_EQ(run.status, 2) << c.drivers << " " << c.picture;
+        EXPECT_EQ(run.out, "") << c.drivers << " " << c.picture;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.rfind("tarnex: --plot " + picture + ": " + c.message, 0), 0u) << run.err;
+        EXPECT_FALSE(fs::exists(picture)) << c.drivers << " " << c.picture;
+    }
+    std::vector<std::string> names = folder.names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"no-cairo", "none"})) << "no picture, no temporary file";
+}
+
 TEST(PlotTool, HelpOfEveryCommandDescribesPlot) {
     for (const char* command : {"frequency", "diagonalize", "polycurvefit", "cubicsplines", "calcspline", "smoothsg",
                                 "smoothweights"}) {

@@ -1,0 +1,131 @@
+// What the pictures of --plot share: the page and its device, framed panels, series drawn as
+// lines and marks, legends, and the page of a smoothing. In the plotting part only (PLplot).
+#ifndef TARNEX_CLI_PLOT_DRAW_H
+#define TARNEX_CLI_PLOT_DRAW_H
+
+#include <plplot/plplot.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "common.h"
+#include "plot_plugin.h"
+
+namespace tarnex::cli::plot {
+
+// Colour map 0 entries.
+enum Colour : PLINT { kWhite, kBlack, kGrid, kRaw, kBlue, kRed, kGreen, kPale, kPaleGrey, kColourCount };
+
+constexpr PLINT kSolid = 1, kDashed = 3;
+
+// The first n values of record, row after row (fewer when it holds fewer).
+std::vector<double> First(const ResultView& record, std::size_t n);
+// 0, 1, ..., n - 1.
+std::vector<double> Indices(std::size_t n);
+// value as a legend or a label shows it.
+std::string Number(double value);
+
+// The span of the finite values added, widened so that PLplot gets a window of some size.
+struct Span {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+
+    void add(double v) {
+        if (!std::isfinite(v)) return;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    void add(const std::vector<double>& values) {
+        for (double v : values) add(v);
+    }
+    // pad: the fraction of the span added on each side.
+    Span padded(double pad) const {
+        Span s = *this;
+        if (!(s.lo <= s.hi)) return {0.0, 1.0};
+        if (s.lo == s.hi) {
+            const double half = std::max(1e-300, std::abs(s.lo) * 0.1);
+            s.lo -= std::max(half, 0.5);
+            s.hi += std::max(half, 0.5);
+            if (std::isfinite(s.lo) && std::isfinite(s.hi)) return s;
+            return *this;
+        }
+        const double margin = (s.hi - s.lo) * pad;
+        if (std::isfinite(s.lo - margin) && std::isfinite(s.hi + margin)) {
+            s.lo -= margin;
+            s.hi += margin;
+        }
+        return s;
+    }
+};
+
+// Empty when PLplot has the device target's kind of picture needs; else the line that says
+// which Debian package brings it.
+std::string MissingDevice(const PlotTarget& target);
+
+// Opens the page of target: white paper, black ink, a few series colours. A fatal error of
+// PLplot from here to FinishPage removes the partial picture and ends the program with one line.
+void BeginPage(const PlotTarget& target);
+void FinishPage();
+void PageTitle(const std::string& title);
+
+// Where the panels of a page end on the right: the legends stand beside them.
+constexpr double kPanelLeft = 0.1, kPanelRight = 0.66;
+
+// Where a panel stands on the page.
+struct Viewport {
+    double x0, x1, y0, y1;
+};
+
+// A framed panel in the viewport (x0, x1, y0, y1) of the page showing the window x by y.
+// numberedX: whether the x axis has numbers under its ticks.
+Viewport Panel(double x0, double x1, double y0, double y1, const Span& x, const Span& y, const std::string& xLabel,
+               const std::string& yLabel, bool numberedX = true);
+
+// Draws (x, y) as a line broken where a value is not finite.
+void Line(const std::vector<double>& x, const std::vector<double>& y, Colour colour, PLINT style, double width);
+// A glyph at each finite point.
+void Marks(const std::vector<double>& x, const std::vector<double>& y, Colour colour, const char* glyph);
+void HorizontalLine(const Span& x, double y, Colour colour);
+
+// One line of a legend: a line sample, a glyph, a filled box, or text alone.
+struct Entry {
+    enum Kind { kLine, kGlyph, kBox, kText } kind;
+    std::string text;
+    Colour colour = kBlack;
+    PLINT style = kSolid;
+    const char* glyph = "";
+    PLINT pattern = 0;
+};
+
+// A legend at the top of the room right of panel.
+void Legend(const std::vector<Entry>& entries, const Viewport& panel);
+// A legend inside the current panel, at position (PL_POSITION_* flags).
+void LegendInside(const std::vector<Entry>& entries, PLINT position);
+
+// The series of a smoothing: DATA's longer side, when DATA holds that many values.
+std::size_t SeriesLength(const ResultView& data);
+
+// The raw and the filtered series in one panel, and below, when derivativeName is not empty,
+// the derivative.
+void SmoothingPage(const PlotTarget& file, const std::string& title, const std::vector<double>& raw,
+                   const std::vector<double>& smooth, const std::string& smoothName,
+                   const std::vector<double>& derivative, const std::string& derivativeName);
+
+// The pictures, a file each, as the plotting part's table holds them (plot_plugin.h).
+void PlotSmoothSg(const PlotTarget& file, const ValueArray* data, const ValueArray* result, std::uint16_t window,
+                  std::uint16_t order);
+void PlotSmoothWeights(const PlotTarget& file, const ValueArray* data, const ValueArray* result, double divisor);
+void PlotPolyCurveFit(const PlotTarget& file, const ValueArray* x, const ValueArray* y, const ValueArray* result,
+                      std::int16_t degree);
+void PlotSpline(const PlotTarget& file, const ValueArray* knots, const ValueArray* table, const std::vector<double>& at,
+                const std::vector<double>& values, const std::string& title);
+void PlotFrequency(const PlotTarget& file, const ValueArray* data, const ValueArray* bins, const ValueArray* result);
+void PlotDiagonalize(const PlotTarget& file, const ValueArray* result);
+
+}  // namespace tarnex::cli::plot
+
+#endif

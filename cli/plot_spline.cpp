@@ -1,0 +1,86 @@
+// The picture of cubicsplines and calcspline: the knots and the spline, CALCSPLINE on a fine grid.
+#include "plot_draw.h"
+
+namespace tarnex::cli::plot {
+
+void PlotSpline(const PlotTarget& file, const ValueArray* knots, const ValueArray* table, const std::vector<double>& at,
+                const std::vector<double>& values, const std::string& title) {
+    const ResultView knotRecord = ViewResult(knots);
+    // CALCSPLINE's result replaces the table when the table is the last result: work on copies.
+    ValueArrayBuffer knotCopy(knotRecord.rows, knotRecord.columns, knotRecord.values);
+    const ResultView tableRecord = ViewResult(table);
+    ValueArrayBuffer tableCopy(tableRecord.rows, tableRecord.columns, tableRecord.values);
+    auto spline = [&](double t) {
+        const ValueArray* value = CALCSPLINE(knotCopy.get(), tableCopy.get(), &t);
+        if (value == nullptr) return std::numeric_limits<double>::quiet_NaN();
+        return ViewResult(value).values.at(0);
+    };
+    const std::vector<double> kx = First(knotRecord, knotRecord.rows);
+    std::vector<double> ky;
+    for (double t : kx) ky.push_back(spline(t));
+
+    Span inside;
+    inside.add(kx);
+    Span all = inside;
+    all.add(at);
+    // Room on both sides for the cubics continued beyond the knots.
+    if (inside.lo < inside.hi) {
+        const double margin = (inside.hi - inside.lo) * 0.06;
+        all.add(inside.lo - margin);
+        all.add(inside.hi + margin);
+    }
+    constexpr int kGrid = 1500;
+    auto sample = [&](double lo, double hi, int steps, bool withKnots) {
+        std::vector<double> t;
+        if (!(lo < hi)) return t;
+        for (int i = 0; i <= steps; ++i) t.push_back(lo + (hi - lo) * i / steps);
+        if (withKnots) {
+            for (double k : kx)
+                if (k > lo && k < hi) t.push_back(k);
+            std::sort(t.begin(), t.end());
+        }
+        return t;
+    };
+    std::vector<double> leftX, midX, rightX, leftY, midY, rightY;
+    if (inside.lo <= inside.hi) {
+        const double span = all.hi - all.lo;
+        auto steps = [&](double lo, double hi) { return std::max(2, static_cast<int>(kGrid * (hi - lo) / span)); };
+        leftX = sample(all.lo, inside.lo, steps(all.lo, inside.lo), false);
+        // The first knot itself belongs to the first cubic.
+        if (!leftX.empty()) leftX.pop_back();
+        midX = sample(inside.lo, inside.hi, steps(inside.lo, inside.hi), true);
+        rightX = sample(inside.hi, all.hi, steps(inside.hi, all.hi), false);
+    }
+    for (double t : leftX) leftY.push_back(spline(t));
+    for (double t : midX) midY.push_back(spline(t));
+    for (double t : rightX) rightY.push_back(spline(t));
+
+    BeginPage(file);
+    PageTitle(title);
+    // Below the first knot the last cubic is continued too, and soon leaves the knots' scale:
+    // it is drawn as far as the panel shows it.
+    Span ys;
+    ys.add(ky);
+    ys.add(midY);
+    ys.add(rightY);
+    ys.add(values);
+    const Span yw = ys.padded(0.06);
+    const Viewport panel = Panel(kPanelLeft, kPanelRight, 0.1, 0.88, all.padded(0.02), yw, "x", "y");
+    Line(midX, midY, kBlue, kSolid, 2.0);
+    Line(leftX, leftY, kBlue, kDashed, 2.0);
+    Line(rightX, rightY, kBlue, kDashed, 2.0);
+    std::vector<Entry> legend = {{Entry::kLine, "natural cubic spline", kBlue},
+                                 {Entry::kLine, "beyond the knots", kBlue, kDashed}};
+    if (!at.empty()) {
+        Marks(at, values, kRed, "×");
+        legend.push_back({Entry::kGlyph, "values asked for (" + std::to_string(at.size()) + ")", kRed, kSolid, "×"});
+    }
+    if (std::any_of(leftY.begin(), leftY.end(), [&yw](double v) { return !(v >= yw.lo && v <= yw.hi); }))
+        legend.push_back({Entry::kText, "(left of the knots: off scale)"});
+    Marks(kx, ky, kBlack, "•");
+    legend.insert(legend.begin(), {Entry::kGlyph, "knots (" + std::to_string(kx.size()) + ")", kBlack, kSolid, "•"});
+    Legend(legend, panel);
+    FinishPage();
+}
+
+}  // namespace tarnex::cli::plot
