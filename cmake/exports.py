@@ -2,7 +2,6 @@
 """Writes, from the export manifest (src/resources/exports.json), every list of
 the exports that the build needs, into one folder of the build tree:
 
-  tarnex.map             libtarnex.so's version script
   TARNEX.def             TARNEX.DLL's module definition (names and ordinals)
   TARNEX-implib.def      the import library's, with the 32-bit decorated names
   exports.h              TARNEX_EXPORT_LIST(EXPORT) for the Windows tests
@@ -73,12 +72,6 @@ def read_manifest(path):
 
 def argument_bytes(e):
     return sum(KIND_BYTES[a["kind"]] for a in e["arguments"])
-
-
-def version_script(exports):
-    names = "".join(f"    {e['name']};\n" for e in exports)
-    return ("/* libtarnex.so's exports: the C interface of include/tarnex.h and nothing else. */\n"
-            "{\n  global:\n" + names + "  local:\n    *;\n};\n")
 
 
 def module_definitions(exports, pointer_bytes):
@@ -174,7 +167,7 @@ def main(argv):
     out = pathlib.Path(argv[2])
     out.mkdir(parents=True, exist_ok=True)
     dll, implib = module_definitions(exports, int(argv[3]))
-    for name, text in [("tarnex.map", version_script(exports)), ("TARNEX.def", dll), ("TARNEX-implib.def", implib),
+    for name, text in [("TARNEX.def", dll), ("TARNEX-implib.def", implib),
                        ("exports.h", export_list_header(exports)), ("golden_exports.inc", golden_list(exports)),
                        ("native_calls.inc", native_calls(exports)),
                        ("fuzz-targets.txt", fuzz_targets(exports)), ("web-exports.txt", web_exports(exports)),

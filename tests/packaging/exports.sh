@@ -8,7 +8,8 @@ library=$1 header=$2 soname=$3
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tarnex-exports.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 
-nm -D --defined-only "$library" | awk '{print $NF}' | sed 's/@.*//' | sort -u >"$tmp/exported"
+# The symbol versions' own entries (TARNEX_1.0 ...) are no functions.
+nm -D --defined-only "$library" | awk '{print $NF}' | sed 's/@.*//' | grep -v '^TARNEX_[0-9]' | sort -u >"$tmp/exported"
 # The name before the parameter list of every TARNEX_API declaration, outside
 # comments and preprocessor lines.
 grep -v '^ *#' "$header" | sed 's%//.*%%' | tr '\n' ' ' | sed -E 's%/\*([^*]|\*+[^*/])*\*+/%%g' |
