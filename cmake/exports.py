@@ -21,8 +21,11 @@ import sys
 
 # The bytes each kind takes on a 32-bit stack (every one a pointer or a number widened to 4).
 KIND_BYTES = {"record": 4, "int16": 4, "uint16": 4, "int32": 4, "uint32": 4, "int": 4, "size": 4,
-              "double_ref": 4, "text": 4, "text_out": 4, "host": 4, "hook": 4, "pointer": 4}
-RESULT_KINDS = {"void", "record", "int16", "int32", "uint32", "size"}
+              "double_ref": 4, "text": 4, "text_out": 4, "host": 4, "hook": 4, "pointer": 4,
+              "doubles": 4, "doubles_out": 4, "double": 8}
+RESULT_KINDS = {"void", "record", "int16", "int32", "uint32", "size", "status"}
+# The symbol version of an export without "since", and the order of the versions.
+FIRST_VERSION = "1.0"
 ROLES = {"in", "inout", "out"}
 CONVENTIONS = {"stdcall", "cdecl"}
 # The golden table's letters: a record, an integer, a real passed by address.
@@ -76,9 +79,16 @@ def argument_bytes(e):
 
 
 def version_script(exports):
-    names = "".join(f"    {e['name']};\n" for e in exports)
-    return ("/* libtarnex.so's exports: the C interface of include/tarnex.h and nothing else. */\n"
-            "{\n  global:\n" + names + "  local:\n    *;\n};\n")
+    """One node a version, TARNEX_1.0 first holding local: *, each later one after the one before."""
+    versions = sorted({e.get("since", FIRST_VERSION) for e in exports}, key=lambda v: [int(p) for p in v.split(".")])
+    text = "/* libtarnex.so's exports: the C interface of include/tarnex.h and nothing else. */\n"
+    before = None
+    for v in versions:
+        names = "".join(f"    {e['name']};\n" for e in exports if e.get("since", FIRST_VERSION) == v)
+        local = "  local:\n    *;\n" if before is None else ""
+        text += f"TARNEX_{v} {{\n  global:\n{names}{local}}}{' TARNEX_' + before if before else ''};\n"
+        before = v
+    return text
 
 
 def module_definitions(exports, pointer_bytes):
