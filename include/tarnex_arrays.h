@@ -76,6 +76,18 @@ TARNEX_API tarnex_status tarnex_smoothsg_array(const double* data, size_t n, int
 TARNEX_API tarnex_status tarnex_smoothweights_array(const double* data, size_t n, const double* weights, size_t L,
                                                     double divisor, double* result);
 
+/* FREQUENCY of data[0..n) against the m bounds (which should ascend): counts[0..m] get, as
+   whole doubles, the values not above bounds[0] (NaN among them), those in each
+   (bounds[i-1], bounds[i]], and those above bounds[m-1]. The work memory (the bytes
+   tarnex_frequency_work_bytes gives; 0 for a refused m) holds one piece's counts and the
+   faster ways of counting.
+   Refused: m == 0 (TARNEX_ERROR_LENGTH), n above TARNEX_ARRAY_MAX_SERIES, m above
+   TARNEX_ARRAY_MAX_BOUNDS, counts overlapping an input. */
+#define TARNEX_ARRAY_MAX_BOUNDS 8190
+TARNEX_API size_t tarnex_frequency_work_bytes(size_t n, size_t m);
+TARNEX_API tarnex_status tarnex_frequency_array(const double* data, size_t n, const double* bounds, size_t m,
+                                                double* counts, void* work, size_t work_bytes);
+
 #ifdef __cplusplus
 }
 #endif

@@ -108,7 +108,7 @@ TEST(SmoothArrays, LongSeriesIsTheRecordOnEveryPiece) {
 
 TEST(SmoothArrays, RefusalsWriteNothingAndSayWhy) {
     std::vector<double> data = Series(20), out(20, 99.0);
-    const double w[3] = {1, 2, 1};
+    const double threeWeights[3] = {1, 2, 1};
     struct Case {
         tarnex_status status;
         int32_t reason;
@@ -141,7 +141,7 @@ TEST(SmoothArrays, RefusalsWriteNothingAndSayWhy) {
     };
     const std::vector<double> before = data;
     for (const Case& c : cases) {
-        EXPECT_EQ(c.call(data, out, w), c.status);
+        EXPECT_EQ(c.call(data, out, threeWeights), c.status);
         char text[128];
         EXPECT_EQ(tarnex_last_reason(text, sizeof text), c.reason);
         EXPECT_NE(std::strlen(text), 0u);
