@@ -20,8 +20,9 @@ import sys
 
 # The bytes each kind takes on a 32-bit stack (every one a pointer or a number widened to 4).
 KIND_BYTES = {"record": 4, "int16": 4, "uint16": 4, "int32": 4, "uint32": 4, "int": 4, "size": 4,
-              "double_ref": 4, "text": 4, "text_out": 4, "host": 4, "hook": 4, "pointer": 4}
-RESULT_KINDS = {"void", "record", "int16", "int32", "uint32", "size"}
+              "double_ref": 4, "text": 4, "text_out": 4, "host": 4, "hook": 4, "pointer": 4,
+              "doubles": 4, "doubles_out": 4, "double": 8}
+RESULT_KINDS = {"void", "record", "int16", "int32", "uint32", "size", "status"}
 ROLES = {"in", "inout", "out"}
 CONVENTIONS = {"stdcall", "cdecl"}
 # The golden table's letters: a record, an integer, a real passed by address.

@@ -19,7 +19,7 @@ endif()
 
 install(TARGETS tarnex EXPORT tarnex-targets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development)
-install(FILES include/tarnex.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+install(FILES include/tarnex.h include/tarnex_arrays.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 install(FILES examples/c/frequency.c DESTINATION ${example_dir} COMPONENT development)
 
 # The CMake package: find_package(tarnex) gives the imported target tarnex::tarnex.

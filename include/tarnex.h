@@ -188,7 +188,8 @@ TARNEX_API void     tarnex_set_alloc_hook(TarnexAllocHook hook, void* context); 
 TARNEX_API uint32_t tarnex_pool_block_count(int pool);
 
 /* Why the calling task's last numerical call (FREQUENCY ... SMOOTHWEIGHTS, tarnex_diagonalize_accurate,
-   tarnex_calcspline_many) returned NULL.
+   tarnex_calcspline_many) returned NULL; after an array call of tarnex_arrays.h, that call's
+   reason instead, until the thread makes another numerical call (tarnex_arrays.h says more).
    Returns one of the codes below and writes an English sentence with its terminating NUL into
    text, cut to size bytes in all ("" for TARNEX_REASON_NONE); with text NULL or size 0 only the
    code is returned. Where the library showed a message during the call, the sentence is that
@@ -239,5 +240,8 @@ TARNEX_API uint32_t tarnex_smoothsg_points(uint16_t window);
 #ifdef __cplusplus
 }
 #endif
+
+/* The same functions on plain arrays in the caller's memory. */
+#include "tarnex_arrays.h"
 
 #endif /* TARNEX_H */

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "common/doubles.h"
+#include "frame/arrays.h"
 #include "optimem/optimem.h"
 #include "resources/strings.h"
 #include "tarnex.h"
@@ -145,6 +146,7 @@ struct TaskSlot {
 class NumericalCall {
 public:
     NumericalCall() : outer_(current) {
+        arrayReasonIsLatest = false;
         refusal.code = TARNEX_REASON_NONE;
         current = this;
     }

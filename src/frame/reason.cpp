@@ -76,6 +76,8 @@ ValueArray* Refuse(std::int32_t code, const char* format, ...) {
 using namespace tarnex;
 
 extern "C" int32_t tarnex_last_reason(char* text, size_t size) {
+    // An array call's reason is the thread's own: no lock for it.
+    if (arrayReasonIsLatest) return ArrayReason(text, size);
     ExportGuard guard;
     const std::uint16_t task = GetCurrentTask();
     const TaskSlot* slot = task != 0 ? FindTaskSlot(task) : nullptr;

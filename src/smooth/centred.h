@@ -3,6 +3,7 @@
 #ifndef TARNEX_SMOOTH_CENTRED_H
 #define TARNEX_SMOOTH_CENTRED_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/dispatch.h"
@@ -17,7 +18,10 @@ namespace tarnex {
 // result[H] and the last H that of result[count - H - 1]. A series shorter than L
 // has no such point: result is all zeros and neither data nor weights is read.
 // The windows run in the kernel ChooseKernel(KernelFamily::kWindows) gives.
-void ConvolveCentred(ConstDoubles data, std::int16_t count, ConstDoubles weights, std::int16_t L, double divisor,
+// The windows go to the kernel in runs of at most kCentredRun points; each point
+// is its own sum, so the runs change no bit.
+constexpr std::ptrdiff_t kCentredRun = std::ptrdiff_t{1} << 20;
+void ConvolveCentred(ConstDoubles data, std::ptrdiff_t count, ConstDoubles weights, std::ptrdiff_t L, double divisor,
                      Doubles result);
 
 // The weighted sums of the windows starting at starts[0..points): out[k] is the

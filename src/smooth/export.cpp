@@ -30,9 +30,7 @@ extern "C" ValueArray* TARNEX_CALL SMOOTHSG(const ValueArray* data, uint16_t win
     if (order > 2)
         return Refuse(TARNEX_REASON_OUT_OF_RANGE, "the order must be 0 (value), 1 (slope) or 2 (curvature), not %u",
                       unsigned{order});
-    // The result holds the data's shape, so a series that got one fits 16 signed bits.
-    SavitzkyGolayFilter(d.values, static_cast<std::int16_t>(SeriesLength(d)), static_cast<std::int16_t>(window),
-                        static_cast<std::int16_t>(order), ViewArray(result).values);
+    SavitzkyGolayFilter(d.values, SeriesLength(d), window, order, ViewArray(result).values);
     return call.finish(result);
 }
 
@@ -48,11 +46,9 @@ extern "C" ValueArray* TARNEX_CALL SMOOTHWEIGHTS(const ValueArray* data, const V
     const bool filters = L >= 1 && L % 2 == 1 && L <= kMaxValues;
     ValueArray* result = AllocResultArray(d.rows, d.columns, filters ? SeriesLength(d) : 0);
     if (result == nullptr) return nullptr;
-    // More weights than any series can hold cover no point: the zeros stand, and
-    // the count never wraps into 16 signed bits.
+    // More weights than any series can hold cover no point: the zeros stand.
     if (L > kMaxValues) return call.finish(result);
     // The divisor may lie unaligned in the host's memory.
-    WeightedFilter(d.values, static_cast<std::int16_t>(SeriesLength(d)), static_cast<std::int16_t>(L),
-                   ViewArray(weights).values, ConstDoubles(divisor).get(0), ViewArray(result).values);
+    WeightedFilter(d.values, SeriesLength(d), L, ViewArray(weights).values, ConstDoubles(divisor).get(0), ViewArray(result).values);
     return call.finish(result);
 }

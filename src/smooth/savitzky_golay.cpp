@@ -5,10 +5,10 @@
 
 namespace tarnex {
 
-void SavitzkyGolayFilter(ConstDoubles data, std::int16_t count, std::int16_t selector, std::int16_t order,
+void SavitzkyGolayFilter(ConstDoubles data, std::ptrdiff_t count, int selector, int order,
                          Doubles result) {
     if (selector < 1 || selector > kSgSelectors || order < 0 || order >= kSgOrders) return;
-    const auto L = static_cast<std::int16_t>(2 * selector + 3);
+    const int L = 2 * selector + 3;
     const std::int16_t* row = SgWeights[order][selector - 1];
     double weights[kSgMaxWindow];
     for (int j = 0; j < L; ++j) weights[j] = static_cast<double>(row[j]);

@@ -2,7 +2,7 @@
 #ifndef TARNEX_SMOOTH_SAVITZKY_GOLAY_H
 #define TARNEX_SMOOTH_SAVITZKY_GOLAY_H
 
-#include <cstdint>
+#include <cstddef>
 
 #include "common/doubles.h"
 
@@ -13,7 +13,7 @@ namespace tarnex {
 // and order 0..2 (the value, the first or the second derivative per index
 // step). Does nothing at all when the selector or the order is out of range.
 // A series shorter than L gives all zeros.
-void SavitzkyGolayFilter(ConstDoubles data, std::int16_t count, std::int16_t selector, std::int16_t order,
+void SavitzkyGolayFilter(ConstDoubles data, std::ptrdiff_t count, int selector, int order,
                          Doubles result);
 
 }  // namespace tarnex

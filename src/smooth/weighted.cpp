@@ -4,7 +4,7 @@
 
 namespace tarnex {
 
-void WeightedFilter(ConstDoubles data, std::int16_t count, std::int16_t L, ConstDoubles weights, double divisor,
+void WeightedFilter(ConstDoubles data, std::ptrdiff_t count, std::ptrdiff_t L, ConstDoubles weights, double divisor,
                     Doubles result) {
     if (L < 1) return;
     if (L % 2 == 0) return;  // no centre

@@ -2,7 +2,7 @@
 #ifndef TARNEX_SMOOTH_WEIGHTED_H
 #define TARNEX_SMOOTH_WEIGHTED_H
 
-#include <cstdint>
+#include <cstddef>
 
 #include "common/doubles.h"
 
@@ -12,7 +12,7 @@ namespace tarnex {
 // applying to the earliest point of each window, every sum divided by divisor
 // (not checked, so 0 gives infinities or NaNs). With fewer than one weight or an even count of them result is left as
 // it is. A series shorter than L gives all zeros.
-void WeightedFilter(ConstDoubles data, std::int16_t count, std::int16_t L, ConstDoubles weights, double divisor,
+void WeightedFilter(ConstDoubles data, std::ptrdiff_t count, std::ptrdiff_t L, ConstDoubles weights, double divisor,
                     Doubles result);
 
 }  // namespace tarnex

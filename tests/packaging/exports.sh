@@ -1,9 +1,10 @@
 #!/bin/sh
 # libtarnex.so's dynamic symbols are exactly the functions tarnex.h declares,
 # and its SONAME carries the interface's version.
-# Usage: exports.sh LIBRARY HEADER SONAME
+# Usage: exports.sh LIBRARY SONAME HEADER...
 set -eu
-library=$1 header=$2 soname=$3
+library=$1 soname=$2
+shift 2
 [ -f "$library" ] || { echo "no library at $library"; exit 1; }
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tarnex-exports.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
@@ -12,9 +13,9 @@ trap 'rm -rf "$tmp"' EXIT
 nm -D --defined-only "$library" | awk '{print $NF}' | sed 's/@.*//' | grep -v '^TARNEX_[0-9]' | sort -u >"$tmp/exported"
 # The name before the parameter list of every TARNEX_API declaration, outside
 # comments and preprocessor lines.
-grep -v '^ *#' "$header" | sed 's%//.*%%' | tr '\n' ' ' | sed -E 's%/\*([^*]|\*+[^*/])*\*+/%%g' |
+cat "$@" | grep -v '^ *#' | sed 's%//.*%%' | tr '\n' ' ' | sed -E 's%/\*([^*]|\*+[^*/])*\*+/%%g' |
     grep -o 'TARNEX_API[^;(]*(' | sed 's/ *($//; s/.*[ *]//' | sort -u >"$tmp/declared"
-[ -s "$tmp/declared" ] || { echo "no TARNEX_API declarations found in $header"; exit 1; }
+[ -s "$tmp/declared" ] || { echo "no TARNEX_API declarations found in $*"; exit 1; }
 
 status=0
 if grep -e '^_Z' -e 'std' "$tmp/exported" >"$tmp/cxx"; then

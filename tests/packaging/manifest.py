@@ -2,6 +2,7 @@
 """tarnex.h declares exactly the manifest's exports, each with the manifest's convention,
 result and argument kinds, in order. Usage: manifest.py HEADER MANIFEST"""
 import json
+import os
 import re
 import sys
 
@@ -9,12 +10,19 @@ import sys
 C_TYPES = {"record": {"ValueArray*", "const ValueArray*"}, "int16": {"int16_t"}, "uint16": {"uint16_t"},
            "int32": {"int32_t"}, "uint32": {"uint32_t"}, "int": {"int"}, "size": {"size_t"},
            "double_ref": {"const double*"}, "text": {"const char*"}, "text_out": {"char*"},
-           "host": {"const TarnexHost*"}, "hook": {"TarnexAllocHook"}, "pointer": {"void*"}, "void": {"void"}}
+           "host": {"const TarnexHost*"}, "hook": {"TarnexAllocHook"}, "pointer": {"void*"}, "void": {"void"},
+           "doubles": {"const double*"}, "doubles_out": {"double*"}, "double": {"double"},
+           "status": {"tarnex_status"}}
 
 
 def declarations(header):
-    """{name: (stdcall?, result type, [argument types])} of every TARNEX_API declaration."""
-    text = re.sub(r"/\*.*?\*/", " ", open(header).read(), flags=re.S)
+    """{name: (stdcall?, result type, [argument types])} of every TARNEX_API declaration, in the
+    header and the headers beside it that it includes."""
+    source = open(header).read()
+    folder = os.path.dirname(header)
+    for included in re.findall(r'^#include "([^"]+)"', source, flags=re.M):
+        source += open(os.path.join(folder, included)).read()
+    text = re.sub(r"/\*.*?\*/", " ", source, flags=re.S)
     text = "\n".join(line for line in text.splitlines() if not line.lstrip().startswith("#"))
     found = {}
     for match in re.finditer(r"TARNEX_API\s+([^;(]*?)\s*\(([^)]*)\)\s*;", text):

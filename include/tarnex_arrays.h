@@ -1,0 +1,95 @@
+/*
+ * tarnex_arrays.h - the worksheet functions on plain arrays in the caller's memory.
+ *
+ * Included by tarnex.h. Each function here takes its inputs as const double* with size_t
+ * lengths (a matrix as n x n doubles, row after row), writes its outputs into buffers the
+ * caller gives and returns a tarnex_status. No record, no task, no pool, no lock and no
+ * state shared between threads: any number of threads may call at once.
+ *
+ * The numbers: for every input the record export accepts, the array function gives the
+ * record export's doubles to the bit; for longer inputs it runs the same algorithm in the
+ * same order of operations.
+ *
+ * Status: TARNEX_OK, a result written; TARNEX_DEGENERATE, the defined degenerate result
+ * written (the zeros of a series shorter than the window, say), which the reason names; a
+ * negative status, a refusal: nothing written, no input changed.
+ *
+ * Pointers: a NULL pointer is refused unless its length is 0; doubles may lie at any address.
+ * No output may overlap an input (refused with TARNEX_ERROR_OVERLAP), nor another output.
+ *
+ * Work memory: a function that needs some takes (work, work_bytes). With work NULL it takes
+ * the memory from malloc and frees it before it returns; otherwise work must hold the bytes
+ * its *_work_bytes function gives (any alignment), else TARNEX_ERROR_WORKSPACE.
+ *
+ * The reason: after an array call, tarnex_last_reason on the same thread gives that call's
+ * reason (TARNEX_REASON_NONE and "" for TARNEX_OK), until the thread makes another numerical
+ * call, record or array: the reason is always the thread's last numerical call's.
+ */
+#ifndef TARNEX_ARRAYS_H
+#define TARNEX_ARRAYS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "tarnex.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef enum tarnex_status {
+    TARNEX_OK = 0,                  /* the result is written */
+    TARNEX_DEGENERATE = 1,          /* the defined degenerate result is written; the reason names it */
+    TARNEX_ERROR_NULL = -1,         /* a NULL pointer with a non-zero length */
+    TARNEX_ERROR_LENGTH = -2,       /* too few values for the call (no bound, fewer than 2 points) */
+    TARNEX_ERROR_RANGE = -3,        /* a window, order or degree outside what the call takes */
+    TARNEX_ERROR_TOO_LARGE = -4,    /* a length above the largest the call takes */
+    TARNEX_ERROR_OVERLAP = -5,      /* an output overlaps an input or another output */
+    TARNEX_ERROR_WORKSPACE = -6,    /* the workspace given is smaller than the call needs */
+    TARNEX_ERROR_NO_MEMORY = -7     /* malloc refused the work memory */
+} tarnex_status;
+
+/* The reasons tarnex_last_reason gives for the array calls, beside TARNEX_REASON_* of tarnex.h. */
+#define TARNEX_REASON_DEGENERATE      9   /* the defined degenerate result was written */
+#define TARNEX_REASON_OVERLAP        10   /* TARNEX_ERROR_OVERLAP */
+#define TARNEX_REASON_WORKSPACE      11   /* TARNEX_ERROR_WORKSPACE */
+
+/* The longest series any array function takes (2^60 values on a 64-bit system, 2^28 on a
+   32-bit one), memory aside: its bytes and every index formed on it fit a ptrdiff_t. And
+   the most weights SMOOTHWEIGHTS takes. */
+#define TARNEX_ARRAY_MAX_SERIES  (SIZE_MAX >> 4)
+#define TARNEX_ARRAY_MAX_WEIGHTS ((size_t)1 << 24)
+
+/* SMOOTHSG on data[0..n): window 1..5 selects 5, 7, 9, 11 or 13 points, order 0, 1 or 2 the
+   smoothed value, slope or curvature; result[0..n) gets the filtered series, the ends
+   repeating the nearest point a full window covers. A series shorter than the window gives
+   n zeros and TARNEX_DEGENERATE. Refused: window or order out of range, n above
+   TARNEX_ARRAY_MAX_SERIES, result overlapping data. */
+TARNEX_API tarnex_status tarnex_smoothsg_array(const double* data, size_t n, int window, int order,
+                                               double* result);
+
+/* SMOOTHWEIGHTS on data[0..n) with the L weights (the first applying to the earliest point
+   of each window), every sum divided by divisor; result[0..n) as tarnex_smoothsg_array's.
+   No weights, an even L or a series shorter than L give n zeros and TARNEX_DEGENERATE.
+   Refused: n above TARNEX_ARRAY_MAX_SERIES, L above TARNEX_ARRAY_MAX_WEIGHTS, result
+   overlapping data or weights. */
+TARNEX_API tarnex_status tarnex_smoothweights_array(const double* data, size_t n, const double* weights, size_t L,
+                                                    double divisor, double* result);
+
+/* FREQUENCY of data[0..n) against the m bounds (which should ascend): counts[0..m] get, as
+   whole doubles, the values not above bounds[0] (NaN among them), those in each
+   (bounds[i-1], bounds[i]], and those above bounds[m-1]. The work memory (the bytes
+   tarnex_frequency_work_bytes gives; 0 for a refused m) holds one piece's counts and the
+   faster ways of counting.
+   Refused: m == 0 (TARNEX_ERROR_LENGTH), n above TARNEX_ARRAY_MAX_SERIES, m above
+   TARNEX_ARRAY_MAX_BOUNDS, counts overlapping an input. */
+#define TARNEX_ARRAY_MAX_BOUNDS 8190
+TARNEX_API size_t tarnex_frequency_work_bytes(size_t n, size_t m);
+TARNEX_API tarnex_status tarnex_frequency_array(const double* data, size_t n, const double* bounds, size_t m,
+                                                double* counts, void* work, size_t work_bytes);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TARNEX_ARRAYS_H */

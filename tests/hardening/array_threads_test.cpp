@@ -1,0 +1,52 @@
+// Sixteen threads calling the array functions at once, with and without a
+// workspace: no lock is shared, so every result is the one a lone call gives.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "tarnex.h"
+
+namespace {
+
+struct Answers {
+    std::vector<double> sg, weighted, counts;
+};
+
+Answers CallAll(const std::vector<double>& data, const std::vector<double>& bounds, bool withWorkspace) {
+    Answers a{std::vector<double>(data.size()), std::vector<double>(data.size()), std::vector<double>(bounds.size() + 1)};
+    const double w[5] = {1, 4, 6, 4, 1};
+    EXPECT_EQ(tarnex_smoothsg_array(data.data(), data.size(), 3, 1, a.sg.data()), TARNEX_OK);
+    EXPECT_EQ(tarnex_smoothweights_array(data.data(), data.size(), w, 5, 16.0, a.weighted.data()), TARNEX_OK);
+    std::vector<unsigned char> work(withWorkspace ? tarnex_frequency_work_bytes(data.size(), bounds.size()) : 0);
+    EXPECT_EQ(tarnex_frequency_array(data.data(), data.size(), bounds.data(), bounds.size(), a.counts.data(),
+                                     withWorkspace ? work.data() : nullptr, work.size()),
+              TARNEX_OK);
+    // A refusal's reason stays with its own thread.
+    EXPECT_EQ(tarnex_smoothsg_array(data.data(), data.size(), 7, 0, a.sg.data() + 0), TARNEX_ERROR_RANGE);
+    EXPECT_EQ(tarnex_last_reason(nullptr, 0), TARNEX_REASON_OUT_OF_RANGE);
+    return a;
+}
+
+TEST(ManyTasks, ArrayFunctionsOnSixteenThreads) {
+    std::vector<double> data(20000), bounds(300);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = std::sin(0.01 * static_cast<double>(i)) * 100.0;
+    for (std::size_t i = 0; i < bounds.size(); ++i) bounds[i] = -100.0 + 200.0 * static_cast<double>(i) / 300.0;
+    const Answers alone = CallAll(data, bounds, false);
+    constexpr int kThreads = 16;
+    std::vector<Answers> got(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 5; ++round) got[t] = CallAll(data, bounds, t % 2 == 0);
+        });
+    for (std::thread& t : threads) t.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(got[t].sg, alone.sg) << t;
+        EXPECT_EQ(got[t].weighted, alone.weighted) << t;
+        EXPECT_EQ(got[t].counts, alone.counts) << t;
+    }
+}
+
+}  // namespace
