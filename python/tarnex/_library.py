@@ -62,7 +62,10 @@ def _ctypes_of(kind):
     return {"void": None, "record": ctypes.c_void_p, "int16": ctypes.c_int16, "uint16": ctypes.c_uint16,
             "int32": ctypes.c_int32, "uint32": ctypes.c_uint32, "int": ctypes.c_int, "size": ctypes.c_size_t,
             "double_ref": ctypes.POINTER(ctypes.c_double), "text": ctypes.c_char_p, "text_out": ctypes.c_char_p,
-            "host": ctypes.c_void_p, "hook": ctypes.c_void_p, "pointer": ctypes.c_void_p}[kind]
+            "host": ctypes.c_void_p, "hook": ctypes.c_void_p, "pointer": ctypes.c_void_p,
+            # The array functions: doubles by address (a buffer's or an array's), the status an enum.
+            "doubles": ctypes.c_void_p, "doubles_out": ctypes.c_void_p, "double": ctypes.c_double,
+            "status": ctypes.c_int}[kind]
 
 
 def prototypes():
