@@ -14,9 +14,14 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   # The import library the linker writes then knows only the plain names, but
   # a caller compiled with tarnex.h asks for FREQUENCY@8: dlltool writes one
   # that takes the decorated names and imports the plain ones.
+  # dlltool leaves two empty files in TMPDIR on every run: it gets a folder of the build's own.
+  set(dlltool_tmp ${CMAKE_BINARY_DIR}/dlltool-tmp)
   add_custom_command(TARGET tarnex POST_BUILD
-    COMMAND ${CMAKE_DLLTOOL} --kill-at --def ${TARNEX_EXPORTS_DIR}/TARNEX-implib.def --dllname TARNEX.DLL
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dlltool_tmp}
+    COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${dlltool_tmp}
+            ${CMAKE_DLLTOOL} --kill-at --def ${TARNEX_EXPORTS_DIR}/TARNEX-implib.def --dllname TARNEX.DLL
             --output-lib $<TARGET_LINKER_FILE:tarnex>
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${dlltool_tmp}
     VERBATIM)
 endif()
 
