@@ -41,11 +41,18 @@ in_root() {
 step "a fresh Debian 12 root with cmake make g++ pkg-config"
 scripts/root.sh "$root" cmake make g++ pkg-config >>"$log" 2>&1 || { cat "$log" >&2; fail "could not make the root"; }
 
-step "the source tree copied in (git ls-files)"
 mkdir -p "$root/src"
-git ls-files -z --cached --others --exclude-standard |
-  tar -c --null --no-recursion --ignore-failed-read -T - -f - 2>/dev/null | tar -x -C "$root/src" ||
-  fail "could not copy the source tree into $root/src"
+if command -v git >/dev/null && git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  step "the source tree copied in (git ls-files)"
+  git ls-files -z --cached --others --exclude-standard |
+    tar -c --null --no-recursion --ignore-failed-read -T - -f - 2>/dev/null | tar -x -C "$root/src" ||
+    fail "could not copy the source tree into $root/src"
+else
+  # A tree unpacked from an archive, or a machine without git: everything but the builds.
+  step "the source tree copied in (all but build/)"
+  tar -c --exclude=./build --exclude=./.git -f - . | tar -x -C "$root/src" ||
+    fail "could not copy the source tree into $root/src"
+fi
 touch "$root/copied"
 
 step "configure: cmake -S src -B build"
