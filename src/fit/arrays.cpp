@@ -3,6 +3,8 @@
 // order from 0.0, as the record export forms it, so the bits are the same;
 // only the rows of X are formed as each point comes instead of being stored,
 // and the work grows with the degree, not with the points.
+#include "frame/arrays.h"
+
 #include <cmath>
 #include <cstddef>
 #include <iterator>
@@ -10,7 +12,6 @@
 #include "common/runtime_math.h"
 #include "fit/gauss_jordan.h"
 #include "fit/least_squares.h"
-#include "frame/arrays.h"
 
 using namespace tarnex;
 
@@ -35,8 +36,13 @@ ArrayFitWork CarveFitWork(unsigned char* block, std::size_t d) {
     auto* doubles = reinterpret_cast<double*>(block);
     auto* log = reinterpret_cast<WidePivotEntry*>(block + 8 * FitDoubles(d));
     auto* used = block + 8 * FitDoubles(d) + sizeof(WidePivotEntry) * d;
-    return {doubles,          doubles + d * d,     doubles + 2 * d * d, doubles + 2 * d * d + d,
-            doubles + 2 * d * d + 2 * d, doubles + 2 * d * d + 3 * d, {{log, d}, {used, d}}};
+    return {doubles,
+            doubles + d * d,
+            doubles + 2 * d * d,
+            doubles + 2 * d * d + d,
+            doubles + 2 * d * d + 2 * d,
+            doubles + 2 * d * d + 3 * d,
+            {{log, d}, {used, d}}};
 }
 
 // Row i of the design matrix: 1, x, then each power the last one times x.
@@ -111,11 +117,11 @@ extern "C" size_t tarnex_polycurvefit_work_bytes(size_t n, int degree) {
 
 extern "C" tarnex_status tarnex_polycurvefit_array(const double* x, const double* y, size_t n, int degree,
                                                    double* coefficients, double* errors, double* statistics,
-                                                   double* fitted, double* residuals, void* work,
-                                                   size_t work_bytes) {
+                                                   double* fitted, double* residuals, void* work, size_t work_bytes) {
     if (n > 0 && x == nullptr) return ArrayStatus(TARNEX_ERROR_NULL, "POLYCURVEFIT: x is NULL");
     if (n > 0 && y == nullptr) return ArrayStatus(TARNEX_ERROR_NULL, "POLYCURVEFIT: y is NULL");
-    if (degree < 1) return ArrayStatus(TARNEX_ERROR_RANGE, "POLYCURVEFIT: the degree must be at least 1, not %d", degree);
+    if (degree < 1)
+        return ArrayStatus(TARNEX_ERROR_RANGE, "POLYCURVEFIT: the degree must be at least 1, not %d", degree);
     if (n > TARNEX_ARRAY_MAX_SERIES)
         return ArrayStatus(TARNEX_ERROR_TOO_LARGE, "POLYCURVEFIT: %zu points; a series takes at most %zu", n,
                            TARNEX_ARRAY_MAX_SERIES);
@@ -128,13 +134,14 @@ extern "C" tarnex_status tarnex_polycurvefit_array(const double* x, const double
         const void* p;
         std::size_t count;
     };
-    const Output outputs[] = {{coefficients, d}, {errors, d}, {statistics, TARNEX_ARRAY_FIT_STATISTICS},
-                              {fitted, n},       {residuals, n}};
+    const Output outputs[] = {
+        {coefficients, d}, {errors, d}, {statistics, TARNEX_ARRAY_FIT_STATISTICS}, {fitted, n}, {residuals, n}};
     for (std::size_t i = 0; i < std::size(outputs); ++i) {
         bool overlap = Overlaps(outputs[i].p, outputs[i].count, x, n) || Overlaps(outputs[i].p, outputs[i].count, y, n);
         for (std::size_t j = 0; j < i; ++j)
             overlap = overlap || Overlaps(outputs[i].p, outputs[i].count, outputs[j].p, outputs[j].count);
-        if (overlap) return ArrayStatus(TARNEX_ERROR_OVERLAP, "POLYCURVEFIT: an output overlaps an input or another output");
+        if (overlap)
+            return ArrayStatus(TARNEX_ERROR_OVERLAP, "POLYCURVEFIT: an output overlaps an input or another output");
     }
 
     if (!fits) {
@@ -144,22 +151,23 @@ extern "C" tarnex_status tarnex_polycurvefit_array(const double* x, const double
         Put(statistics, TARNEX_ARRAY_FIT_SINGULAR, 1.0);
         Fill(fitted, n, 0.0);
         Fill(residuals, n, 0.0);
-        return ArrayStatus(TARNEX_DEGENERATE, "POLYCURVEFIT: %zu points fit nothing of degree %d (it needs more than %zu)",
-                           n, degree, d);
+        return ArrayStatus(TARNEX_DEGENERATE,
+                           "POLYCURVEFIT: %zu points fit nothing of degree %d (it needs more than %zu)", n, degree, d);
     }
     tarnex_status status = TARNEX_OK;
     ArrayWork memory(work, work_bytes);
     auto* block = static_cast<unsigned char*>(memory.take(FitBytes(d), &status));
     if (block == nullptr) return status;
     const ArrayFitWork w = CarveFitWork(block, d);
-    const double singular = Fit(ConstDoubles(x), ConstDoubles(y), static_cast<std::ptrdiff_t>(n), static_cast<std::ptrdiff_t>(d), w, statistics,
-                                fitted, residuals);
+    const double singular = Fit(ConstDoubles(x), ConstDoubles(y), static_cast<std::ptrdiff_t>(n),
+                                static_cast<std::ptrdiff_t>(d), w, statistics, fitted, residuals);
     for (std::size_t j = 0; j < d; ++j) {
         Put(coefficients, j, w.coefficients[j]);
         Put(errors, j, w.errors[j]);
     }
     if (singular != 0.0)
-        return ArrayStatus(TARNEX_DEGENERATE,
-                           "POLYCURVEFIT: the normal matrix is singular (determinant below 1e-07), so the fit is not to be trusted");
+        return ArrayStatus(
+            TARNEX_DEGENERATE,
+            "POLYCURVEFIT: the normal matrix is singular (determinant below 1e-07), so the fit is not to be trusted");
     return ArrayOk();
 }

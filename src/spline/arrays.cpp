@@ -1,8 +1,9 @@
 // CUBICSPLINES and CALCSPLINE on plain arrays: the record exports' routines on
 // the caller's memory, any number of points.
+#include "frame/arrays.h"
+
 #include <cstddef>
 
-#include "frame/arrays.h"
 #include "spline/coefficients.h"
 #include "spline/evaluate.h"
 

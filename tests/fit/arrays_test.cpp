@@ -1,6 +1,8 @@
 // POLYCURVEFIT on plain arrays: the record export's cells to the bit on what a
 // record holds, a plain normal-equations fit on 100 000 points, the
 // degenerate results and the refusals.
+#include "support/arrays.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "support/arrays.h"
 #include "tarnex.h"
 
 using tarnex::testing::Bits;
@@ -31,13 +32,17 @@ struct Fit {
 
 Fit ArrayFit(const std::vector<double>& x, const std::vector<double>& y, int degree, bool withWorkspace) {
     const std::size_t n = x.size(), d = static_cast<std::size_t>(degree) + 1;
-    Fit f{std::vector<double>(d, 99.0), std::vector<double>(d, 99.0), std::vector<double>(TARNEX_ARRAY_FIT_STATISTICS, 99.0),
-          std::vector<double>(n, 99.0), std::vector<double>(n, 99.0), TARNEX_OK};
+    Fit f{std::vector<double>(d, 99.0),
+          std::vector<double>(d, 99.0),
+          std::vector<double>(TARNEX_ARRAY_FIT_STATISTICS, 99.0),
+          std::vector<double>(n, 99.0),
+          std::vector<double>(n, 99.0),
+          TARNEX_OK};
     // A workspace of exactly the bytes asked for, starting at an odd address.
     std::vector<unsigned char> work(withWorkspace ? tarnex_polycurvefit_work_bytes(n, degree) + 1 : 0);
-    f.status = tarnex_polycurvefit_array(x.data(), y.data(), n, degree, f.coefficients.data(), f.errors.data(),
-                                         f.statistics.data(), f.fitted.data(), f.residuals.data(),
-                                         withWorkspace ? work.data() + 1 : nullptr, withWorkspace ? work.size() - 1 : 0);
+    f.status = tarnex_polycurvefit_array(
+        x.data(), y.data(), n, degree, f.coefficients.data(), f.errors.data(), f.statistics.data(), f.fitted.data(),
+        f.residuals.data(), withWorkspace ? work.data() + 1 : nullptr, withWorkspace ? work.size() - 1 : 0);
     return f;
 }
 
@@ -67,7 +72,8 @@ Fit RecordFit(const std::vector<double>& x, const std::vector<double>& y, int de
 
 void ExpectSameBits(const std::vector<double>& expected, const std::vector<double>& actual, const std::string& what) {
     ASSERT_EQ(expected.size(), actual.size()) << what;
-    for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(Bits(expected[i]), Bits(actual[i])) << what << " at " << i;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(Bits(expected[i]), Bits(actual[i])) << what << " at " << i;
 }
 
 void ExpectSameFit(const Fit& expected, const Fit& actual, const std::string& what) {
@@ -84,7 +90,8 @@ std::pair<std::vector<double>, std::vector<double>> Noisy(std::size_t n, double 
     std::vector<double> x(n), y(n);
     for (std::size_t i = 0; i < n; ++i) {
         x[i] = from + step * static_cast<double>(i);
-        y[i] = 0.5 - 1.25 * x[i] + 0.3 * x[i] * x[i] - 0.01 * x[i] * x[i] * x[i] + std::sin(7.1 * static_cast<double>(i));
+        y[i] =
+            0.5 - 1.25 * x[i] + 0.3 * x[i] * x[i] - 0.01 * x[i] * x[i] * x[i] + std::sin(7.1 * static_cast<double>(i));
     }
     return {x, y};
 }
@@ -253,18 +260,20 @@ TEST(FitArrays, RefusalsWriteNothingAndSayWhy) {
     const double* yp = y.data();
     const Refusal cases[] = {
         {"x NULL", TARNEX_ERROR_NULL, TARNEX_REASON_NULL_ARGUMENT,
-         [&] { return tarnex_polycurvefit_array(nullptr, yp, 20, 2, o, nullptr, nullptr, nullptr, nullptr, nullptr, 0); }},
+         [&] {
+             return tarnex_polycurvefit_array(nullptr, yp, 20, 2, o, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+         }},
         {"degree 0", TARNEX_ERROR_RANGE, TARNEX_REASON_OUT_OF_RANGE,
          [&] { return tarnex_polycurvefit_array(xp, yp, 20, 0, o, nullptr, nullptr, nullptr, nullptr, nullptr, 0); }},
         {"a degree above the largest fitted", TARNEX_ERROR_TOO_LARGE, TARNEX_REASON_TOO_LARGE,
          [&] {
-             return tarnex_polycurvefit_array(xp, yp, TARNEX_ARRAY_MAX_DEGREE + 3, TARNEX_ARRAY_MAX_DEGREE + 1, o, nullptr,
-                                              nullptr, nullptr, nullptr, nullptr, 0);
+             return tarnex_polycurvefit_array(xp, yp, TARNEX_ARRAY_MAX_DEGREE + 3, TARNEX_ARRAY_MAX_DEGREE + 1, o,
+                                              nullptr, nullptr, nullptr, nullptr, nullptr, 0);
          }},
         {"too many points", TARNEX_ERROR_TOO_LARGE, TARNEX_REASON_TOO_LARGE,
          [&] {
-             return tarnex_polycurvefit_array(xp, yp, TARNEX_ARRAY_MAX_SERIES + 1, 2, o, nullptr, nullptr, nullptr, nullptr,
-                                              nullptr, 0);
+             return tarnex_polycurvefit_array(xp, yp, TARNEX_ARRAY_MAX_SERIES + 1, 2, o, nullptr, nullptr, nullptr,
+                                              nullptr, nullptr, 0);
          }},
         {"fitted over y", TARNEX_ERROR_OVERLAP, TARNEX_REASON_OVERLAP,
          [&] {

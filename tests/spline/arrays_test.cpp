@@ -1,6 +1,8 @@
 // CUBICSPLINES and CALCSPLINE on plain arrays: the record exports' bits on what
 // a record holds, the defined elimination and scan on many more points, and
 // the statuses.
+#include "support/arrays.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "support/arrays.h"
 #include "tarnex.h"
 
 using tarnex::testing::Bits;
@@ -68,7 +69,8 @@ std::vector<double> RecordTable(const Points& p) {
 
 void ExpectSameBits(const std::vector<double>& expected, const std::vector<double>& actual, const std::string& what) {
     ASSERT_EQ(expected.size(), actual.size()) << what;
-    for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(Bits(expected[i]), Bits(actual[i])) << what << " at " << i;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(Bits(expected[i]), Bits(actual[i])) << what << " at " << i;
 }
 
 std::vector<double> ArrayTable(const Points& p, bool withWorkspace) {
@@ -85,8 +87,7 @@ std::vector<double> ArrayTable(const Points& p, bool withWorkspace) {
 
 TEST(SplineArrays, CoefficientsGiveTheRecordBits) {
     for (const Points& p : Cases())
-        for (bool withWorkspace : {false, true})
-            ExpectSameBits(RecordTable(p), ArrayTable(p, withWorkspace), p.name);
+        for (bool withWorkspace : {false, true}) ExpectSameBits(RecordTable(p), ArrayTable(p, withWorkspace), p.name);
 }
 
 // The natural spline's table read plainly off its definition: widths, the
@@ -161,7 +162,8 @@ std::vector<double> Abscissas(const std::vector<double>& knots) {
 TEST(SplineArrays, EvaluationsGiveTheRecordBits) {
     for (const Points& p : Cases()) {
         const std::vector<double> table = RecordTable(p), t = Abscissas(p.x);
-        const HostArray knots = HostArray::Column(p.x), coefficients(static_cast<std::uint16_t>(p.x.size() - 1), 4, table);
+        const HostArray knots = HostArray::Column(p.x),
+                        coefficients(static_cast<std::uint16_t>(p.x.size() - 1), 4, table);
         const HostArray ts = HostArray::Column(t);
         const ValueArray* many = tarnex_calcspline_many(knots.get(), coefficients.get(), ts.get());
         ASSERT_NE(many, nullptr);
@@ -220,7 +222,9 @@ TEST(SplineArrays, RefusalsWriteNothingAndSayWhy) {
         {"one point", TARNEX_ERROR_LENGTH, TARNEX_REASON_TOO_FEW_VALUES,
          [&] { return tarnex_cubicsplines_array(x.data(), y.data(), 1, o, nullptr, 0); }},
         {"too many points", TARNEX_ERROR_TOO_LARGE, TARNEX_REASON_TOO_LARGE,
-         [&] { return tarnex_cubicsplines_array(x.data(), y.data(), TARNEX_ARRAY_MAX_SPLINE_POINTS + 1, o, nullptr, 0); }},
+         [&] {
+             return tarnex_cubicsplines_array(x.data(), y.data(), TARNEX_ARRAY_MAX_SPLINE_POINTS + 1, o, nullptr, 0);
+         }},
         {"table over y", TARNEX_ERROR_OVERLAP, TARNEX_REASON_OVERLAP,
          [&] { return tarnex_cubicsplines_array(x.data(), y.data(), 4, y.data() + 3, nullptr, 0); }},
         {"a short workspace", TARNEX_ERROR_WORKSPACE, TARNEX_REASON_WORKSPACE,
