@@ -88,6 +88,63 @@ TARNEX_API size_t tarnex_frequency_work_bytes(size_t n, size_t m);
 TARNEX_API tarnex_status tarnex_frequency_array(const double* data, size_t n, const double* bounds, size_t m,
                                                 double* counts, void* work, size_t work_bytes);
 
+/* The most points CUBICSPLINES and CALCSPLINE take (2^57 on a 64-bit system, 2^25 on a 32-bit
+   one), memory aside: the work of 48 bytes a point and every index on it fit a ptrdiff_t. */
+#define TARNEX_ARRAY_MAX_SPLINE_POINTS (SIZE_MAX >> 7)
+
+/* CUBICSPLINES: the natural cubic spline through the n points (x[i], y[i]), x increasing (not
+   checked). table[0..4(n-1)) gets its n - 1 rows of four, row after row as the record's
+   (n - 1) x 4 table: row i's a, b, c, d of a + b u + c u^2 + d u^3, u = t - x[i], on
+   [x[i], x[i+1]]. The work memory (tarnex_cubicsplines_work_bytes; 0 for a refused n) holds
+   the equations, the widths and the curvatures, 48 bytes a point.
+   Refused: n < 2 (TARNEX_ERROR_LENGTH), n above TARNEX_ARRAY_MAX_SPLINE_POINTS, the table
+   overlapping x or y. */
+TARNEX_API size_t tarnex_cubicsplines_work_bytes(size_t n);
+TARNEX_API tarnex_status tarnex_cubicsplines_array(const double* x, const double* y, size_t n, double* table,
+                                                   void* work, size_t work_bytes);
+
+/* CALCSPLINE: *value gets the value at t of the spline of the n knots and their table of
+   4 (n - 1) doubles (tarnex_cubicsplines_array's). The interval is the first with
+   knots[i] <= t < knots[i+1]; any other t (outside, on the last knot, NaN) takes the last
+   interval's cubic. No work memory.
+   Refused: n < 2 (TARNEX_ERROR_LENGTH), n above TARNEX_ARRAY_MAX_SPLINE_POINTS, value
+   overlapping knots or table. */
+TARNEX_API tarnex_status tarnex_calcspline_array(const double* knots, size_t n, const double* table, double t,
+                                                 double* value);
+/* tarnex_calcspline_array at each t[0..count): values[i] has the bits of its value at t[i].
+   Refused: as tarnex_calcspline_array, count above TARNEX_ARRAY_MAX_SERIES, and values
+   overlapping an input. */
+TARNEX_API tarnex_status tarnex_calcspline_many_array(const double* knots, size_t n, const double* table,
+                                                      const double* t, size_t count, double* values);
+
+/* POLYCURVEFIT: the least-squares polynomial of the degree D >= 1 through (x[i], y[i]),
+   i < n, from its normal equations. Outputs, each NULL when not wanted:
+     coefficients[0..D]  c0 first;
+     errors[0..D]        their standard errors;
+     statistics[0..3]    at the TARNEX_ARRAY_FIT_* indexes below: the standard error of
+                         estimate, R squared, its root, and the singular indicator (1 when
+                         there were too few points or the normal matrix is singular, else 0);
+     fitted[0..n)        the polynomial at each x[i];
+     residuals[0..n)     fitted minus observed.
+   TARNEX_DEGENERATE, with the record's cells: n <= D + 1 points fit nothing, so the indicator
+   is 1 and every other output 0; a singular normal matrix (determinant below 1e-07) leaves the
+   fit as computed and the indicator 1. The work memory (tarnex_polycurvefit_work_bytes; 0 when
+   nothing is fitted) grows as D^2 and not with n.
+   Refused: D < 1 (TARNEX_ERROR_RANGE), n above TARNEX_ARRAY_MAX_SERIES, a fit of a degree
+   above TARNEX_ARRAY_MAX_DEGREE (its time grows as D^3: more points than D + 1), an output
+   overlapping an input or another output. */
+#define TARNEX_ARRAY_MAX_DEGREE 1024
+#define TARNEX_ARRAY_FIT_STATISTICS  4
+#define TARNEX_ARRAY_FIT_STD_ERROR   0
+#define TARNEX_ARRAY_FIT_R_SQUARED   1
+#define TARNEX_ARRAY_FIT_CORRELATION 2
+#define TARNEX_ARRAY_FIT_SINGULAR    3
+TARNEX_API size_t tarnex_polycurvefit_work_bytes(size_t n, int degree);
+TARNEX_API tarnex_status tarnex_polycurvefit_array(const double* x, const double* y, size_t n, int degree,
+                                                   double* coefficients, double* errors, double* statistics,
+                                                   double* fitted, double* residuals, void* work,
+                                                   size_t work_bytes);
+
 #ifdef __cplusplus
 }
 #endif

@@ -3,6 +3,7 @@
 #ifndef TARNEX_FIT_GAUSS_JORDAN_H
 #define TARNEX_FIT_GAUSS_JORDAN_H
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -12,17 +13,24 @@ namespace tarnex {
 constexpr std::int16_t kMaxSolveOrder = 16383;
 
 // One elimination step's pivot position: the row where it was found, and its column.
-struct PivotEntry {
-    std::int16_t row;
-    std::int16_t column;
+template <typename Index>
+struct PivotAt {
+    Index row;
+    Index column;
 };
+// POLYCURVEFIT's log, 4 bytes a row; the array form's, of any order.
+using PivotEntry = PivotAt<std::int16_t>;
+using WidePivotEntry = PivotAt<std::ptrdiff_t>;
 static_assert(sizeof(PivotEntry) == 4);
 
 // The solver's work memory for order n: a pivot log of n entries, then n column flags.
-struct GaussJordanWork {
-    std::span<PivotEntry> log;
+template <typename Entry>
+struct GaussJordanWorkOf {
+    std::span<Entry> log;
     std::span<std::uint8_t> used;
 };
+using GaussJordanWork = GaussJordanWorkOf<PivotEntry>;
+using WideGaussJordanWork = GaussJordanWorkOf<WidePivotEntry>;
 struct GaussJordanWorkBytes {
     std::uint32_t log, used;
 };
@@ -41,6 +49,9 @@ constexpr GaussJordanWorkBytes GaussJordanWorkSize(std::int16_t n) {
 // of the caller's blocks touched.
 std::int16_t GaussJordanSolve(const double* A, double* b, std::int16_t n, double* x, double* W, double* det,
                               const GaussJordanWork& work);
+// The same solve on a log of any order (n >= 1), for the array form.
+std::int16_t GaussJordanSolve(const double* A, double* b, std::ptrdiff_t n, double* x, double* W, double* det,
+                              const WideGaussJordanWork& work);
 
 }  // namespace tarnex
 

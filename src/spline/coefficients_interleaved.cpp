@@ -10,8 +10,8 @@
 
 namespace tarnex {
 
-void FillSplineTableInterleaved(ConstDoubles x, ConstDoubles y, std::int16_t m, Doubles result, TridiagonalRow* rows,
-                                double* h, double* c) {
+void FillSplineTableInterleaved(ConstDoubles x, ConstDoubles y, std::ptrdiff_t m, Doubles result,
+                                TridiagonalRow* rows, double* h, double* c) {
     // Set up each interior row, then eliminate it with the row before, as SolveTridiagonal would.
     // A divided difference serves two rows: the same quotient of the same differences. The row
     // before stays in registers, so the chain never waits on a store to be read back.
@@ -19,7 +19,7 @@ void FillSplineTableInterleaved(ConstDoubles x, ConstDoubles y, std::int16_t m, 
     const double firstSlope = (y.get(1) - y.get(0)) / h[0];
     double slope = firstSlope;
     TridiagonalRow before{};
-    for (int i = 1; i < m; ++i) {
+    for (std::ptrdiff_t i = 1; i < m; ++i) {
         h[i] = x.get(i + 1) - x.get(i);
         const double next = (y.get(i + 1) - y.get(i)) / h[i];
         TridiagonalRow row{(h[i - 1] + h[i]) * 2.0, h[i], 3.0 * (next - slope), h[i - 1]};
@@ -30,12 +30,12 @@ void FillSplineTableInterleaved(ConstDoubles x, ConstDoubles y, std::int16_t m, 
     }
 
     // Back substitution; with each curvature known, the d of its interval and the a and c of its row.
-    const int K = m - 1;
+    const std::ptrdiff_t K = m - 1;
     double last = 0.0;  // c[m - 1], the end curvature when there is no interior knot
     if (K >= 1) {
         double after = rows[K].rhs / rows[K].diagonal;
         c[K] = last = after;
-        for (int i = K - 1; i >= 1; --i) {
+        for (std::ptrdiff_t i = K - 1; i >= 1; --i) {
             const double ci = BackSubstitute(rows[i], after);
             c[i] = ci;
             result.put(4 * i + 3, (after - ci) / (3.0 * h[i]));
@@ -52,7 +52,7 @@ void FillSplineTableInterleaved(ConstDoubles x, ConstDoubles y, std::int16_t m, 
     result.put(0, y.get(0));
     result.put(1, bp);
     result.put(2, 0.0);
-    for (int i = 1; i < m; ++i) {
+    for (std::ptrdiff_t i = 1; i < m; ++i) {
         const double ci = c[i];
         bp = (ci + cp) * h[i - 1] + bp;
         result.put(4 * i, y.get(i));

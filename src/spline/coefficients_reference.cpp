@@ -5,17 +5,17 @@
 
 namespace tarnex {
 
-void FillSplineTable(ConstDoubles x, ConstDoubles y, std::int16_t m, Doubles result, TridiagonalRow* rows, double* h,
+void FillSplineTable(ConstDoubles x, ConstDoubles y, std::ptrdiff_t m, Doubles result, TridiagonalRow* rows, double* h,
                      double* c) {
-    for (int i = 0; i < m; ++i) h[i] = x.get(i + 1) - x.get(i);
+    for (std::ptrdiff_t i = 0; i < m; ++i) h[i] = x.get(i + 1) - x.get(i);
     // One equation per interior knot; the end curvatures are 0, so their terms vanish.
-    for (int i = 1; i < m; ++i) {
+    for (std::ptrdiff_t i = 1; i < m; ++i) {
         rows[i].rhs = 3.0 * ((y.get(i + 1) - y.get(i)) / h[i] - (y.get(i) - y.get(i - 1)) / h[i - 1]);
         rows[i].diagonal = (h[i - 1] + h[i]) * 2.0;
         rows[i].lower = h[i - 1];
         rows[i].upper = h[i];
     }
-    if (m >= 2) SolveTridiagonal(rows, static_cast<std::int16_t>(m - 1), c);
+    if (m >= 2) SolveTridiagonal(rows, m - 1, c);
 
     const double c1 = m >= 2 ? c[1] : 0.0;
     result.put(0, y.get(0));
@@ -23,7 +23,7 @@ void FillSplineTable(ConstDoubles x, ConstDoubles y, std::int16_t m, Doubles res
     result.put(2, 0.0);
     double cp = 0.0, bp = result.get(1), hp = h[0];
     // Later slopes come only from this recurrence, never from the divided differences.
-    for (int i = 1; i < m; ++i) {
+    for (std::ptrdiff_t i = 1; i < m; ++i) {
         const double ci = c[i];
         const double b = (ci + cp) * hp + bp;
         result.put(4 * i, y.get(i));

@@ -2,6 +2,7 @@
 #ifndef TARNEX_SPLINE_EVALUATE_H
 #define TARNEX_SPLINE_EVALUATE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -18,7 +19,7 @@ constexpr std::uint32_t kSplineEvaluationWork = 4;
 // knots[i+1]; every other t (outside, on the last knot, not a number) takes the
 // last interval's cubic. Returns 1, or 0 when work holds fewer than
 // kSplineEvaluationWork doubles (nothing written).
-std::int16_t EvaluateSpline(ConstDoubles knots, ConstDoubles table, std::int16_t m, double t, std::span<double> work,
+std::int16_t EvaluateSpline(ConstDoubles knots, ConstDoubles table, std::ptrdiff_t m, double t, std::span<double> work,
                             Doubles result);
 
 // EvaluateSpline at each of ts[0..count-1], the values into result[0..count-1],
@@ -28,8 +29,8 @@ std::int16_t EvaluateSpline(ConstDoubles knots, ConstDoubles table, std::int16_t
 // EvaluateSpline scans them. The same interval either way, so every value has
 // the bits of EvaluateSpline's. FastPath::kSplineBisection pinned to
 // kFallback scans even ascending knots. Returns 1, or 0 as EvaluateSpline does.
-std::int16_t EvaluateSplineMany(ConstDoubles knots, ConstDoubles table, std::int16_t m, ConstDoubles ts,
-                                std::uint32_t count, std::span<double> work, Doubles result);
+std::int16_t EvaluateSplineMany(ConstDoubles knots, ConstDoubles table, std::ptrdiff_t m, ConstDoubles ts,
+                                std::size_t count, std::span<double> work, Doubles result);
 
 }  // namespace tarnex
 

@@ -35,7 +35,7 @@ extern "C" ValueArray* TARNEX_CALL CUBICSPLINES(const ValueArray* x, const Value
         !curvatures.take(static_cast<std::uint16_t>(size.curvatures)))
         return nullptr;
     const SplineWork work{rows.span<TridiagonalRow>(n), widths.span<double>(n), curvatures.span<double>(n)};
-    if (SplineCoefficients(xs.values, ys.values, static_cast<std::int16_t>(n - 1), work, ViewArray(result).values) == 0)
+    if (SplineCoefficients(xs.values, ys.values, std::ptrdiff_t{n} - 1, work, ViewArray(result).values) == 0)
         return nullptr;
     return call.finish(result);
 }
@@ -98,7 +98,7 @@ extern "C" ValueArray* TARNEX_CALL CALCSPLINE(const ValueArray* knots, const Val
     // The interval's row in a block of its own, as hosts see it taken (the out-of-memory tests pin it).
     ScratchBlock work;
     if (!work.take(kSplineEvaluationWork * sizeof(double))) return nullptr;
-    if (EvaluateSpline(k.values, table.values, static_cast<std::int16_t>(m), at,
+    if (EvaluateSpline(k.values, table.values, m, at,
                        work.span<double>(kSplineEvaluationWork), ViewArray(result).values) == 0)
         return nullptr;
     return call.finish(result);
@@ -118,7 +118,7 @@ extern "C" ValueArray* tarnex_calcspline_many(const ValueArray* knots, const Val
     // One row block for every t, as CALCSPLINE takes it for one.
     ScratchBlock work;
     if (!work.take(kSplineEvaluationWork * sizeof(double))) return nullptr;
-    if (EvaluateSplineMany(k.values, table.values, static_cast<std::int16_t>(m), ts.values, ts.count(),
+    if (EvaluateSplineMany(k.values, table.values, m, ts.values, ts.count(),
                            work.span<double>(kSplineEvaluationWork), ViewArray(result).values) == 0)
         return nullptr;
     return call.finish(result);

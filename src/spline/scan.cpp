@@ -13,6 +13,6 @@ ScanFunction ScanFor(KernelChoice choice) {
     return kScans[static_cast<int>(choice.form)][static_cast<int>(choice.width)];
 }
 
-int ScanInterval(ConstDoubles knots, int m, double t) { return ScanFor(ChooseKernel(KernelFamily::kScan))(knots, m, t); }
+std::ptrdiff_t ScanInterval(ConstDoubles knots, std::ptrdiff_t m, double t) { return ScanFor(ChooseKernel(KernelFamily::kScan))(knots, m, t); }
 
 }  // namespace tarnex

@@ -2,6 +2,8 @@
 #ifndef TARNEX_SPLINE_SCAN_H
 #define TARNEX_SPLINE_SCAN_H
 
+#include <cstddef>
+
 #include "common/dispatch.h"
 #include "common/doubles.h"
 
@@ -12,16 +14,16 @@ namespace tarnex {
 // outside, on the last knot, not a number, knots out of order). m >= 1; reads
 // knots[0..m-1] at most. The knots are not checked: the first interval that
 // holds t is the one, however the knots lie.
-int ScanIntervalOneByOne(ConstDoubles knots, int m, double t);
+std::ptrdiff_t ScanIntervalOneByOne(ConstDoubles knots, std::ptrdiff_t m, double t);
 
 // ScanIntervalOneByOne's interval for every input, from the scan of the given
 // width and form: one interval after the other (kOne, the plain form itself),
 // or two, four or eight intervals per comparison.
-using ScanFunction = int (*)(ConstDoubles knots, int m, double t);
+using ScanFunction = std::ptrdiff_t (*)(ConstDoubles knots, std::ptrdiff_t m, double t);
 ScanFunction ScanFor(KernelChoice choice);
 
 // The scan ChooseKernel(KernelFamily::kScan) gives, for one t.
-int ScanInterval(ConstDoubles knots, int m, double t);
+std::ptrdiff_t ScanInterval(ConstDoubles knots, std::ptrdiff_t m, double t);
 
 }  // namespace tarnex
 

@@ -43,11 +43,11 @@ __attribute__((target("avx512f"))) inline __mmask8 HoldsEight(const unsigned cha
 
 }  // namespace
 
-int ScanInTwoLanes(ConstDoubles knots, int m, double t) {
+std::ptrdiff_t ScanInTwoLanes(ConstDoubles knots, std::ptrdiff_t m, double t) {
     const unsigned char* x = knots.bytes();
-    const int tested = m - 1;
+    const std::ptrdiff_t tested = m - 1;
     const __m128d at = _mm_set1_pd(t);
-    int i = 0;
+    std::ptrdiff_t i = 0;
     for (; i + 8 <= tested; i += 8) {
         const __m128d h0 = HoldsTwo(x + 8 * i, at), h1 = HoldsTwo(x + 8 * (i + 2), at);
         const __m128d h2 = HoldsTwo(x + 8 * (i + 4), at), h3 = HoldsTwo(x + 8 * (i + 6), at);
@@ -64,11 +64,11 @@ int ScanInTwoLanes(ConstDoubles knots, int m, double t) {
     return ScanOneByOneFrom(knots, i, m, t);
 }
 
-__attribute__((target("avx"))) int ScanInFourLanes(ConstDoubles knots, int m, double t) {
+__attribute__((target("avx"))) std::ptrdiff_t ScanInFourLanes(ConstDoubles knots, std::ptrdiff_t m, double t) {
     const unsigned char* x = knots.bytes();
-    const int tested = m - 1;
+    const std::ptrdiff_t tested = m - 1;
     const __m256d at = _mm256_set1_pd(t);
-    int i = 0;
+    std::ptrdiff_t i = 0;
     for (; i + 16 <= tested; i += 16) {
         const __m256d h0 = HoldsFour(x + 8 * i, at), h1 = HoldsFour(x + 8 * (i + 4), at);
         const __m256d h2 = HoldsFour(x + 8 * (i + 8), at), h3 = HoldsFour(x + 8 * (i + 12), at);
@@ -85,11 +85,11 @@ __attribute__((target("avx"))) int ScanInFourLanes(ConstDoubles knots, int m, do
     return ScanOneByOneFrom(knots, i, m, t);
 }
 
-__attribute__((target("avx512f"))) int ScanInEightLanes(ConstDoubles knots, int m, double t) {
+__attribute__((target("avx512f"))) std::ptrdiff_t ScanInEightLanes(ConstDoubles knots, std::ptrdiff_t m, double t) {
     const unsigned char* x = knots.bytes();
-    const int tested = m - 1;
+    const std::ptrdiff_t tested = m - 1;
     const __m512d at = _mm512_set1_pd(t);
-    int i = 0;
+    std::ptrdiff_t i = 0;
     // 32 intervals a round, tested together in the mask registers; the round that holds t says where.
     for (; i + 32 <= tested; i += 32) {
         const __mmask16 low = _mm512_kunpackb(HoldsEight(x + 8 * (i + 8), at, 0xFF), HoldsEight(x + 8 * i, at, 0xFF));
@@ -111,9 +111,9 @@ __attribute__((target("avx512f"))) int ScanInEightLanes(ConstDoubles knots, int 
 
 #else
 
-int ScanInTwoLanes(ConstDoubles knots, int m, double t) { return ScanOneByOneFrom(knots, 0, m, t); }
-int ScanInFourLanes(ConstDoubles knots, int m, double t) { return ScanOneByOneFrom(knots, 0, m, t); }
-int ScanInEightLanes(ConstDoubles knots, int m, double t) { return ScanOneByOneFrom(knots, 0, m, t); }
+std::ptrdiff_t ScanInTwoLanes(ConstDoubles knots, std::ptrdiff_t m, double t) { return ScanOneByOneFrom(knots, 0, m, t); }
+std::ptrdiff_t ScanInFourLanes(ConstDoubles knots, std::ptrdiff_t m, double t) { return ScanOneByOneFrom(knots, 0, m, t); }
+std::ptrdiff_t ScanInEightLanes(ConstDoubles knots, std::ptrdiff_t m, double t) { return ScanOneByOneFrom(knots, 0, m, t); }
 
 #endif
 

@@ -34,13 +34,13 @@ template <int Width, typename Mask>
 
 // Four vectors a round, tested together, then one vector at a time, then one interval.
 template <typename Vector, int Width>
-int ScanInLanes(ConstDoubles knots, int m, double t) {
+std::ptrdiff_t ScanInLanes(ConstDoubles knots, std::ptrdiff_t m, double t) {
     using Mask = decltype(Vector{} > Vector{});
     const unsigned char* x = knots.bytes();
-    const int tested = m - 1;
+    const std::ptrdiff_t tested = m - 1;
     Vector at;
     for (int l = 0; l < Width; ++l) at[l] = t;
-    int i = 0;
+    std::ptrdiff_t i = 0;
     for (; i + 4 * Width <= tested; i += 4 * Width) {
         Mask h[4];
         for (int r = 0; r < 4; ++r) Holds(h[r], x + 8 * (i + r * Width), at);
@@ -62,8 +62,8 @@ int ScanInLanes(ConstDoubles knots, int m, double t) {
 
 }  // namespace
 
-int ScanInTwoLanesPortably(ConstDoubles knots, int m, double t) { return ScanInLanes<Vector2, 2>(knots, m, t); }
-int ScanInFourLanesPortably(ConstDoubles knots, int m, double t) { return ScanInLanes<Vector4, 4>(knots, m, t); }
-int ScanInEightLanesPortably(ConstDoubles knots, int m, double t) { return ScanInLanes<Vector8, 8>(knots, m, t); }
+std::ptrdiff_t ScanInTwoLanesPortably(ConstDoubles knots, std::ptrdiff_t m, double t) { return ScanInLanes<Vector2, 2>(knots, m, t); }
+std::ptrdiff_t ScanInFourLanesPortably(ConstDoubles knots, std::ptrdiff_t m, double t) { return ScanInLanes<Vector4, 4>(knots, m, t); }
+std::ptrdiff_t ScanInEightLanesPortably(ConstDoubles knots, std::ptrdiff_t m, double t) { return ScanInLanes<Vector8, 8>(knots, m, t); }
 
 }  // namespace tarnex

@@ -6,12 +6,12 @@
 
 namespace tarnex {
 
-int ScanOneByOneFrom(ConstDoubles knots, int first, int m, double t) {
-    int i = first;
+std::ptrdiff_t ScanOneByOneFrom(ConstDoubles knots, std::ptrdiff_t first, std::ptrdiff_t m, double t) {
+    std::ptrdiff_t i = first;
     while (i < m - 1 && !(knots.get(i) <= t && t < knots.get(i + 1))) ++i;
     return i;
 }
 
-int ScanIntervalOneByOne(ConstDoubles knots, int m, double t) { return ScanOneByOneFrom(knots, 0, m, t); }
+std::ptrdiff_t ScanIntervalOneByOne(ConstDoubles knots, std::ptrdiff_t m, double t) { return ScanOneByOneFrom(knots, 0, m, t); }
 
 }  // namespace tarnex

@@ -3,7 +3,7 @@
 #define TARNEX_SPLINE_TRIDIAGONAL_H
 
 #include <cmath>
-#include <cstdint>
+#include <cstddef>
 
 namespace tarnex {
 
@@ -42,7 +42,7 @@ inline double BackSubstitute(const TridiagonalRow& row, double after) {
 
 // Solves rows[1..k] in place (k >= 1) by elimination without pivoting and back
 // substitution, and writes c[1..k]. rows[0] and c[0] are neither read nor written.
-void SolveTridiagonal(TridiagonalRow* rows, std::int16_t k, double* c);
+void SolveTridiagonal(TridiagonalRow* rows, std::ptrdiff_t k, double* c);
 
 }  // namespace tarnex
 

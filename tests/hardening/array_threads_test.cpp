@@ -11,17 +11,40 @@
 namespace {
 
 struct Answers {
-    std::vector<double> sg, weighted, counts;
+    std::vector<double> sg, weighted, counts, table, values, fit;
 };
 
 Answers CallAll(const std::vector<double>& data, const std::vector<double>& bounds, bool withWorkspace) {
-    Answers a{std::vector<double>(data.size()), std::vector<double>(data.size()), std::vector<double>(bounds.size() + 1)};
+    Answers a{std::vector<double>(data.size()), std::vector<double>(data.size()), std::vector<double>(bounds.size() + 1),
+              {}, {}, {}};
     const double w[5] = {1, 4, 6, 4, 1};
     EXPECT_EQ(tarnex_smoothsg_array(data.data(), data.size(), 3, 1, a.sg.data()), TARNEX_OK);
     EXPECT_EQ(tarnex_smoothweights_array(data.data(), data.size(), w, 5, 16.0, a.weighted.data()), TARNEX_OK);
     std::vector<unsigned char> work(withWorkspace ? tarnex_frequency_work_bytes(data.size(), bounds.size()) : 0);
     EXPECT_EQ(tarnex_frequency_array(data.data(), data.size(), bounds.data(), bounds.size(), a.counts.data(),
                                      withWorkspace ? work.data() : nullptr, work.size()),
+              TARNEX_OK);
+    // The spline through the series' first points, evaluated back on a shifted grid, and a fit to the series.
+    const std::size_t knots = 3000;
+    std::vector<double> x(knots);
+    for (std::size_t i = 0; i < knots; ++i) x[i] = static_cast<double>(i);
+    a.table.resize(4 * (knots - 1));
+    std::vector<unsigned char> splineWork(withWorkspace ? tarnex_cubicsplines_work_bytes(knots) : 0);
+    EXPECT_EQ(tarnex_cubicsplines_array(x.data(), data.data(), knots, a.table.data(),
+                                        withWorkspace ? splineWork.data() : nullptr, splineWork.size()),
+              TARNEX_OK);
+    std::vector<double> t(knots);
+    for (std::size_t i = 0; i < knots; ++i) t[i] = x[i] + 0.25;
+    a.values.resize(knots + 1);
+    EXPECT_EQ(tarnex_calcspline_many_array(x.data(), knots, a.table.data(), t.data(), knots, a.values.data()), TARNEX_OK);
+    EXPECT_EQ(tarnex_calcspline_array(x.data(), knots, a.table.data(), 17.5, &a.values[knots]), TARNEX_OK);
+    a.fit.resize(4 + TARNEX_ARRAY_FIT_STATISTICS + data.size());
+    std::vector<unsigned char> fitWork(withWorkspace ? tarnex_polycurvefit_work_bytes(data.size(), 3) : 0);
+    std::vector<double> xs(data.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) xs[i] = 1e-3 * static_cast<double>(i);
+    EXPECT_EQ(tarnex_polycurvefit_array(xs.data(), data.data(), data.size(), 3, a.fit.data(), nullptr, a.fit.data() + 4,
+                                        a.fit.data() + 8, nullptr, withWorkspace ? fitWork.data() : nullptr,
+                                        fitWork.size()),
               TARNEX_OK);
     // A refusal's reason stays with its own thread.
     EXPECT_EQ(tarnex_smoothsg_array(data.data(), data.size(), 7, 0, a.sg.data() + 0), TARNEX_ERROR_RANGE);
@@ -46,6 +69,9 @@ TEST(ManyTasks, ArrayFunctionsOnSixteenThreads) {
         EXPECT_EQ(got[t].sg, alone.sg) << t;
         EXPECT_EQ(got[t].weighted, alone.weighted) << t;
         EXPECT_EQ(got[t].counts, alone.counts) << t;
+        EXPECT_EQ(got[t].table, alone.table) << t;
+        EXPECT_EQ(got[t].values, alone.values) << t;
+        EXPECT_EQ(got[t].fit, alone.fit) << t;
     }
 }
 
