@@ -69,9 +69,10 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${deb_runtime_name} ${same_version}")
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "numerical worksheet functions - development files
 ${common_text}
-This package holds what C and C++ programs build against: the header
-tarnex.h, the CMake package (find_package(tarnex) gives the target
-tarnex::tarnex), the pkg-config file tarnex.pc and an example.")
+This package holds what C and C++ programs build against: the headers
+tarnex.h (C) and tarnex.hpp (C++), the CMake package (find_package(tarnex)
+gives the target tarnex::tarnex), the pkg-config file tarnex.pc and the
+examples.")
 
 set(CPACK_DEBIAN_TOOL_PACKAGE_NAME ${deb_tool_name})
 set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION science)
