@@ -1,7 +1,7 @@
 # What `cmake --install` puts under the prefix, in four components, one Debian
 # package each (cmake/packaging.cmake):
 #   runtime      libtarnex.so.1
-#   development  tarnex.h, tarnex.hpp, the libtarnex.so link, the CMake package, tarnex.pc, the C example
+#   development  tarnex.h, tarnex.hpp, the libtarnex.so link, the CMake package, tarnex.pc, the C and C++ examples
 #   tool         bin/tarnex, its plotting part and its manual page
 #   python       the Python module
 include(GNUInstallDirs)
@@ -20,7 +20,7 @@ endif()
 install(TARGETS tarnex EXPORT tarnex-targets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development)
 install(FILES include/tarnex.h include/tarnex_arrays.h include/tarnex.hpp DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
-install(FILES examples/c/frequency.c DESTINATION ${example_dir} COMPONENT development)
+install(FILES examples/c/frequency.c examples/cpp/day_of_samples.cpp DESTINATION ${example_dir} COMPONENT development)
 
 # The CMake package: find_package(tarnex) gives the imported target tarnex::tarnex.
 target_include_directories(tarnex INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)

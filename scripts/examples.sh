@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 scripts/deps.sh
 cmake --preset release -DTARNEX_BUILD_PLOT=ON >/dev/null   # the pictures are what it draws
-cmake --build --preset release --target tarnex_cli
+cmake --build --preset release --target tarnex_cli tarnex_example_cpp
 tool=build/release/cli/tarnex
 
 run() {
@@ -20,6 +20,11 @@ run() {
 for f in examples/*/run.sh; do
   . "$f"
 done
+
+# The C++ example (examples/cpp): a day of one-second samples through tarnex.hpp.
+echo "\$ build/release/examples/cpp/day_of_samples"
+build/release/examples/cpp/day_of_samples
+echo
 
 # The pictures of README.md and docs/tool.md: --plot beside the same commands (their output is shown above).
 pictures=docs/pictures
