@@ -88,6 +88,27 @@ TARNEX_API size_t tarnex_frequency_work_bytes(size_t n, size_t m);
 TARNEX_API tarnex_status tarnex_frequency_array(const double* data, size_t n, const double* bounds, size_t m,
                                                 double* counts, void* work, size_t work_bytes);
 
+/* DIAGONALIZE of the symmetric n x n matrix (row after row; its upper triangle read, the
+   matrix left as it is). vectors[0..n*n) gets the eigenvectors as columns, row after row
+   (vectors[l*n + k] is element l of the eigenvector of values[k]), the n values
+   descending: the first n rows of the record export's result, values its last. rotated,
+   when not NULL, gets n*n doubles: the matrix the record export leaves in place of its
+   input (the upper triangle rotated, its diagonal the unsorted eigenvalues; the lower
+   triangle the input's). The work memory (the bytes tarnex_diagonalize_work_bytes gives,
+   about 16 n^2; 0 for a refused n) holds the solver's copy of the matrix.
+   The time grows as n^3 and the sweeps stay bounded at 100 as the record export's; n
+   above TARNEX_ARRAY_MAX_ORDER is refused. A 0 x 0 matrix writes nothing. Refused: an
+   output overlapping the matrix or another output. */
+#define TARNEX_ARRAY_MAX_ORDER 1024
+TARNEX_API size_t tarnex_diagonalize_work_bytes(size_t n);
+TARNEX_API tarnex_status tarnex_diagonalize_array(const double* matrix, size_t n, double* vectors, double* values,
+                                                  double* rotated, void* work, size_t work_bytes);
+/* tarnex_diagonalize_accurate on arrays (its 45-degree rotation exact), as
+   tarnex_diagonalize_array; the same work bytes. */
+TARNEX_API tarnex_status tarnex_diagonalize_accurate_array(const double* matrix, size_t n, double* vectors,
+                                                           double* values, double* rotated, void* work,
+                                                           size_t work_bytes);
+
 #ifdef __cplusplus
 }
 #endif
