@@ -79,11 +79,12 @@ TARNEX_API tarnex_status tarnex_smoothweights_array(const double* data, size_t n
 /* FREQUENCY of data[0..n) against the m bounds (which should ascend): counts[0..m] get, as
    whole doubles, the values not above bounds[0] (NaN among them), those in each
    (bounds[i-1], bounds[i]], and those above bounds[m-1]. The work memory (the bytes
-   tarnex_frequency_work_bytes gives; 0 for a refused m) holds one piece's counts and the
-   faster ways of counting.
+   tarnex_frequency_work_bytes gives, at most about 8 (n + 2m) bytes; 0 for a refused n or
+   m) holds one piece's counts and the faster ways of counting.
    Refused: m == 0 (TARNEX_ERROR_LENGTH), n above TARNEX_ARRAY_MAX_SERIES, m above
-   TARNEX_ARRAY_MAX_BOUNDS, counts overlapping an input. */
-#define TARNEX_ARRAY_MAX_BOUNDS 8190
+   TARNEX_ARRAY_MAX_BOUNDS (2^59 on a 64-bit system, 2^27 on a 32-bit one: the work's bytes
+   fit a size_t), counts overlapping an input. */
+#define TARNEX_ARRAY_MAX_BOUNDS (SIZE_MAX >> 5)
 TARNEX_API size_t tarnex_frequency_work_bytes(size_t n, size_t m);
 TARNEX_API tarnex_status tarnex_frequency_array(const double* data, size_t n, const double* bounds, size_t m,
                                                 double* counts, void* work, size_t work_bytes);
