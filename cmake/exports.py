@@ -6,6 +6,8 @@ the exports that the build needs, into one folder of the build tree:
   TARNEX-implib.def      the import library's, with the 32-bit decorated names
   exports.h              TARNEX_EXPORT_LIST(EXPORT) for the Windows tests
   golden_exports.inc     the golden table's functions: argument letters and the call
+  golden_arrays.inc      the golden table's array column: each array function, the record
+                         export whose cases it runs and its adapter (tests/golden/arrays.cpp)
   native_calls.inc       the web tests' native runner's calls
   fuzz-targets.txt       the libFuzzer targets, one a line
   web-exports.txt        the web build's -sEXPORTED_FUNCTIONS (the page's host added)
@@ -66,6 +68,10 @@ def read_manifest(path):
                 raise ManifestError(f"{where}: argument {a.get('name')}: role {a.get('role')} unknown")
         if e["result"] == "record" and any(a["kind"] not in GOLDEN_LETTERS for a in e["arguments"]):
             raise ManifestError(f"{where}: the golden table and the web page cannot pass its arguments")
+    by_name = {e["name"]: e for e in exports}
+    for e in exports:
+        if "array_of" in e and not by_name.get(e["array_of"], {}).get("golden"):
+            raise ManifestError(f"{path}: export {e['name']}: array_of {e['array_of']} is not a golden export")
     if sorted(seen_ordinals) != list(range(1, len(exports) + 1)):
         raise ManifestError(f"{path}: the ordinals are not 1 to {len(exports)}")
     return sorted(exports, key=lambda e: e["ordinal"])
@@ -127,6 +133,20 @@ def golden_list(exports):
     return "/* Written by cmake/exports.py from src/resources/exports.json: the golden table's functions. */\n" + rows
 
 
+def adapter_name(name):
+    """tarnex_diagonalize_accurate_array -> DiagonalizeAccurateArray: the array column's adapter
+    is TakesDiagonalizeAccurateArray and RunDiagonalizeAccurateArray."""
+    words = name.removeprefix("tarnex_").split("_")
+    return "".join(w.capitalize() for w in words)
+
+
+def golden_arrays(exports):
+    """GOLDEN_ARRAY(record export, array function, adapter) of each array function with an array_of."""
+    lines = "".join(f'GOLDEN_ARRAY({e["array_of"]}, {e["name"]}, {adapter_name(e["name"])})\n'
+                    for e in exports if e.get("array_of"))
+    return "/* Written by cmake/exports.py from src/resources/exports.json: the golden table's array column. */\n" + lines
+
+
 def native_calls(exports):
     """The native runner's call of each export with a record result, by name."""
     lines = "".join(f'if (strcmp(name, "{e["name"]}") == 0) return {e["name"]}({passed(e, NATIVE_PASS)});\n'
@@ -170,6 +190,7 @@ def main(argv):
     dll, implib = module_definitions(exports, int(argv[3]))
     for name, text in [("TARNEX.def", dll), ("TARNEX-implib.def", implib),
                        ("exports.h", export_list_header(exports)), ("golden_exports.inc", golden_list(exports)),
+                       ("golden_arrays.inc", golden_arrays(exports)),
                        ("native_calls.inc", native_calls(exports)),
                        ("fuzz-targets.txt", fuzz_targets(exports)), ("web-exports.txt", web_exports(exports)),
                        ("web-bindings.js", web_bindings(exports))]:

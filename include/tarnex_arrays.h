@@ -79,11 +79,12 @@ TARNEX_API tarnex_status tarnex_smoothweights_array(const double* data, size_t n
 /* FREQUENCY of data[0..n) against the m bounds (which should ascend): counts[0..m] get, as
    whole doubles, the values not above bounds[0] (NaN among them), those in each
    (bounds[i-1], bounds[i]], and those above bounds[m-1]. The work memory (the bytes
-   tarnex_frequency_work_bytes gives; 0 for a refused m) holds one piece's counts and the
-   faster ways of counting.
+   tarnex_frequency_work_bytes gives, at most about 8 (n + 2m) bytes; 0 for a refused n or
+   m) holds one piece's counts and the faster ways of counting.
    Refused: m == 0 (TARNEX_ERROR_LENGTH), n above TARNEX_ARRAY_MAX_SERIES, m above
-   TARNEX_ARRAY_MAX_BOUNDS, counts overlapping an input. */
-#define TARNEX_ARRAY_MAX_BOUNDS 8190
+   TARNEX_ARRAY_MAX_BOUNDS (2^59 on a 64-bit system, 2^27 on a 32-bit one: the work's bytes
+   fit a size_t), counts overlapping an input. */
+#define TARNEX_ARRAY_MAX_BOUNDS (SIZE_MAX >> 5)
 TARNEX_API size_t tarnex_frequency_work_bytes(size_t n, size_t m);
 TARNEX_API tarnex_status tarnex_frequency_array(const double* data, size_t n, const double* bounds, size_t m,
                                                 double* counts, void* work, size_t work_bytes);
@@ -144,6 +145,27 @@ TARNEX_API tarnex_status tarnex_polycurvefit_array(const double* x, const double
                                                    double* coefficients, double* errors, double* statistics,
                                                    double* fitted, double* residuals, void* work,
                                                    size_t work_bytes);
+
+/* DIAGONALIZE of the symmetric n x n matrix (row after row; its upper triangle read, the
+   matrix left as it is). vectors[0..n*n) gets the eigenvectors as columns, row after row
+   (vectors[l*n + k] is element l of the eigenvector of values[k]), the n values
+   descending: the first n rows of the record export's result, values its last. rotated,
+   when not NULL, gets n*n doubles: the matrix the record export leaves in place of its
+   input (the upper triangle rotated, its diagonal the unsorted eigenvalues; the lower
+   triangle the input's). The work memory (the bytes tarnex_diagonalize_work_bytes gives,
+   about 16 n^2; 0 for a refused n) holds the solver's copy of the matrix.
+   The time grows as n^3 and the sweeps stay bounded at 100 as the record export's; n
+   above TARNEX_ARRAY_MAX_ORDER is refused. A 0 x 0 matrix writes nothing. Refused: an
+   output overlapping the matrix or another output. */
+#define TARNEX_ARRAY_MAX_ORDER 1024
+TARNEX_API size_t tarnex_diagonalize_work_bytes(size_t n);
+TARNEX_API tarnex_status tarnex_diagonalize_array(const double* matrix, size_t n, double* vectors, double* values,
+                                                  double* rotated, void* work, size_t work_bytes);
+/* tarnex_diagonalize_accurate on arrays (its 45-degree rotation exact), as
+   tarnex_diagonalize_array; the same work bytes. */
+TARNEX_API tarnex_status tarnex_diagonalize_accurate_array(const double* matrix, size_t n, double* vectors,
+                                                           double* values, double* rotated, void* work,
+                                                           size_t work_bytes);
 
 #ifdef __cplusplus
 }

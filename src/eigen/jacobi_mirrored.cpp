@@ -111,15 +111,20 @@ private:
 
 }  // namespace
 
-int JacobiEigenSolveMirrored(const Doubles* a, const Doubles* v, double* d, std::int16_t n, double* full,
-                             double* transposed, double cos45) {
-    for (int r = 0; r < n; ++r) {
-        for (int c = r; c < n; ++c) full[r * n + c] = full[c * n + r] = a[r].get(c);
+int JacobiSolveWorkingCopy(double* full, double* transposed, int n, double cos45) {
+    for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c) transposed[r * n + c] = r == c ? 1.0 : 0.0;
-    }
     Mirrored matrix(full, transposed, n, jacobi::KernelFor(ChooseKernel(KernelFamily::kRotations)));
     const int sweeps = jacobi::SweepToDiagonal(matrix, n, cos45);
     matrix.finish();
+    return sweeps;
+}
+
+int JacobiEigenSolveMirrored(const Doubles* a, const Doubles* v, double* d, int n, double* full,
+                             double* transposed, double cos45) {
+    for (int r = 0; r < n; ++r)
+        for (int c = r; c < n; ++c) full[r * n + c] = full[c * n + r] = a[r].get(c);
+    const int sweeps = JacobiSolveWorkingCopy(full, transposed, n, cos45);
     // The caller's record ends as the in-place form leaves it: the upper triangle rotated.
     for (int r = 0; r < n; ++r)
         for (int c = r; c < n; ++c) a[r].put(c, full[r * n + c]);
@@ -130,7 +135,7 @@ int JacobiEigenSolveMirrored(const Doubles* a, const Doubles* v, double* d, std:
     return sweeps;
 }
 
-bool PreferMirroredSolve(std::int16_t n) {
+bool PreferMirroredSolve(int n) {
     const PathPin pin = PinnedPath(FastPath::kMirroredSolve);
     if (pin != PathPin::kBySize) return pin == PathPin::kFast;
     // Below this the copies in and out cost about what the runs save.

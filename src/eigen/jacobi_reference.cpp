@@ -56,7 +56,7 @@ private:
 
 }  // namespace
 
-int JacobiEigenSolve(const Doubles* a, const Doubles* v, double* d, std::int16_t n, double cos45) {
+int JacobiEigenSolve(const Doubles* a, const Doubles* v, double* d, int n, double cos45) {
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c) v[r].put(c, r == c ? 1.0 : 0.0);
     RowTables matrix(a, v, n);

@@ -3,7 +3,7 @@
 
 namespace tarnex {
 
-void SortEigenPairs(const Doubles* v, double* d, std::int16_t n) {
+void SortEigenPairs(const Doubles* v, double* d, int n) {
     for (int gap = n / 2; gap > 0; gap /= 2) {
         for (int i = gap; i < n; ++i) {
             // Strictly smaller only: equal eigenvalues keep the order this gap sequence gives them.

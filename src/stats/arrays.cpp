@@ -1,7 +1,7 @@
-// FREQUENCY on plain arrays: the data counted in pieces of a record's length,
-// each piece as the record export counts it, the pieces' counts added. Every
-// count is a whole number far below 2^53, so the sums are exact and a series a
-// record holds gets the record's bits.
+// FREQUENCY on plain arrays: the data counted in pieces, each piece by the
+// record export's methods, the pieces' counts added. Every count is a whole
+// number far below 2^53, so the sums are exact and a series a record holds
+// gets the record's bits.
 #include <algorithm>
 #include <cstddef>
 
@@ -12,23 +12,25 @@ using namespace tarnex;
 
 namespace {
 
-constexpr std::size_t kPiece = TARNEX_MAX_VALUES;
+// A piece is a record's length, or as long as the bounds, so that the work of
+// setting up the bounds (the table, the sorted copy's searches) is paid at most
+// once for every value counted; the work memory stays about 8 (n + m) at most.
+std::size_t PieceLength(std::size_t n, std::size_t m) { return std::min(n, std::max<std::size_t>(TARNEX_MAX_VALUES, m)); }
 
 std::size_t RoundUp8(std::size_t bytes) { return (bytes + 7) / 8 * 8; }
 
 // The sorted copy's or the bound table's block, whichever is larger.
 std::size_t MethodBytes(std::size_t n, std::size_t m) {
-    const auto bounds = static_cast<std::uint16_t>(m);
-    return RoundUp8(std::max<std::size_t>(BoundTableBytes(bounds), 8 * std::min(n, kPiece)));
+    return RoundUp8(std::max(BoundTableBytes<std::size_t>(m), 8 * PieceLength(n, m)));
 }
 
-// The counts of one piece of at most kPiece values, as FREQUENCY counts them.
-void CountPiece(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, std::uint16_t m, Doubles counts, void* work) {
+// The counts of one piece, as FREQUENCY counts them.
+void CountPiece(ConstDoubles data, std::size_t n, ConstDoubles bounds, std::size_t m, Doubles counts, void* work) {
     switch (ChooseCountMethod(n, bounds, m)) {
         case CountMethod::kLanes:
             CountFrequenciesInLanes(data, n, bounds, m, counts, ChooseKernel(KernelFamily::kCounts));
             break;
-        case CountMethod::kBoundTable: CountFrequenciesByTable(data, n, bounds, m, counts, work); break;
+        case CountMethod::kBoundTable: CountFrequenciesByTable<std::size_t>(data, n, bounds, m, counts, work); break;
         case CountMethod::kSortedCopy:
             CountFrequenciesSorted(data, n, bounds, m, counts, static_cast<double*>(work));
             break;
@@ -39,7 +41,7 @@ void CountPiece(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, std::ui
 }  // namespace
 
 extern "C" size_t tarnex_frequency_work_bytes(size_t n, size_t m) {
-    if (m == 0 || m > TARNEX_ARRAY_MAX_BOUNDS) return 0;
+    if (m == 0 || m > TARNEX_ARRAY_MAX_BOUNDS || n > TARNEX_ARRAY_MAX_SERIES) return 0;
     // The piece's counts, then the method's block.
     return 8 * (m + 1) + MethodBytes(n, m) + 7;
 }
@@ -51,7 +53,7 @@ extern "C" tarnex_status tarnex_frequency_array(const double* data, size_t n, co
     if (counts == nullptr) return ArrayStatus(TARNEX_ERROR_NULL, "FREQUENCY: counts is NULL");
     if (m == 0) return ArrayStatus(TARNEX_ERROR_LENGTH, "FREQUENCY: no bound");
     if (m > TARNEX_ARRAY_MAX_BOUNDS)
-        return ArrayStatus(TARNEX_ERROR_TOO_LARGE, "FREQUENCY: %zu bounds; the counts take at most %d", m,
+        return ArrayStatus(TARNEX_ERROR_TOO_LARGE, "FREQUENCY: %zu bounds; the counts take at most %zu", m,
                            TARNEX_ARRAY_MAX_BOUNDS);
     if (n > TARNEX_ARRAY_MAX_SERIES)
         return ArrayStatus(TARNEX_ERROR_TOO_LARGE, "FREQUENCY: %zu values; a series takes at most %zu", n,
@@ -64,12 +66,11 @@ extern "C" tarnex_status tarnex_frequency_array(const double* data, size_t n, co
     if (block == nullptr) return status;
 
     const Doubles piece(block);
-    const auto bins = static_cast<std::uint16_t>(m);
+    const std::size_t length = PieceLength(n, m);
     for (std::size_t i = 0; i <= m; ++i) counts[i] = 0.0;
-    for (std::size_t start = 0; start < n || start == 0; start += kPiece) {
-        const auto length = static_cast<std::uint16_t>(std::min(kPiece, n - start));
-        CountPiece(ConstDoubles(data) + static_cast<std::ptrdiff_t>(start), length, ConstDoubles(bounds), bins, piece,
-                   block + 8 * (m + 1));
+    for (std::size_t start = 0; start < n || start == 0; start += length) {
+        CountPiece(ConstDoubles(data) + static_cast<std::ptrdiff_t>(start), std::min(length, n - start),
+                   ConstDoubles(bounds), m, piece, block + 8 * (m + 1));
         for (std::size_t i = 0; i <= m; ++i) counts[i] = counts[i] + piece.get(i);
         if (n == 0) break;
     }

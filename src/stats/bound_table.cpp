@@ -27,9 +27,9 @@ std::uint64_t NumberKey(double x) {
 
 // Twice as many buckets as bounds keeps a bucket's share small; the table
 // and the m + 1 tallies fit one work block.
-std::uint32_t BucketCount(std::uint16_t m) {
+std::uint32_t BucketCount(std::size_t m) {
     std::uint32_t buckets = 16;
-    while (buckets < 2u * m && buckets < 16384u) buckets *= 2;
+    while (buckets < 2 * m && buckets < 16384u) buckets *= 2;
     return buckets;
 }
 
@@ -62,27 +62,28 @@ struct LinearBuckets {
 
 // starts[k] = the number of bounds in buckets below k, for k = 0..buckets.
 // Returns how many bounds share their bucket with the bound before.
-template <typename Buckets>
-std::uint32_t FillStarts(ConstDoubles bounds, std::uint16_t m, const Buckets& bucketOf, std::uint32_t buckets,
-                         std::uint16_t* starts) {
-    std::uint32_t k = 0, crowded = 0;
-    for (std::uint16_t j = 0; j < m; ++j) {
+template <typename Count, typename Buckets>
+std::size_t FillStarts(ConstDoubles bounds, std::size_t m, const Buckets& bucketOf, std::uint32_t buckets,
+                       Count* starts) {
+    std::uint32_t k = 0;
+    std::size_t crowded = 0;
+    for (std::size_t j = 0; j < m; ++j) {
         const std::uint32_t b = bucketOf(bounds.get(j));
         if (b < k) ++crowded;
-        for (; k <= b; ++k) starts[k] = j;
+        for (; k <= b; ++k) starts[k] = static_cast<Count>(j);
     }
-    for (; k <= buckets; ++k) starts[k] = m;
+    for (; k <= buckets; ++k) starts[k] = static_cast<Count>(m);
     return crowded;
 }
 
 // first < x <= last: the interval closed by the first bound not below x. The
 // last bound is not below x, so nothing passes m - 1. The first steps take no
 // branch, as a bucket seldom holds more bounds; a crowded one is bisected.
-template <typename Buckets>
-void TallyValues(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, std::uint16_t m, const Buckets& bucketOf,
-                 const std::uint16_t* starts, std::uint16_t* tally) {
+template <typename Count, typename Buckets>
+void TallyValues(ConstDoubles data, std::size_t n, ConstDoubles bounds, std::size_t m, const Buckets& bucketOf,
+                 const Count* starts, Count* tally) {
     const double first = bounds.get(0), last = bounds.get(m - 1u);
-    for (std::uint16_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         const double x = data.get(i);
         // The passes' first tests, in their order; a NaN is not above the first bound.
         if (!(x > first)) {
@@ -94,13 +95,13 @@ void TallyValues(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, std::u
             continue;
         }
         const std::uint32_t k = bucketOf(x);
-        std::uint32_t p = starts[k];
+        std::size_t p = starts[k];
         p += bounds.get(p) < x ? 1u : 0u;
         p += bounds.get(p) < x ? 1u : 0u;
         if (bounds.get(p) < x) {
-            std::uint32_t lo = p + 1, hi = std::min<std::uint32_t>(starts[k + 1], m - 1u);
+            std::size_t lo = p + 1, hi = std::min<std::size_t>(starts[k + 1], m - 1u);
             while (lo < hi) {
-                const std::uint32_t mid = (lo + hi) / 2;
+                const std::size_t mid = lo + (hi - lo) / 2;
                 if (bounds.get(mid) < x)
                     lo = mid + 1;
                 else
@@ -114,10 +115,10 @@ void TallyValues(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, std::u
 
 }  // namespace
 
-bool BoundsAscend(ConstDoubles bounds, std::uint16_t m) {
+bool BoundsAscend(ConstDoubles bounds, std::size_t m) {
     double before = bounds.get(0);
     if (std::isnan(before)) return false;
-    for (std::uint16_t i = 1; i < m; ++i) {
+    for (std::size_t i = 1; i < m; ++i) {
         const double b = bounds.get(i);
         if (!(b >= before)) return false;
         before = b;
@@ -125,16 +126,18 @@ bool BoundsAscend(ConstDoubles bounds, std::uint16_t m) {
     return true;
 }
 
-std::uint16_t BoundTableBytes(std::uint16_t m) {
-    return static_cast<std::uint16_t>(2 * (BucketCount(m) + 1) + 2 * (m + 1u));
+template <typename Count>
+std::size_t BoundTableBytes(std::size_t m) {
+    return sizeof(Count) * (BucketCount(m) + 1 + m + 1);
 }
 
-void CountFrequenciesByTable(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, std::uint16_t m,
-                             Doubles counts, void* work) {
+template <typename Count>
+void CountFrequenciesByTable(ConstDoubles data, std::size_t n, ConstDoubles bounds, std::size_t m, Doubles counts,
+                             void* work) {
     const std::uint32_t buckets = BucketCount(m);
-    auto* starts = static_cast<std::uint16_t*>(work);  // buckets + 1
-    std::uint16_t* tally = starts + buckets + 1;       // m + 1
-    std::memset(tally, 0, 2 * (m + 1u));
+    auto* starts = static_cast<Count*>(work);  // buckets + 1
+    Count* tally = starts + buckets + 1;       // m + 1
+    std::memset(tally, 0, sizeof(Count) * (m + 1));
     const double first = bounds.get(0), last = bounds.get(m - 1u);
     // The straight line unless it leaves more than half the bounds sharing a bucket.
     bool linear = false;
@@ -148,7 +151,14 @@ void CountFrequenciesByTable(ConstDoubles data, std::uint16_t n, ConstDoubles bo
         FillStarts(bounds, m, keys, buckets, starts);
         TallyValues(data, n, bounds, m, keys, starts, tally);
     }
-    for (std::uint32_t i = 0; i <= m; ++i) counts.put(i, static_cast<double>(tally[i]));
+    for (std::size_t i = 0; i <= m; ++i) counts.put(i, static_cast<double>(tally[i]));
 }
+
+template std::size_t BoundTableBytes<std::uint16_t>(std::size_t m);
+template std::size_t BoundTableBytes<std::size_t>(std::size_t m);
+template void CountFrequenciesByTable<std::uint16_t>(ConstDoubles, std::size_t, ConstDoubles, std::size_t, Doubles,
+                                                     void*);
+template void CountFrequenciesByTable<std::size_t>(ConstDoubles, std::size_t, ConstDoubles, std::size_t, Doubles,
+                                                   void*);
 
 }  // namespace tarnex

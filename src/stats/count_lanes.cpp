@@ -30,6 +30,9 @@ void CountAbovePortable64(ConstDoubles data, int n, const double* bounds, int k,
 
 using CountAboveKernel = void (*)(ConstDoubles, int, const double*, int, std::uint32_t*);
 
+// The kernels count in 32 bits: a longer series is counted in runs of this many values.
+constexpr std::size_t kKernelRun = std::size_t{1} << 30;
+
 // By form, then by width from one at a time.
 constexpr CountAboveKernel kKernels[2][kWidthCount] = {
     {CountAboveOneByOne, CountAbove16, CountAboveAvx2, CountAboveAvx512},
@@ -38,45 +41,51 @@ constexpr CountAboveKernel kKernels[2][kWidthCount] = {
 
 }  // namespace
 
-void CountFrequenciesInLanes(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, std::uint16_t m,
+void CountFrequenciesInLanes(ConstDoubles data, std::size_t n, ConstDoubles bounds, std::size_t m,
                              Doubles counts, KernelChoice kernel) {
     const CountAboveKernel countAbove = kKernels[static_cast<int>(kernel.form)][static_cast<int>(kernel.width)];
     double b[kBoundsPerPass];
-    std::uint32_t above[kBoundsPerPass];
+    std::uint32_t run[kBoundsPerPass];
+    std::size_t above[kBoundsPerPass];
     const double first = bounds.get(0), last = bounds.get(m - 1u);
-    std::uint32_t aboveFirst = 0;
+    std::size_t aboveFirst = 0;
     double lo = 0.0;
-    std::uint32_t aboveLo = 0;
+    std::size_t aboveLo = 0;
     // As few passes as the registers allow, each with about as many bounds.
-    const int passes = (m + kBoundsPerPass - 1) / kBoundsPerPass;
-    const int perPass = (m + passes - 1) / passes;
-    for (int from = 0; from < m; from += perPass) {
-        const int k = std::min<int>(perPass, m - from);
-        for (int j = 0; j < k; ++j) b[j] = bounds.get(static_cast<std::size_t>(from + j));
-        countAbove(data, n, b, k, above);
+    const std::size_t passes = (m + kBoundsPerPass - 1) / kBoundsPerPass;
+    const std::size_t perPass = (m + passes - 1) / passes;
+    for (std::size_t from = 0; from < m; from += perPass) {
+        const int k = static_cast<int>(std::min(perPass, m - from));
+        for (int j = 0; j < k; ++j) b[j] = bounds.get(from + static_cast<std::size_t>(j));
+        for (int j = 0; j < k; ++j) above[j] = 0;
+        for (std::size_t start = 0; start < n; start += kKernelRun) {
+            const int length = static_cast<int>(std::min(kKernelRun, n - start));
+            countAbove(data + static_cast<std::ptrdiff_t>(start), length, b, k, run);
+            for (int j = 0; j < k; ++j) above[j] += run[j];
+        }
         for (int j = 0; j < k; ++j) {
-            const int i = from + j;
+            const std::size_t i = from + static_cast<std::size_t>(j);
             const double hi = b[j];
             if (i == 0) {
                 aboveFirst = above[0];
                 counts.put(0, static_cast<double>(n - aboveFirst));
             } else {
-                std::uint32_t count = 0;  // with lo NaN or hi below lo, no value passes both tests
+                std::size_t count = 0;  // with lo NaN or hi below lo, no value passes both tests
                 if (!std::isnan(lo)) {
                     if (std::isnan(hi))
                         count = aboveLo;
                     else if (!(hi < lo))
                         count = aboveLo - above[j];
                 }
-                counts.put(static_cast<std::size_t>(i), static_cast<double>(count));
+                counts.put(i, static_cast<double>(count));
             }
             lo = hi;
             aboveLo = above[j];
         }
     }
-    const std::uint32_t aboveLast = aboveLo;
+    const std::size_t aboveLast = aboveLo;
     // Above both the first and the last bound: above the larger of them.
-    std::uint32_t top = 0;
+    std::size_t top = 0;
     if (!std::isnan(first) && !std::isnan(last)) top = first >= last ? aboveFirst : aboveLast;
     counts.put(m, static_cast<double>(top));
 }

@@ -4,13 +4,13 @@
 namespace tarnex {
 namespace {
 
-constexpr std::uint32_t kPassComparisons = 32;
-constexpr std::uint16_t kLaneBounds = 30, kWideLaneBounds = 80;
-constexpr std::uint16_t kLaneBoundsInNoOrder = 150, kWideLaneBoundsInNoOrder = 400;
+constexpr std::size_t kPassComparisons = 32;
+constexpr std::size_t kLaneBounds = 30, kWideLaneBounds = 80;
+constexpr std::size_t kLaneBoundsInNoOrder = 150, kWideLaneBoundsInNoOrder = 400;
 
 }  // namespace
 
-CountMethod ChooseCountMethod(std::uint16_t n, ConstDoubles bounds, std::uint16_t m) {
+CountMethod ChooseCountMethod(std::size_t n, ConstDoubles bounds, std::size_t m) {
     const CountMethod pinned = PinnedCountMethod();
     if (pinned == CountMethod::kBoundTable && !BoundsAscend(bounds, m)) return CountMethod::kSortedCopy;
     if (pinned != CountMethod::kBySize) return pinned;
@@ -20,7 +20,8 @@ CountMethod ChooseCountMethod(std::uint16_t n, ConstDoubles bounds, std::uint16_
     // sorted copy, for bounds in no order, from about 400 (150). With few
     // values the passes are short, and for a handful of comparisons the
     // scalar passes cost less than reaching the lanes.
-    if (std::uint32_t{n} * m <= kPassComparisons) return CountMethod::kPasses;
+    // n m <= 32 without the product, which may not fit (m >= 1).
+    if (n <= kPassComparisons / m) return CountMethod::kPasses;
     const bool wide = ChooseKernel(KernelFamily::kCounts).width >= Width::k32Bytes;
     if (n < 64 || m <= (wide ? kWideLaneBounds : kLaneBounds)) return CountMethod::kLanes;
     if (BoundsAscend(bounds, m)) return CountMethod::kBoundTable;

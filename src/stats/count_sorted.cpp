@@ -11,33 +11,33 @@ namespace {
 // Positions in sorted[0..n) (ascending, no NaN): how many values are not above a bound.
 class SortedValues {
 public:
-    SortedValues(const double* sorted, std::uint16_t n) : sorted_(sorted), n_(n) {}
-    std::uint16_t size() const { return n_; }
+    SortedValues(const double* sorted, std::size_t n) : sorted_(sorted), n_(n) {}
+    std::size_t size() const { return n_; }
 
     // Bounds usually ascend, so the search starts where the last one ended and
     // walks a few steps before it falls back to bisection.
-    std::uint16_t countNotAbove(double a) {
+    std::size_t countNotAbove(double a) {
         const double* begin = sorted_;
         if (hint_ > 0 && !(sorted_[hint_ - 1] <= a)) hint_ = 0;
-        std::uint16_t p = hint_;
+        std::size_t p = hint_;
         for (int step = 0; step < 8 && p < n_ && sorted_[p] <= a; ++step) ++p;
-        if (p < n_ && sorted_[p] <= a) p = static_cast<std::uint16_t>(std::upper_bound(begin + p, begin + n_, a) - begin);
+        if (p < n_ && sorted_[p] <= a) p = static_cast<std::size_t>(std::upper_bound(begin + p, begin + n_, a) - begin);
         hint_ = p;
         return p;
     }
 
 private:
     const double* sorted_;
-    std::uint16_t n_;
-    std::uint16_t hint_ = 0;
+    std::size_t n_;
+    std::size_t hint_ = 0;
 };
 
 }  // namespace
 
-void CountFrequenciesSorted(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, std::uint16_t m,
+void CountFrequenciesSorted(ConstDoubles data, std::size_t n, ConstDoubles bounds, std::size_t m,
                             Doubles counts, double* work) {
-    std::uint16_t numbers = 0, nans = 0;
-    for (std::uint16_t i = 0; i < n; ++i) {
+    std::size_t numbers = 0, nans = 0;
+    for (std::size_t i = 0; i < n; ++i) {
         double x = data.get(i);
         if (std::isnan(x))
             ++nans;
@@ -51,17 +51,16 @@ void CountFrequenciesSorted(ConstDoubles data, std::uint16_t n, ConstDoubles bou
     // only "not x > b(0)"; a NaN bound fails every "x > bound".
     const double first = bounds.get(0);
     const double last = bounds.get(m - 1u);
-    std::uint16_t above = 0;
-    if (!std::isnan(first) && !std::isnan(last))
-        above = static_cast<std::uint16_t>(numbers - sorted.countNotAbove(std::max(first, last)));
+    std::size_t above = 0;
+    if (!std::isnan(first) && !std::isnan(last)) above = numbers - sorted.countNotAbove(std::max(first, last));
     counts.put(m, static_cast<double>(above));
-    std::uint16_t upToLo = std::isnan(first) ? numbers : sorted.countNotAbove(first);
+    std::size_t upToLo = std::isnan(first) ? numbers : sorted.countNotAbove(first);
     counts.put(0, static_cast<double>(upToLo + nans));
-    for (std::uint16_t i = 1; i < m; ++i) {
+    for (std::size_t i = 1; i < m; ++i) {
         double lo = bounds.get(i - 1u), hi = bounds.get(i);
-        std::uint16_t upToHi = std::isnan(hi) ? numbers : sorted.countNotAbove(hi);
-        std::uint16_t count = 0;
-        if (!std::isnan(lo) && upToHi > upToLo) count = static_cast<std::uint16_t>(upToHi - upToLo);
+        std::size_t upToHi = std::isnan(hi) ? numbers : sorted.countNotAbove(hi);
+        std::size_t count = 0;
+        if (!std::isnan(lo) && upToHi > upToLo) count = upToHi - upToLo;
         counts.put(i, static_cast<double>(count));
         upToLo = upToHi;
     }

@@ -28,8 +28,9 @@ extern "C" ValueArray* TARNEX_CALL FREQUENCY(const ValueArray* data, const Value
             CountFrequenciesInLanes(d.values, n, b.values, b.rows, counts, ChooseKernel(KernelFamily::kCounts));
             break;
         case CountMethod::kBoundTable:
-            if (work.takeSilently(BoundTableBytes(b.rows)))
-                CountFrequenciesByTable(d.values, n, b.values, b.rows, counts, work.as<void>());
+            // A record's counts fit 16 bits, and so the table fits a 16-bit block.
+            if (work.takeSilently(static_cast<std::uint16_t>(BoundTableBytes<std::uint16_t>(b.rows))))
+                CountFrequenciesByTable<std::uint16_t>(d.values, n, b.values, b.rows, counts, work.as<void>());
             else
                 CountFrequencies(d.values, n, b.values, b.rows, counts);
             break;

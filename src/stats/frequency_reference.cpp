@@ -5,21 +5,21 @@
 
 namespace tarnex {
 
-std::uint16_t CountInInterval(ConstDoubles values, std::uint16_t n, double lo, double hi) {
-    std::uint16_t count = 0;
-    for (std::uint16_t i = 0; i < n; ++i) {
+std::size_t CountInInterval(ConstDoubles values, std::size_t n, double lo, double hi) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < n; ++i) {
         double x = values.get(i);
         if (x > lo && !(x > hi)) ++count;
     }
     return count;
 }
 
-void CountFrequencies(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, std::uint16_t m,
+void CountFrequencies(ConstDoubles data, std::size_t n, ConstDoubles bounds, std::size_t m,
                       Doubles counts) {
     const double first = bounds.get(0);
     const double last = bounds.get(m - 1u);
     double below = 0.0, above = 0.0;
-    for (std::uint16_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         double x = data.get(i);
         // Written as "not greater" so that a NaN lands in the first count.
         if (!(x > first))
@@ -31,7 +31,7 @@ void CountFrequencies(ConstDoubles data, std::uint16_t n, ConstDoubles bounds, s
     counts.put(m, above);
     // Each middle interval is its own pass: with bounds out of order a value
     // may belong to several intervals or to none.
-    for (std::uint16_t i = 1; i < m; ++i)
+    for (std::size_t i = 1; i < m; ++i)
         counts.put(i, static_cast<double>(CountInInterval(data, n, bounds.get(i - 1u), bounds.get(i))));
 }
 

@@ -5,6 +5,7 @@
 // to an unsigned key whose order is the numbers' order; the keys' bytes are
 // then bucketed from the top, each bucket in place, down to runs short enough
 // for an insertion sort.
+#include <cstddef>
 #include <cstring>
 
 #include "stats/frequency.h"
@@ -23,43 +24,43 @@ std::uint64_t OrderKey(double x) {
 int ByteOf(double x, int shift) { return static_cast<int>((OrderKey(x) >> shift) & 0xFF); }
 
 // Below this a bucket is sorted by insertion: bucketing it would cost more.
-constexpr int kInsertionRun = 32;
+constexpr std::ptrdiff_t kInsertionRun = 32;
 
-void InsertionSort(double* values, int n) {
-    for (int i = 1; i < n; ++i) {
+void InsertionSort(double* values, std::ptrdiff_t n) {
+    for (std::ptrdiff_t i = 1; i < n; ++i) {
         const double v = values[i];
-        int j = i;
+        std::ptrdiff_t j = i;
         for (; j > 0 && v < values[j - 1]; --j) values[j] = values[j - 1];
         values[j] = v;
     }
 }
 
 // Sorts values[0..n), whose keys agree above bit shift + 8, by the byte at shift and below.
-void SortFromByte(double* values, int n, int shift) {
-    std::uint16_t count[256];
+void SortFromByte(double* values, std::ptrdiff_t n, int shift) {
+    std::ptrdiff_t count[256];
     for (;;) {
         if (n <= kInsertionRun) {
             InsertionSort(values, n);
             return;
         }
         std::memset(count, 0, sizeof count);
-        for (int i = 0; i < n; ++i) ++count[ByteOf(values[i], shift)];
+        for (std::ptrdiff_t i = 0; i < n; ++i) ++count[ByteOf(values[i], shift)];
         if (count[ByteOf(values[0], shift)] != n) break;
         // All in one bucket: nothing to move at this byte.
         if (shift == 0) return;
         shift -= 8;
     }
 
-    std::uint16_t start[256], next[256];
-    int at = 0;
+    std::ptrdiff_t start[256], next[256];
+    std::ptrdiff_t at = 0;
     for (int b = 0; b < 256; ++b) {
-        start[b] = next[b] = static_cast<std::uint16_t>(at);
+        start[b] = next[b] = at;
         at += count[b];
     }
     // Each slot not yet in place starts a cycle: its value moves to its bucket's next
     // free slot, and the value found there moves on, until one belongs in the slot.
     for (int b = 0; b < 256; ++b) {
-        const int end = start[b] + count[b];
+        const std::ptrdiff_t end = start[b] + count[b];
         while (next[b] < end) {
             double v = values[next[b]];
             for (int d = ByteOf(v, shift); d != b; d = ByteOf(v, shift)) {
@@ -77,6 +78,6 @@ void SortFromByte(double* values, int n, int shift) {
 
 }  // namespace
 
-void SortNumbers(double* values, std::uint16_t n) { SortFromByte(values, n, 56); }
+void SortNumbers(double* values, std::size_t n) { SortFromByte(values, static_cast<std::ptrdiff_t>(n), 56); }
 
 }  // namespace tarnex

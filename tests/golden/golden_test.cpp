@@ -128,17 +128,22 @@ struct Variant {
     std::string name;
     std::function<bool(const Case&)> applies;
     std::function<void()> before, after;
+    // The call: RunCase, or an array function of the array column.
+    std::function<bool(const Case&, Outcome&, std::string&)> run = golden::RunCase;
 };
 
-void RunVariant(const std::string& target, const Variant& v, const std::vector<Case>& cases, Tally& tally) {
+// Returns how many cases it ran.
+int RunVariant(const std::string& target, const Variant& v, const std::vector<Case>& cases, Tally& tally) {
     const std::string where = v.name.empty() ? target : target + "/" + v.name;
     if (v.before) v.before();
+    int runs = 0;
     for (const Case& c : cases) {
         if (v.applies && !v.applies(c)) continue;
+        ++runs;
         Outcome got;
         std::string error;
         tally.current = where + ": " + c.exportName + " \"" + c.name + "\"";
-        if (!golden::RunCase(c, got, error)) {
+        if (!v.run(c, got, error)) {
             std::printf("%s: %s \"%s\" (line %d): %s\n", where.c_str(), c.exportName.c_str(), c.name.c_str(), c.line,
                         error.c_str());
             ++tally.failed;
@@ -155,6 +160,7 @@ void RunVariant(const std::string& target, const Variant& v, const std::vector<C
                         d.c_str());
     }
     if (v.after) v.after();
+    return runs;
 }
 
 #if defined(TARNEX_GOLDEN_SCHEDULES)
@@ -178,6 +184,14 @@ int main(int argc, char** argv) {
     golden::InstallRecordingHost();
 
     std::vector<Variant> variants{{"", nullptr, nullptr, nullptr}};
+    // The array column: every case an array function can take, through it, against the same cells.
+    for (const golden::ArrayColumn& column : golden::ArrayColumns()) {
+        const std::string record = column.recordName;
+        const auto takes = column.takes;
+        variants.push_back({std::string("array ") + column.arrayName,
+                            [record, takes](const Case& c) { return c.exportName == record && takes(c); }, nullptr,
+                            nullptr, column.run});
+    }
     static Refusal refusal;
     if (argc == 4) {
         variants.push_back({"optional blocks refused",
@@ -267,7 +281,14 @@ int main(int argc, char** argv) {
     }
 
     Tally tally;
-    for (const Variant& v : variants) RunVariant(target, v, cases, tally);
+    for (const Variant& v : variants) {
+        const int runs = RunVariant(target, v, cases, tally);
+        // A column that runs no case would pass unseen.
+        if (v.name.rfind("array ", 0) == 0) {
+            std::printf("%s: %s: %d cases\n", target.c_str(), v.name.c_str(), runs);
+            if (runs == 0) ++tally.failed;
+        }
+    }
     if (argc == 4)
         std::printf("%s: %ld optional work blocks refused, so their fallbacks ran\n", target.c_str(), refusal.refused);
     for (const std::string& e : tally.nanExamples) std::printf("%s\n", e.c_str());

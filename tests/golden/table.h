@@ -75,6 +75,20 @@ void WriteTable(std::FILE* out, const std::vector<Case>& cases, const std::strin
 // (with a message) when the arguments do not fit the export.
 bool RunCase(const Case& c, Outcome& outcome, std::string& error);
 
+// The array column: an array function run on its record export's case, its
+// outputs laid out in the record's shape, so that the case's cells compare.
+struct ArrayColumn {
+    const char* recordName;
+    const char* arrayName;
+    // Whether the case is one the array function can take: a result without a
+    // box, and arguments of a shape the array form has (one series, a square matrix).
+    bool (*takes)(const Case& c);
+    // Calls the array function; false (with a message) when it refused the case.
+    bool (*run)(const Case& c, Outcome& outcome, std::string& error);
+};
+// One for each array function the export manifest gives a record export (array_of).
+const std::vector<ArrayColumn>& ArrayColumns();
+
 // When set, RunCase makes CALCSPLINE's calls through tarnex_calcspline_many with a 1 x 1 t.
 extern bool calcSplineThroughMany;
 

@@ -11,12 +11,20 @@
 namespace {
 
 struct Answers {
-    std::vector<double> sg, weighted, counts, table, values, fit;
+    std::vector<double> sg, weighted, counts, table, values, fit, vectors, eigenvalues;
 };
+
+// A symmetric matrix past the working copy's threshold, the same on every thread.
+std::vector<double> Matrix(std::size_t n) {
+    std::vector<double> m(n * n);
+    for (std::size_t r = 0; r < n; ++r)
+        for (std::size_t c = r; c < n; ++c) m[r * n + c] = m[c * n + r] = std::cos(static_cast<double>(r * 7 + c * 3));
+    return m;
+}
 
 Answers CallAll(const std::vector<double>& data, const std::vector<double>& bounds, bool withWorkspace) {
     Answers a{std::vector<double>(data.size()), std::vector<double>(data.size()), std::vector<double>(bounds.size() + 1),
-              {}, {}, {}};
+              {}, {}, {}, {}, {}};
     const double w[5] = {1, 4, 6, 4, 1};
     EXPECT_EQ(tarnex_smoothsg_array(data.data(), data.size(), 3, 1, a.sg.data()), TARNEX_OK);
     EXPECT_EQ(tarnex_smoothweights_array(data.data(), data.size(), w, 5, 16.0, a.weighted.data()), TARNEX_OK);
@@ -46,6 +54,14 @@ Answers CallAll(const std::vector<double>& data, const std::vector<double>& boun
                                         a.fit.data() + 8, nullptr, withWorkspace ? fitWork.data() : nullptr,
                                         fitWork.size()),
               TARNEX_OK);
+    constexpr std::size_t kOrder = 24;
+    const std::vector<double> m = Matrix(kOrder);
+    a.vectors.resize(kOrder * kOrder);
+    a.eigenvalues.resize(kOrder);
+    std::vector<unsigned char> eigenWork(withWorkspace ? tarnex_diagonalize_work_bytes(kOrder) : 0);
+    EXPECT_EQ(tarnex_diagonalize_array(m.data(), kOrder, a.vectors.data(), a.eigenvalues.data(), nullptr,
+                                       withWorkspace ? eigenWork.data() : nullptr, eigenWork.size()),
+              TARNEX_OK);
     // A refusal's reason stays with its own thread.
     EXPECT_EQ(tarnex_smoothsg_array(data.data(), data.size(), 7, 0, a.sg.data() + 0), TARNEX_ERROR_RANGE);
     EXPECT_EQ(tarnex_last_reason(nullptr, 0), TARNEX_REASON_OUT_OF_RANGE);
@@ -72,6 +88,8 @@ TEST(ManyTasks, ArrayFunctionsOnSixteenThreads) {
         EXPECT_EQ(got[t].table, alone.table) << t;
         EXPECT_EQ(got[t].values, alone.values) << t;
         EXPECT_EQ(got[t].fit, alone.fit) << t;
+        EXPECT_EQ(got[t].vectors, alone.vectors) << t;
+        EXPECT_EQ(got[t].eigenvalues, alone.eigenvalues) << t;
     }
 }
 

@@ -87,7 +87,7 @@ std::vector<OomCase> Cases(const std::string& name) {
             {FrequencyCall("bins as a row", ColumnOf({1, 2, 3}), RowOf({2, 10, 20})), {ResultArray(2, 3)}, {}},
             {FrequencyCall("many values, few bounds", ColumnOf(many), ColumnOf(Ramp(16, -8))), {ResultArray(17, 1)}, {}},
             {FrequencyCall("many values and ascending bounds", ColumnOf(many80), ColumnOf(Ramp(100, -8))),
-             {ResultArray(101, 1), SilentBlock(BoundTableBytes(100))}, {}},
+             {ResultArray(101, 1), SilentBlock(static_cast<std::uint16_t>(BoundTableBytes<std::uint16_t>(100)))}, {}},
             {FrequencyCall("many values and bounds in no order", ColumnOf(many80), ColumnOf(wave450)),
              {ResultArray(451, 1), SilentBlock(8 * 80)}, {}},
         };

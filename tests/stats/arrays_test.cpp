@@ -1,6 +1,7 @@
 // FREQUENCY on plain arrays: the record's bits, any length, and its refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -70,6 +71,41 @@ TEST(FrequencyArrays, MillionValuesAreThePlainTally) {
             tally[k] += 1.0;
         }
         EXPECT_EQ(tally, counts) << m;
+    }
+}
+
+// More bounds than a record holds: ascending ones (the table, a piece as long as
+// the bounds) against a bisection of each value, and bounds in no order (the
+// sorted copy) against the defined passes, one an interval.
+TEST(FrequencyArrays, MoreBoundsThanARecordAreThePlainCounts) {
+    {
+        constexpr std::size_t kN = 300000, kM = 40000;
+        const std::vector<double> data = Values(kN, 5), bounds = Ascending(kM);
+        std::vector<double> counts(kM + 1);
+        ASSERT_EQ(tarnex_frequency_array(data.data(), kN, bounds.data(), kM, counts.data(), nullptr, 0), TARNEX_OK);
+        std::vector<double> tally(kM + 1, 0.0);
+        for (double x : data) {
+            // The first bound not below x closes its interval; a NaN goes to the first count.
+            const auto k = std::isnan(x) ? 0 : std::lower_bound(bounds.begin(), bounds.end(), x) - bounds.begin();
+            tally[static_cast<std::size_t>(k)] += 1.0;
+        }
+        EXPECT_EQ(tally, counts);
+    }
+    {
+        constexpr std::size_t kN = 20000, kM = 9000;
+        const std::vector<double> data = Values(kN, 9), bounds = Values(kM, 4);
+        std::vector<double> counts(kM + 1);
+        ASSERT_EQ(tarnex_frequency_array(data.data(), kN, bounds.data(), kM, counts.data(), nullptr, 0), TARNEX_OK);
+        std::vector<double> passes(kM + 1, 0.0);
+        for (double x : data) {
+            if (!(x > bounds[0]))
+                passes[0] += 1.0;
+            else if (x > bounds[kM - 1])
+                passes[kM] += 1.0;
+        }
+        for (std::size_t i = 1; i < kM; ++i)
+            for (double x : data) passes[i] += x > bounds[i - 1] && !(x > bounds[i]) ? 1.0 : 0.0;
+        EXPECT_EQ(passes, counts);
     }
 }
 

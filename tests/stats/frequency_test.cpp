@@ -178,9 +178,14 @@ TEST(Frequency, TheSortedCopyAndTheBoundTableGiveThePassesCountsBitForBit) {
         ExpectSameCounts(passes, counts, "sorted copy", round);
         if (BoundsAscend(b, m16)) {
             std::fill(counts.begin(), counts.end(), -2.0);
-            ASSERT_LE(BoundTableBytes(m16), work.size());
-            CountFrequenciesByTable(d, n16, b, m16, Doubles(counts.data()), work.data());
+            ASSERT_LE(BoundTableBytes<std::uint16_t>(m16), work.size());
+            CountFrequenciesByTable<std::uint16_t>(d, n16, b, m16, Doubles(counts.data()), work.data());
             ExpectSameCounts(passes, counts, "bound table", round);
+            // The array path's table, its tallies in size_t.
+            std::vector<std::size_t> wide(BoundTableBytes<std::size_t>(m16) / sizeof(std::size_t));
+            std::fill(counts.begin(), counts.end(), -2.0);
+            CountFrequenciesByTable<std::size_t>(d, n16, b, m16, Doubles(counts.data()), wide.data());
+            ExpectSameCounts(passes, counts, "wide bound table", round);
         }
     });
 }
@@ -239,7 +244,7 @@ TEST(Frequency, TheBoundTableCountsAsThePassesWhereverTheBoundsLie) {
         std::vector<double> passes(m + 1u), table(m + 1u, -1.0);
         CountFrequencies(ConstDoubles(data.data()), n, ConstDoubles(bounds.data()), m, Doubles(passes.data()));
         ASSERT_TRUE(BoundsAscend(ConstDoubles(bounds.data()), m)) << label;
-        CountFrequenciesByTable(ConstDoubles(data.data()), n, ConstDoubles(bounds.data()), m, Doubles(table.data()),
+        CountFrequenciesByTable<std::uint16_t>(ConstDoubles(data.data()), n, ConstDoubles(bounds.data()), m, Doubles(table.data()),
                                 work.data());
         for (std::size_t i = 0; i <= m; ++i) ASSERT_EQ(Bits(passes[i]), Bits(table[i])) << label << ", count " << i;
     }

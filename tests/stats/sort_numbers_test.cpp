@@ -47,7 +47,7 @@ TEST(SortNumbers, GivesTheOrderOfStdSortForEveryKindOfNumber) {
         for (int kind = 0; kind < 6; ++kind) {
             const std::vector<double> given = Numbers(n, kind, rng);
             std::vector<double> radix = given, expected = given;
-            SortNumbers(radix.data(), static_cast<std::uint16_t>(n));
+            SortNumbers(radix.data(), n);
             std::sort(expected.begin(), expected.end());
             EXPECT_EQ(radix, expected) << n << " numbers of kind " << kind;  // -0.0 == +0.0: either order
             EXPECT_EQ(SortedBits(radix), SortedBits(given)) << n << " numbers of kind " << kind;  // the same numbers

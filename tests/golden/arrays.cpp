@@ -1,0 +1,130 @@
+// The golden table's array column: each array function on the cases of its
+// record export, its outputs put back into the record's shape. An array
+// function joins the column through its manifest entry (array_of) and an
+// adapter here: a takes and a run, named after it.
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "golden/table.h"
+#include "tarnex.h"
+
+namespace golden {
+namespace {
+
+// A result the record export gave without a box: a case the array form must match.
+bool RecordGaveResult(const Case& c) { return !c.expected.null && c.expected.boxes.empty(); }
+
+// A row or a column holding its values: the one series the array forms take.
+bool IsSeries(const Array& a) { return (a.rows == 1 || a.columns == 1) && a.values.size() == std::size_t{a.rows} * a.columns; }
+
+// The record's result shape with the array function's values in it.
+void PutResult(Outcome& outcome, const Array& shape, std::vector<double> values) {
+    outcome = Outcome{};
+    outcome.null = false;
+    outcome.result.rows = shape.rows;
+    outcome.result.columns = shape.columns;
+    outcome.result.values = std::move(values);
+}
+
+bool Refused(tarnex_status status, std::string& error) {
+    if (status >= 0) return false;
+    char why[256];
+    tarnex_last_reason(why, sizeof why);
+    error = "the array function refused the case (" + std::to_string(static_cast<int>(status)) + "): " + why;
+    return true;
+}
+
+// SMOOTHSG: one series, the window and order as the case has them.
+bool TakesSmoothsgArray(const Case& c) { return RecordGaveResult(c) && IsSeries(c.arguments[0].array); }
+bool RunSmoothsgArray(const Case& c, Outcome& outcome, std::string& error) {
+    const Array& data = c.arguments[0].array;
+    std::vector<double> result(data.values.size());
+    const tarnex_status s = tarnex_smoothsg_array(data.values.data(), data.values.size(),
+                                                  static_cast<int>(c.arguments[1].integer),
+                                                  static_cast<int>(c.arguments[2].integer), result.data());
+    if (Refused(s, error)) return false;
+    PutResult(outcome, data, std::move(result));
+    return true;
+}
+
+// SMOOTHWEIGHTS: the series and the weights each one row or column.
+bool TakesSmoothweightsArray(const Case& c) {
+    return RecordGaveResult(c) && IsSeries(c.arguments[0].array) && IsSeries(c.arguments[1].array);
+}
+bool RunSmoothweightsArray(const Case& c, Outcome& outcome, std::string& error) {
+    const Array& data = c.arguments[0].array;
+    const Array& weights = c.arguments[1].array;
+    std::vector<double> result(data.values.size());
+    const tarnex_status s = tarnex_smoothweights_array(data.values.data(), data.values.size(), weights.values.data(),
+                                                       weights.values.size(), c.arguments[2].real, result.data());
+    if (Refused(s, error)) return false;
+    PutResult(outcome, data, std::move(result));
+    return true;
+}
+
+// FREQUENCY: one column of bounds (a row of bounds is as many one-bound columns);
+// the record counts the data's first rows values.
+bool TakesFrequencyArray(const Case& c) { return RecordGaveResult(c) && c.arguments[1].array.columns == 1; }
+bool RunFrequencyArray(const Case& c, Outcome& outcome, std::string& error) {
+    const Array& data = c.arguments[0].array;
+    const Array& bins = c.arguments[1].array;
+    const std::size_t n = std::min<std::size_t>(data.rows, data.values.size());
+    std::vector<double> counts(bins.values.size() + 1);
+    const tarnex_status s = tarnex_frequency_array(data.values.data(), n, bins.values.data(), bins.values.size(),
+                                                   counts.data(), nullptr, 0);
+    if (Refused(s, error)) return false;
+    Array shape = bins;
+    shape.rows = static_cast<std::uint16_t>(bins.rows + 1);
+    PutResult(outcome, shape, std::move(counts));
+    return true;
+}
+
+// Either diagonalizer: the eigenvectors' rows and the eigenvalues' row as the
+// record's result, and the rotated matrix as the matrix after the call.
+using Diagonalizer = tarnex_status (*)(const double*, size_t, double*, double*, double*, void*, size_t);
+bool TakesSquare(const Case& c) {
+    const Array& m = c.arguments[0].array;
+    return RecordGaveResult(c) && m.rows == m.columns;
+}
+bool RunDiagonalizer(Diagonalizer solve, const Case& c, Outcome& outcome, std::string& error) {
+    const Array& matrix = c.arguments[0].array;
+    const std::size_t n = matrix.rows;
+    std::vector<double> result(n * n + n), rotated(n * n);
+    // A workspace one byte in: the call may not assume its alignment.
+    std::vector<unsigned char> work(tarnex_diagonalize_work_bytes(n) + 1);
+    const tarnex_status s = solve(matrix.values.data(), n, result.data(), result.data() + n * n, rotated.data(),
+                                  work.data() + 1, work.size() - 1);
+    if (Refused(s, error)) return false;
+    Array shape = matrix;
+    shape.rows = static_cast<std::uint16_t>(n + 1);
+    PutResult(outcome, shape, std::move(result));
+    outcome.hasAfter = true;
+    outcome.after.rows = matrix.rows;
+    outcome.after.columns = matrix.columns;
+    outcome.after.values = std::move(rotated);
+    return true;
+}
+
+bool TakesDiagonalizeArray(const Case& c) { return TakesSquare(c); }
+bool RunDiagonalizeArray(const Case& c, Outcome& outcome, std::string& error) {
+    return RunDiagonalizer(tarnex_diagonalize_array, c, outcome, error);
+}
+bool TakesDiagonalizeAccurateArray(const Case& c) { return TakesSquare(c); }
+bool RunDiagonalizeAccurateArray(const Case& c, Outcome& outcome, std::string& error) {
+    return RunDiagonalizer(tarnex_diagonalize_accurate_array, c, outcome, error);
+}
+
+}  // namespace
+
+const std::vector<ArrayColumn>& ArrayColumns() {
+    static const std::vector<ArrayColumn> columns = {
+#define GOLDEN_ARRAY(record, array, adapter) {#record, #array, Takes##adapter, Run##adapter},
+#include "golden_arrays.inc"
+#undef GOLDEN_ARRAY
+    };
+    return columns;
+}
+
+}  // namespace golden
