@@ -13,6 +13,9 @@ from . import _arrays
 
 # The longest series the library takes on a 64-bit system (TARNEX_ARRAY_MAX_SERIES).
 MAX_SERIES = (2 ** (8 * ctypes.sizeof(ctypes.c_size_t)) - 1) >> 4
+# The outputs up to this many doubles are made over an array.array (see zeros).
+_SMALL = 64
+_all_plain = frozenset((float, int)).issuperset
 
 
 class Values:
@@ -45,8 +48,12 @@ class Values:
 
 def address(flat):
     """Where the doubles of a 1-D float64 array or an array.array start (0 for none)."""
-    if isinstance(flat, array.array):
+    if type(flat) is array.array:
         return flat.buffer_info()[0] if len(flat) else 0
+    base = flat.base
+    # A whole array.array of doubles under it (zeros' outputs): the same first byte.
+    if type(base) is array.array and base.typecode == "d" and len(base) == len(flat):
+        return base.buffer_info()[0] if len(base) else 0
     return flat.__array_interface__["data"][0] if flat.size else 0
 
 
@@ -74,6 +81,13 @@ def to_values(value, name):
     dimensions, is not rectangular, or holds a number too large for a double.
     """
     np = _arrays.np
+    kind = type(value)
+    if (kind is list or kind is tuple) and _all_plain(map(type, value)):
+        # The common case, a flat sequence of floats and ints, in one conversion.
+        try:
+            return Values(len(value), 1, 1, array.array("d", value))
+        except OverflowError:
+            pass  # an int beyond a double: the general path says so
     if np is None:
         _check_shape(value, name)
         rows, columns, ndim, numbers = _arrays._plain_matrix(value, name)
@@ -100,7 +114,12 @@ def numbers(values):
 def zeros(count):
     """count doubles of 0.0 for the library to write into."""
     np = _arrays.np
-    return np.zeros(count, dtype=np.float64) if np is not None else array.array("d", bytes(8 * count))
+    if np is None:
+        return array.array("d", bytes(8 * count))
+    if count <= _SMALL:
+        # An array over an array.array: its address costs a tenth of a NumPy array's.
+        return np.frombuffer(array.array("d", bytes(8 * count)), _arrays._FLOAT64)
+    return np.zeros(count, dtype=np.float64)
 
 
 def as_vector(flat):
