@@ -55,10 +55,10 @@ def test_what_is_no_array_of_numbers_raises_value_error(kind, label, data, bins,
         tarnex.frequency(data, bins)
 
 
-def test_more_bounds_than_the_library_takes_raise_with_its_reason():
-    with pytest.raises(tarnex.TarnexError, match="FREQUENCY: .*8190") as caught:
-        tarnex.frequency([1], list(range(8191)))
-    assert caught.value.code == 4
+def test_more_bounds_than_a_record_holds_are_counted():
+    # 20 000 bounds 0 .. 19 999 and the values 0 .. 20 000: one value in each bin.
+    counts = plain(tarnex.frequency([float(v) for v in range(20001)], [float(b) for b in range(20000)]))
+    assert counts == [1.0] * 20001
 
 
 def test_large_inputs_count_like_the_small_ones(kind):
