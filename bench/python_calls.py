@@ -1,7 +1,9 @@
 #!/usr/bin/python3
-"""Times the Python module's own cost: a 1-value frequency against the bare ctypes call of
-FREQUENCY on prebuilt records, and calcspline at 1000 values of t against SciPy's
-CubicSpline evaluated at the same points (when python3-scipy is installed).
+"""Times the Python module's own cost: a 1-value frequency against the bare ctypes calls of
+FREQUENCY on prebuilt records and of tarnex_frequency_array on prebuilt buffers, smoothsg on a
+million values against the bare tarnex_smoothsg_array on the same memory, and calcspline at
+1000 values of t against SciPy's CubicSpline evaluated at the same points (when python3-scipy
+is installed).
 
 What bounds the first: the same call's cost on another thread (no Ctrl-C guard), the guard's
 two SIGINT handler swaps, and the bare ctypes call of an export that does nothing (WEP).
@@ -42,6 +44,12 @@ def main():
     figures["c_call_release_us"] = best(lambda: (frequency(data, bins), exit_tarnex()), 200000)
     figures["python_frequency_us"] = best(lambda: tarnex.frequency([1.0], [2.0]), 50000)
     figures["overhead_us"] = figures["python_frequency_us"] - figures["c_call_us"]
+    # The call the module makes now: the array function on one value and one bound.
+    one, two, counts = (ctypes.c_double * 1)(1.0), (ctypes.c_double * 1)(2.0), (ctypes.c_double * 2)()
+    one, two, counts = ctypes.addressof(one), ctypes.addressof(two), ctypes.addressof(counts)
+    frequency_array = lib.tarnex_frequency_array
+    figures["c_array_call_us"] = best(lambda: frequency_array(one, 1, two, 1, counts, None, 0), 200000)
+    figures["array_overhead_us"] = figures["python_frequency_us"] - figures["c_array_call_us"]
     other = threading.Thread(target=lambda: figures.__setitem__(
         "thread_frequency_us", best(lambda: tarnex.frequency([1.0], [2.0]), 50000)))
     other.start()
@@ -68,6 +76,13 @@ def main():
         spline = CubicSpline(x, y, bc_type="natural")
         figures["scipy_1000_us"] = best(lambda: spline(t), 2000)
         assert np.allclose(spline(t), tarnex.calcspline(x, table, t), rtol=1e-9, atol=1e-12)
+    # A long series: the module's cost beside the bare array call on the same memory.
+    series = rng.normal(size=1_000_000)
+    out = np.empty_like(series)
+    smoothsg_array = lib.tarnex_smoothsg_array
+    figures["c_smoothsg_1e6_us"] = best(lambda: smoothsg_array(series.ctypes.data, series.size, 2, 0,
+                                                               out.ctypes.data), 20)
+    figures["python_smoothsg_1e6_us"] = best(lambda: tarnex.smoothsg(series, 2, 0), 20)
     if "--json" in sys.argv[1:]:
         print(json.dumps(figures))
     else:

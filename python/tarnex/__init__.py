@@ -1,12 +1,15 @@
 """The TARNEX worksheet functions for Python, over the shared library libtarnex.so.
 
-Every function takes NumPy arrays or plain sequences (a 1-D input is passed as
-a column, a 2-D input keeps its shape) and returns NumPy arrays when NumPy is
-installed, else lists. Results are the library's own doubles, bit for bit.
-Arguments that no array record can carry raise ValueError (or TypeError); a
-function that returns no result raises TarnexError with the library's message.
-Any number of threads may call: each call copies its result out and releases
-the calling thread's task.
+Every function takes NumPy arrays or plain sequences of any length (a 1-D input
+is passed as a column, a 2-D input keeps its shape) and returns NumPy arrays
+when NumPy is installed, else lists. A C-contiguous float64 array is read where
+it lies; results are arrays the library wrote into. They are the library's own
+doubles, bit for bit. Arguments that are no array of numbers raise ValueError
+(or TypeError); a function that returns no result raises TarnexError with the
+library's message. Any number of threads may call, and they run at once.
+
+MAX_VALUES is the 8191 values a record holds. No function refuses above it any
+more; it stays for callers that use it (diagonalize still takes at most 90 x 90).
 
 The library is found through TARNEX_LIBRARY, next to this package, in the
 repository's build/release/ (or build/ci/), or on the library path.

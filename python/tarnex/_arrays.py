@@ -1,4 +1,5 @@
-"""ValueArray records from Python values, and results back as NumPy arrays or lists.
+"""ValueArray records from Python values, and results back as NumPy arrays or lists; the
+checks of numbers and arguments that the array path (_values) shares.
 
 A record is little-endian: uint16 rows, uint16 columns, then rows * columns
 doubles row after row. A 1-D input becomes a column; a 2-D input keeps its shape.
@@ -17,7 +18,7 @@ except ImportError:  # plain sequences work without it
     np = None
 
 # The values a record holds (TARNEX_MAX_VALUES in tarnex.h, which a test holds this to):
-# its size, 4 + 8 * values bytes, is a 16-bit count.
+# its size, 4 + 8 * values bytes, is a 16-bit count. Only diagonalize still passes a record.
 MAX_VALUES = (0xFFFF - 4) // 8
 MAX_SIDE = 0xFFFF
 _FLOAT64 = np.dtype(np.float64) if np is not None else None
@@ -35,11 +36,9 @@ result_layouts = {}
 _MAX_LAYOUTS = 4096
 # The packers of the column records of the sizes met so far.
 _column_packers = {}
-_packer_of = _column_packers.get
 _BOOLEANS = frozenset((bool,) if np is None else (bool, np.bool_))
 # The types whose values a sum tells finite in one pass (an int is always finite).
 _PLAIN_NUMBERS = frozenset((float, int))
-_all_plain = _PLAIN_NUMBERS.issuperset
 
 
 class Record:
@@ -209,36 +208,6 @@ def to_record(value, name):
     return Record(rows, columns, ndim, struct.pack(f"<HH{len(values)}d", rows, columns, *values))
 
 
-def finite_column(value):
-    """The record of the common case as bytes, with nothing left to check or convert: a flat
-    list or tuple of finite floats and ints, or a 1-D float64 array of finite values, each of at
-    most MAX_VALUES. None for anything else, which to_record and the checks take the general way."""
-    kind = type(value)
-    if kind is list or kind is tuple:
-        count = len(value)
-        packer = _packer_of(count)  # made by to_record once a size is met
-        if packer is not None and _all_plain(map(type, value)):
-            try:
-                # A sum is finite only if every term is; one of ints beyond a double's range raises.
-                if _isfinite(sum(value)):
-                    return packer.pack(count, 1, *value)
-            except OverflowError:
-                pass
-    elif np is not None and kind is np.ndarray and value.ndim == 1 and value.dtype == _FLOAT64 \
-            and len(value) <= MAX_VALUES:
-        # Below some 32 values NumPy's own loop costs more than the sum.
-        if _isfinite(sum(value.tolist())) if len(value) <= 32 else np.isfinite(value).all():
-            return _HEADER.pack(len(value), 1) + value.tobytes()
-    return None
-
-
-def check_result_size(rows, columns, function):
-    """ValueError when a result of rows x columns would not fit a record."""
-    if rows * columns > MAX_VALUES:
-        raise ValueError(f"{function} would return {rows} x {columns} = {rows * columns} values; "
-                         f"a result holds at most {MAX_VALUES}")
-
-
 def integer(value, name, low, high):
     """value as an int within low..high (the C argument's type); TypeError or ValueError otherwise."""
     if isinstance(value, bool) or (np is not None and isinstance(value, np.bool_)):
@@ -332,14 +301,3 @@ def as_matrix(result):
     if np is not None:
         return values.reshape(rows, columns)
     return [values[r * columns:(r + 1) * columns] for r in range(rows)]
-
-
-def as_vector(result, count=None):
-    """The first count values (all by default) of a copied result, in storage order, as a 1-D array."""
-    values = vector(result[2])
-    return values if count is None else values[:count]
-
-
-def shaped_like(result, record):
-    """A copied result shaped as the input record was given: 1-D for a 1-D input, else 2-D."""
-    return vector(result[2]) if record.ndim == 1 else as_matrix(result)

@@ -20,6 +20,8 @@ from .errors import TarnexError, TarnexWarning
 # queue, whose get and put cost a tenth of a semaphore's. The main thread, one
 # slot at most, takes none: it never waits behind the others.
 _CALLS_IN_FLIGHT = 8
+# TARNEX_REASON_TOO_FEW_VALUES of tarnex.h, the code of the refusals the module words itself.
+TOO_FEW_VALUES = 2
 
 
 def _tokens():
@@ -149,3 +151,26 @@ def _load():
     _values_at = lib.tarnex_record_bytes(0, 0)
     _loaded = lib
     return _loaded
+
+
+def call_array(name, arguments, label):
+    """Calls the array function name and returns its status (TARNEX_OK or TARNEX_DEGENERATE).
+
+    The array functions take no task and show no message, so nothing is released
+    after them and no handler is swapped: a Ctrl-C is raised as the call returns.
+    ctypes lets go of the interpreter during the call, so threads run at once. A
+    refusal raises TarnexError(label, the library's sentence without its
+    "label: " lead, code).
+    """
+    lib = _loaded or _load()
+    status = getattr(lib, name)(*arguments)
+    if status >= 0:
+        return status
+    code, sentence = _last_reason(lib)
+    lead = label + ": "
+    raise TarnexError(label, sentence[len(lead):] if sentence.startswith(lead) else sentence, [], code)
+
+
+def refuse(label, code, sentence):
+    """Raises the TarnexError of a refusal whose words the front end keeps (code: a TARNEX_REASON_*)."""
+    raise TarnexError(label, sentence, [], code)

@@ -32,17 +32,48 @@ def _all_finite(values):
     return bool(numpy.isfinite(values).all())
 
 
-def non_finite(record, name):
-    """Warns when the record holds a NaN or an infinity, naming the first one's place."""
-    values = record.values
-    if values is not None and _all_finite(values):
-        return
-    for index, value in enumerate(record_values(record)):
+def _first_non_finite(values):
+    """(index, value) of the first NaN or infinity of a Values' flat values, or None."""
+    flat = values.flat
+    if hasattr(flat, "dtype"):
+        if len(flat) <= 32:  # below that, NumPy's loop costs more than Python's
+            if math.isfinite(sum(flat.tolist())):
+                return None
+        else:
+            import numpy  # the array's own module
+            finite = numpy.isfinite(flat)
+            if finite.all():
+                return None
+            index = int(finite.argmin())
+            return index, float(flat[index])
+    elif math.isfinite(sum(flat)):
+        return None
+    # A sum that is not finite may still be of finite values (it overflowed): each is looked at.
+    for index, value in enumerate(flat):
         if not math.isfinite(value):
-            place = f"[{index}]" if record.ndim == 1 else f"[{index // record.columns}, {index % record.columns}]"
-            warnings.warn(TarnexWarning(f"{name}{place} is {value}: the results that depend on it are not finite "
-                                        "either"), stacklevel=3)
+            return index, float(value)
+    return None
+
+
+def non_finite(record, name):
+    """Warns when a Record or Values holds a NaN or an infinity, naming the first one's place."""
+    if hasattr(record, "flat"):
+        found = _first_non_finite(record)
+        if found is None:
             return
+        index, value = found
+    else:
+        values = record.values
+        if values is not None and _all_finite(values):
+            return
+        for index, value in enumerate(record_values(record)):
+            if not math.isfinite(value):
+                break
+        else:
+            return
+    place = f"[{index}]" if record.ndim == 1 else f"[{index // record.columns}, {index % record.columns}]"
+    warnings.warn(TarnexWarning(f"{name}{place} is {value}: the results that depend on it are not finite "
+                                "either"), stacklevel=3)
 
 
 def non_finite_number(value, name):

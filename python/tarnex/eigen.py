@@ -62,6 +62,8 @@ def diagonalize(matrix, accurate=False):
     >>> [float(v) for v in diagonalize([[3, 1], [1, 3]], accurate=True)[0]]
     [4.000000000000001, 2.0000000000000004]
     """
+    # The one function still on its record export, until the library has DIAGONALIZE's array form:
+    # then this becomes to_values, zeros for the values and vectors, and call_array, as in the others.
     # 90 x 90 is the largest matrix a record holds, and its 91 x 90 result still fits one.
     record = _arrays.to_record(matrix, "matrix")
     if not isinstance(accurate, bool):

@@ -3,8 +3,8 @@ import dataclasses
 import functools
 from typing import Any
 
-from . import _arrays, _checks
-from ._call import call
+from . import _arrays, _checks, _values
+from ._call import call_array, refuse
 from ._library import library
 
 __all__ = ["PolyFit", "polycurvefit"]
@@ -96,10 +96,8 @@ class PolyFit:
 _COEFFICIENTS, _ERRORS, _STD_ERROR, _R_SQUARED, _CORRELATION, _SINGULAR = range(6)
 
 
-def _cells(values, start, stop, step):
-    """A copy of values[start:stop:step], so that no field shares the table's memory."""
-    cells = values[start:stop:step]
-    return cells.copy() if hasattr(cells, "copy") else cells
+# The statistics of tarnex_polycurvefit_array (TARNEX_ARRAY_FIT_* in tarnex_arrays.h), by their table statistic.
+_ARRAY_STATISTICS = ((_STD_ERROR, 0), (_R_SQUARED, 1), (_CORRELATION, 2), (_SINGULAR, 3))
 
 
 def polycurvefit(x, y, degree):
@@ -113,8 +111,8 @@ def polycurvefit(x, y, degree):
     y : array_like
         At least n ordinates, the first n in storage order.
     degree : int
-        1 or more, with n * (degree + 1) at most the values a record holds
-        (8191).
+        1 or more; at most 1024 when there are more than degree + 1 points
+        (the fit's time grows as degree**3).
 
     Returns
     -------
@@ -125,9 +123,9 @@ def polycurvefit(x, y, degree):
     Raises
     ------
     TarnexError
-        For a degree below 1.
+        For a degree below 1 or above 1024.
     ValueError, TypeError
-        For what no record can carry, or y shorter than x.
+        For what is not a 1-D or 2-D array of numbers, or y shorter than x.
 
     Warns
     -----
@@ -147,40 +145,62 @@ def polycurvefit(x, y, degree):
     >>> round(fit(10), 12)
     13.2
     """
-    x_record = _arrays.to_record(x, "x")
-    y_record = _arrays.to_record(y, "y")
+    x_values = _values.to_values(x, "x")
+    y_values = _values.to_values(y, "y")
     d = _arrays.integer(degree, "degree", -0x8000, 0x7FFF)
-    n = max(x_record.rows, x_record.columns)
-    if y_record.count < n:
-        raise ValueError(f"y holds {y_record.count} values; x gives {n} points")
-    _checks.non_finite(x_record, "x")
-    _checks.non_finite(y_record, "y")
+    n = x_values.longer_side()
+    if y_values.count < n:
+        raise ValueError(f"y holds {y_values.count} values; x gives {n} points")
+    _checks.non_finite(x_values, "x")
+    _checks.non_finite(y_values, "y")
     if 1 <= d and n <= d + 1:
         _checks.warn(f"{n} points are too few for degree {d} (it needs at least {d + 2}): "
                      "every value is 0 and singular is True")
-    if d >= 1:
-        # The fit's design matrix, n x (degree + 1) doubles, is one work block of a record's size.
-        if n * (d + 1) > _arrays.MAX_VALUES:
-            raise ValueError(f"{n} points with degree {d} make a fit of {n * (d + 1)} values; "
-                             f"at most {_arrays.MAX_VALUES}")
-        _arrays.check_result_size(library().tarnex_fit_result_rows(n, d), 3, "POLYCURVEFIT")
-    result = call("POLYCURVEFIT", (x_record.buffer, y_record.buffer, d))
-    values = _arrays.as_vector(result)
-    # The rows of the statistics column, as the library lays them out.
-    row = functools.partial(library().tarnex_fit_statistic_row, d)
-
-    def cell(statistic):
-        return float(values[3 * row(statistic) + 2])
-
-    first_coefficient, first_error = row(_COEFFICIENTS), row(_ERRORS)
+    if d >= 1 and x_values.count < n:
+        refuse("POLYCURVEFIT", 2, f"x is {x_values.rows} x {x_values.columns}: no values along one side")
+    terms = max(d + 1, 0)
+    coefficients, errors = _values.zeros(terms), _values.zeros(terms)
+    statistics, fitted, residuals = _values.zeros(4), _values.zeros(n), _values.zeros(n)
+    call_array("tarnex_polycurvefit_array",
+               (x_values.address, y_values.address, n, d, _values.address(coefficients), _values.address(errors),
+                _values.address(statistics), _values.address(fitted), _values.address(residuals), None, 0),
+               "POLYCURVEFIT")
     return PolyFit(
-        coefficients=_cells(values, 3 * first_coefficient + 2, 3 * (first_coefficient + d + 1), 3),
-        standard_errors=_cells(values, 3 * first_error + 2, 3 * (first_error + d + 1), 3),
-        std_error=cell(_STD_ERROR),
-        r_squared=cell(_R_SQUARED),
-        r=cell(_CORRELATION),
-        singular=cell(_SINGULAR) != 0.0,
-        fitted=_cells(values, 0, 3 * n, 3),
-        residuals=_cells(values, 1, 3 * n, 3),
-        table=_arrays.as_matrix(result),
+        coefficients=_values.as_vector(coefficients),
+        standard_errors=_values.as_vector(errors),
+        std_error=float(statistics[0]),
+        r_squared=float(statistics[1]),
+        r=float(statistics[2]),
+        singular=bool(statistics[3] != 0.0),
+        fitted=_values.as_vector(fitted),
+        residuals=_values.as_vector(residuals),
+        table=_table(n, d, coefficients, errors, statistics, fitted, residuals),
     )
+
+
+def _table(n, d, coefficients, errors, statistics, fitted, residuals):
+    """The record's three-column table of a fit: fitted values, residuals, and the coefficients over
+    their errors and the statistics, at the rows the library lays them out; every other cell 0."""
+    lib = library()
+    row = functools.partial(lib.tarnex_fit_statistic_row, d)
+    rows = max(n, lib.tarnex_fit_result_rows(min(n, 0xFFFFFFFF), d))
+    cells = _values.zeros(3 * rows)
+    if _arrays.np is not None:
+        table = cells.reshape(rows, 3)
+        table[:n, 0] = fitted
+        table[:n, 1] = residuals
+        first = row(_COEFFICIENTS)
+        table[first:first + d + 1, 2] = coefficients
+        first = row(_ERRORS)
+        table[first:first + d + 1, 2] = errors
+        for statistic, index in _ARRAY_STATISTICS:
+            table[row(statistic), 2] = statistics[index]
+        return table
+    for i in range(n):
+        cells[3 * i], cells[3 * i + 1] = fitted[i], residuals[i]
+    for i in range(d + 1):
+        cells[3 * (row(_COEFFICIENTS) + i) + 2] = coefficients[i]
+        cells[3 * (row(_ERRORS) + i) + 2] = errors[i]
+    for statistic, index in _ARRAY_STATISTICS:
+        cells[3 * row(statistic) + 2] = statistics[index]
+    return _values.as_matrix(cells, rows, 3)

@@ -1,16 +1,9 @@
 """smoothsg and smoothweights: centred smoothing filters (SMOOTHSG, SMOOTHWEIGHTS)."""
-import ctypes
-
-from . import _arrays, _checks
-from ._call import call
+from . import _arrays, _checks, _values
+from ._call import call_array
 from ._library import library
 
 __all__ = ["smoothsg", "smoothweights"]
-
-
-def _length(record):
-    """The series a record holds for the filters: its longer side."""
-    return max(record.rows, record.columns)
 
 
 def smoothsg(data, window, order):
@@ -52,16 +45,20 @@ def smoothsg(data, window, order):
     >>> smoothsg([0, 1, 4, 9, 16, 25, 36], 1, 2)
     array([2., 2., 2., 2., 2., 2., 2.])
     """
-    record = _arrays.to_record(data, "data")
+    values = _values.to_values(data, "data")
     selector = _arrays.integer(window, "window", 0, 0xFFFF)
     derivative = _arrays.integer(order, "order", 0, 0xFFFF)
-    _checks.non_finite(record, "data")
+    _checks.non_finite(values, "data")
     points = library().tarnex_smoothsg_points(selector)
-    if points and _length(record) < points:
-        _checks.warn(f"the series has {_length(record)} values, fewer than the {points} points of the window: "
+    length = values.longer_side()
+    if points and length < points:
+        _checks.warn(f"the series has {length} values, fewer than the {points} points of the window: "
                      "the result is all zeros")
-    result = call("SMOOTHSG", (record.buffer, selector, derivative))
-    return _arrays.shaped_like(result, record)
+    # The filter reads and writes the first series_length values; the rest of a 2-D result stays 0.
+    result = _values.zeros(values.count)
+    call_array("tarnex_smoothsg_array", (values.address, values.series_length(), selector, derivative,
+                                         _values.address(result)), "SMOOTHSG")
+    return _values.shaped_like(result, values)
 
 
 def smoothweights(data, weights, divisor):
@@ -89,7 +86,8 @@ def smoothweights(data, weights, divisor):
     Raises
     ------
     ValueError, TypeError
-        For what no record can carry, or a divisor that is not a real number.
+        For what is not a 1-D or 2-D array of numbers, or a divisor that is
+        not a real number.
 
     Warns
     -----
@@ -103,17 +101,20 @@ def smoothweights(data, weights, divisor):
     >>> smoothweights([0, 0, 6, 0, 0], [1, 2, 3], 6)
     array([3., 3., 2., 1., 1.])
     """
-    record = _arrays.to_record(data, "data")
-    weights_record = _arrays.to_record(weights, "weights")
-    value = ctypes.c_double(_arrays.real(divisor, "divisor"))
-    _checks.non_finite(record, "data")
-    _checks.non_finite(weights_record, "weights")
-    _checks.non_finite_number(value.value, "divisor")
-    count = _length(weights_record)
+    values = _values.to_values(data, "data")
+    weights_values = _values.to_values(weights, "weights")
+    divisor_value = _arrays.real(divisor, "divisor")
+    _checks.non_finite(values, "data")
+    _checks.non_finite(weights_values, "weights")
+    _checks.non_finite_number(divisor_value, "divisor")
+    count = weights_values.longer_side()
     if count % 2 == 0:
         _checks.warn(f"{count} weights, an even number: the result is all zeros")
-    elif _length(record) < count:
-        _checks.warn(f"the series has {_length(record)} values, fewer than the {count} weights: "
+    elif values.longer_side() < count:
+        _checks.warn(f"the series has {values.longer_side()} values, fewer than the {count} weights: "
                      "the result is all zeros")
-    result = call("SMOOTHWEIGHTS", (record.buffer, weights_record.buffer, ctypes.byref(value)))
-    return _arrays.shaped_like(result, record)
+    result = _values.zeros(values.count)
+    call_array("tarnex_smoothweights_array", (values.address, values.series_length(), weights_values.address,
+                                              weights_values.series_length(), divisor_value,
+                                              _values.address(result)), "SMOOTHWEIGHTS")
+    return _values.shaped_like(result, values)

@@ -2,8 +2,8 @@
 import ctypes
 import math
 
-from . import _arrays, _checks
-from ._call import call
+from . import _arrays, _checks, _values
+from ._call import TOO_FEW_VALUES, call_array, refuse
 
 __all__ = ["cubicsplines", "calcspline"]
 
@@ -15,7 +15,7 @@ def cubicsplines(x, y):
     ----------
     x : array_like
         The knots, increasing: a column, whose row count is the number of
-        points n, 2 to 2047.
+        points n, at least 2.
     y : array_like
         At least n ordinates, the first n in storage order.
 
@@ -28,7 +28,7 @@ def cubicsplines(x, y):
     Raises
     ------
     TarnexError
-        For fewer than 2 or more than 2047 points.
+        For fewer than 2 points.
     ValueError
         When y holds fewer values than x's points.
 
@@ -44,29 +44,51 @@ def cubicsplines(x, y):
     array([[ 0. ,  1.5,  0. , -0.5],
            [ 1. ,  0. , -1.5,  0.5]])
     """
-    x_record = _arrays.to_record(x, "x")
-    y_record = _arrays.to_record(y, "y")
-    n = x_record.rows
-    if y_record.count < n:
-        raise ValueError(f"y holds {y_record.count} values; x gives {n} points")
-    _checks.non_finite(x_record, "x")
-    _checks.non_finite(y_record, "y")
-    _increasing(x_record, "x")
-    return _arrays.as_matrix(call("CUBICSPLINES", (x_record.buffer, y_record.buffer)))
+    x_values = _values.to_values(x, "x")
+    y_values = _values.to_values(y, "y")
+    n = x_values.rows
+    if y_values.count < n:
+        raise ValueError(f"y holds {y_values.count} values; x gives {n} points")
+    _checks.non_finite(x_values, "x")
+    _checks.non_finite(y_values, "y")
+    _increasing(x_values, "x")
+    if n < 2:
+        refuse("CUBICSPLINES", TOO_FEW_VALUES, f"x has {n} rows: a spline needs at least 2 points")
+    if x_values.count < n:
+        refuse("CUBICSPLINES", TOO_FEW_VALUES, f"x is {n} x {x_values.columns}: no values in its rows")
+    # The knots and the ordinates are the first n values of each, in storage order.
+    table = _values.zeros(4 * (n - 1))
+    call_array("tarnex_cubicsplines_array", (x_values.address, y_values.address, n, _values.address(table), None, 0),
+               "CUBICSPLINES")
+    return _values.as_matrix(table, n - 1, 4)
 
 
-def _knots(record):
-    """The knots the spline functions read: the record's first rows values, in storage order."""
-    return _checks.record_values(record)[:record.rows]
+def _knots(values):
+    """The knots the spline functions read: the first rows values, in storage order."""
+    return values.leading(values.rows)
 
 
-def _increasing(record, name):
-    knots = _knots(record)
+def _increasing(values, name):
+    np = _arrays.np
+    n = values.rows
+    if np is not None and n > 32:
+        knots = values.flat[:n]
+        rises = knots[1:] > knots[:-1]
+        if rises.all():
+            return
+        i = int(rises.argmin()) + 1
+        _warn_not_increasing(name, i, float(knots[i]), float(knots[i - 1]))
+        return
+    knots = _knots(values)
     for i in range(1, len(knots)):
         if not knots[i] > knots[i - 1]:
-            _checks.warn(f"the knots do not increase ({name}[{i}] = {knots[i]!r} follows {knots[i - 1]!r}): "
-                         "the table is not a spline through the points", depth=1)
+            _warn_not_increasing(name, i, knots[i], knots[i - 1])
             return
+
+
+def _warn_not_increasing(name, i, knot, previous):
+    _checks.warn(f"the knots do not increase ({name}[{i}] = {knot!r} follows {previous!r}): "
+                 "the table is not a spline through the points", depth=2)
 
 
 def calcspline(knots, table, t):
@@ -110,18 +132,18 @@ def calcspline(knots, table, t):
     >>> calcspline([0, 1, 2], table, [0.5, 1.5, 3])
     array([ 0.6875,  0.6875, -1.    ])
     """
-    knots_record = _arrays.to_record(knots, "knots")
-    table_record = _arrays.to_record(table, "table")
-    n = knots_record.rows
-    if n >= 2 and table_record.count < 4 * (n - 1):
-        raise ValueError(f"table holds {table_record.count} values; {n} knots need 4 x {n - 1}")
+    knots_values = _values.to_values(knots, "knots")
+    table_values = _values.to_values(table, "table")
+    n = knots_values.rows
+    if n >= 2 and table_values.count < 4 * (n - 1):
+        raise ValueError(f"table holds {table_values.count} values; {n} knots need 4 x {n - 1}")
 
-    _checks.non_finite(knots_record, "knots")
-    _checks.non_finite(table_record, "table")
-    bounds = _knots(knots_record)
+    _checks.non_finite(knots_values, "knots")
+    _checks.non_finite(table_values, "table")
+    spline = _Spline(knots_values, table_values)
     if _arrays.is_real(t):
         at = _arrays.real(t, "t")
-        values = _at_one(knots_record, table_record, at)
+        values = spline.at_one(at)
         flat = [at]
     elif isinstance(t, (str, bytes)):
         raise ValueError("t must be a number or an array of numbers")
@@ -129,36 +151,49 @@ def calcspline(knots, table, t):
         array = _arrays.numeric_array(t, "t")
         if array.ndim == 0:
             flat = [float(array)]
-            values = _at_one(knots_record, table_record, flat[0])
+            values = spline.at_one(flat[0])
         else:
-            flat = array.ravel()
-            values = _at_many(knots_record, table_record, flat).reshape(array.shape)
+            flat = _arrays.np.ascontiguousarray(array.ravel(), dtype=_arrays.np.float64)
+            values = spline.at_many(flat).reshape(array.shape)
     else:
         # Without NumPy: the numbers in order, then the same nesting filled with their values.
         flat = []
         places = _arrays.map_reals(t, lambda at: flat.append(at) or len(flat) - 1, "t")
-        found = _at_many(knots_record, table_record, flat)
+        found = spline.at_many(_values.numbers(flat)).tolist()
         values = _arrays.map_places(places, found)
-    _warn_about_t(flat, bounds)
+    # Only the first and the last knot bound the spline.
+    _warn_about_t(flat, [float(knots_values.flat[0]), float(knots_values.flat[n - 1])])
     return values
 
 
-def _at_one(knots_record, table_record, at):
-    abscissa = ctypes.c_double(at)
-    result = call("CALCSPLINE", (knots_record.buffer, table_record.buffer, ctypes.byref(abscissa)))
-    return float(_arrays.as_vector(result)[0])
+class _Spline:
+    """The knots and the table of one calcspline, refused at the first evaluation as too few."""
 
+    def __init__(self, knots, table):
+        self.knots, self.table = knots, table
 
-def _at_many(knots_record, table_record, flat):
-    """The values at a flat sequence of t, by as few calls as the record size allows."""
-    parts = []
-    for first in range(0, len(flat), _arrays.MAX_VALUES):
-        ts = _arrays.to_record(flat[first:first + _arrays.MAX_VALUES], "t")
-        result = call("tarnex_calcspline_many", (knots_record.buffer, table_record.buffer, ts.buffer), "CALCSPLINE")
-        parts.append(_arrays.as_vector(result))
-    if _arrays.np is not None:
-        return _arrays.np.concatenate(parts) if len(parts) != 1 else parts[0]
-    return [v for part in parts for v in part]
+    def _check(self):
+        n = self.knots.rows
+        if n < 2:
+            refuse("CALCSPLINE", TOO_FEW_VALUES, f"knots have {n} rows: a spline needs at least 2 knots")
+        if self.knots.count < n:
+            refuse("CALCSPLINE", TOO_FEW_VALUES, f"knots are {n} x {self.knots.columns}: no values in their rows")
+
+    def at_one(self, at):
+        self._check()
+        value = ctypes.c_double()
+        call_array("tarnex_calcspline_array", (self.knots.address, self.knots.rows, self.table.address, at,
+                                               ctypes.addressof(value)), "CALCSPLINE")
+        return value.value
+
+    def at_many(self, flat):
+        """The values at a flat float64 array (or array.array) of t, in one call."""
+        self._check()
+        values = _values.zeros(len(flat))
+        call_array("tarnex_calcspline_many_array", (self.knots.address, self.knots.rows, self.table.address,
+                                                    _values.address(flat), len(flat), _values.address(values)),
+                   "CALCSPLINE")
+        return values
 
 
 def _warn_about_t(flat, bounds):

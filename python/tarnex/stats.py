@@ -1,6 +1,6 @@
 """frequency: histogram counts (FREQUENCY)."""
-from . import _arrays, _checks
-from ._call import call
+from . import _checks, _values
+from ._call import TOO_FEW_VALUES, call_array, refuse
 
 __all__ = ["frequency"]
 
@@ -28,7 +28,7 @@ def frequency(data, bins):
     Raises
     ------
     TarnexError
-        When bins hold no bound.
+        When bins hold no bound, or more than 8190.
 
     Warns
     -----
@@ -40,15 +40,21 @@ def frequency(data, bins):
     >>> frequency([1, 2, 2, 3, 5], [2, 4])
     array([3., 1., 1.])
     """
-    # The common case, finite 1-D inputs, with nothing left to check: the result is len(bins) + 1 counts.
-    data_column = _arrays.finite_column(data)
-    bins_column = _arrays.finite_column(bins) if data_column is not None else None
-    if bins_column is not None and len(bins) < _arrays.MAX_VALUES:
-        return _arrays.vector(call("FREQUENCY", (data_column, bins_column))[2])
-    data_record = _arrays.to_record(data, "data")
-    bins_record = _arrays.to_record(bins, "bins")
-    _arrays.check_result_size(bins_record.rows + 1, bins_record.columns, "FREQUENCY")
-    _checks.non_finite(data_record, "data")
-    _checks.non_finite(bins_record, "bins")
-    result = call("FREQUENCY", (data_record.buffer, bins_record.buffer))
-    return _arrays.shaped_like(result, bins_record)
+    data_values = _values.to_values(data, "data")
+    bins_values = _values.to_values(bins, "bins")
+    _checks.non_finite(data_values, "data")
+    _checks.non_finite(bins_values, "bins")
+    m = bins_values.rows
+    if m == 0:
+        refuse("FREQUENCY", TOO_FEW_VALUES, "bins hold no bound")
+    if bins_values.count < m:
+        refuse("FREQUENCY", TOO_FEW_VALUES, "bins have no columns")
+    # The bounds are the first m values in storage order, the data its first rows values; the counts
+    # fill the first m + 1 cells of the result, the rest stay 0.
+    counts = _values.zeros((m + 1) * bins_values.columns)
+    n = min(data_values.rows, data_values.count)
+    call_array("tarnex_frequency_array", (data_values.address, n, bins_values.address, m,
+                                          _values.address(counts), None, 0), "FREQUENCY")
+    if bins_values.ndim == 1:
+        return _values.as_vector(counts)
+    return _values.as_matrix(counts, m + 1, bins_values.columns)

@@ -1,4 +1,4 @@
-"""What is not a number, or cannot fit a record, is refused before anything is converted or called."""
+"""What is not a number, or more than any series holds, is refused before anything is converted or called."""
 import numpy as np
 import pytest
 
@@ -46,19 +46,17 @@ class _NeverConverted:
         return self.shape[0]
 
 
-# (label, argument): too large for a record or for a double; each must raise ValueError.
+# (label, argument): more than any series holds, or not numbers a double holds; each must raise ValueError.
 TOO_LARGE = [
-    ("4 x 10^9 float32 values", np.broadcast_to(np.float32(1.0), (0x10000, 0x10000))),
-    ("2 x 10^8 values, by shape alone", _NeverConverted((20000, 10000))),
-    ("10^12 values in a range", range(10 ** 12)),
-    ("rows of 10^6 values", [range(10 ** 6), range(10 ** 6)]),
+    ("2^62 values, by shape alone", _NeverConverted((2 ** 31, 2 ** 31))),
+    ("2^61 values in a range", range(2 ** 61)),
     ("three dimensions, by shape alone", _NeverConverted((2, 2, 2))),
     ("a number beyond any double", [1.0, 10 ** 400]),
 ]
 
 
 @pytest.mark.parametrize("label, argument", TOO_LARGE, ids=[c[0] for c in TOO_LARGE])
-def test_what_no_record_or_double_can_hold_raises_value_error_before_converting(kind, label, argument):
+def test_what_no_series_or_double_can_hold_raises_value_error_before_converting(kind, label, argument):
     with pytest.raises(ValueError, match="at most|dimensions|too large for a double"):
         tarnex.frequency(argument, [2])
 

@@ -62,16 +62,9 @@ def test_refusals():
         tarnex.polycurvefit([0, 1, 2], [1, 2, 3], 0)
     with pytest.raises(ValueError, match="y holds 2 values; x gives 3 points"):
         tarnex.polycurvefit([0, 1, 2], [1, 2], 1)
-    with pytest.raises(ValueError, match="at most 8191"):
-        tarnex.polycurvefit(list(range(4096)), list(range(4096)), 1)
+    with pytest.raises(tarnex.TarnexError, match="POLYCURVEFIT: .*1024"):
+        tarnex.polycurvefit(list(range(1100)), list(range(1100)), 1025)
     with pytest.raises(ValueError, match="degree must lie in"):
         tarnex.polycurvefit([0, 1, 2], [1, 2, 3], 40000)
     with pytest.raises(TypeError, match="degree must be an integer"):
         tarnex.polycurvefit([0, 1, 2], [1, 2, 3], 1.0)
-
-
-def test_no_work_block_raises_the_library_message(refuse_pool):
-    refuse_pool(1)
-    with pytest.raises(tarnex.TarnexError, match="POLYCURVEFIT: Out of memory") as caught:
-        tarnex.polycurvefit([0, 1, 2, 3], [1, 3, 3, 5], 1)
-    assert caught.value.message == "Out of memory"

@@ -45,22 +45,20 @@ def test_bins_without_a_bound_raise_with_the_reason():
 BAD_ARGUMENTS = [
     ("three dimensions", [[[1]]], [2], "one or two dimensions"),
     ("ragged rows", [[1, 2], [3]], [2], ""),
-    ("more than 8191 values", list(range(8192)), [2], "at most 8191"),
-    ("a result of more than 8191 values", [1], list(range(8191)), "at most 8191"),
     ("a scalar", 5, [2], ""),
 ]
 
 
 @pytest.mark.parametrize("label, data, bins, match", BAD_ARGUMENTS, ids=[c[0] for c in BAD_ARGUMENTS])
-def test_arguments_no_record_can_carry_raise_value_error(kind, label, data, bins, match):
+def test_what_is_no_array_of_numbers_raises_value_error(kind, label, data, bins, match):
     with pytest.raises(ValueError, match=match):
         tarnex.frequency(data, bins)
 
 
-def test_a_refused_result_array_raises_a_clear_reason(refuse_pool):
-    refuse_pool(0)
-    with pytest.raises(tarnex.TarnexError, match="result array could not be allocated"):
-        tarnex.frequency([1, 2], [1])
+def test_more_bounds_than_the_library_takes_raise_with_its_reason():
+    with pytest.raises(tarnex.TarnexError, match="FREQUENCY: .*8190") as caught:
+        tarnex.frequency([1], list(range(8191)))
+    assert caught.value.code == 4
 
 
 def test_large_inputs_count_like_the_small_ones(kind):

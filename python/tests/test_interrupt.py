@@ -50,7 +50,7 @@ def test_the_message_is_kept_and_the_interrupt_comes_after_the_call(library, ctr
 def test_an_interrupt_beside_a_result_comes_after_the_call(library, monkeypatch):
     # A Ctrl-C between the export's return and the task's release: the call ends, its task released, then the
     # interrupt.
-    export = library.FREQUENCY
+    export = library.DIAGONALIZE
     calls = []
 
     def interrupted(*arguments):
@@ -59,9 +59,9 @@ def test_an_interrupt_beside_a_result_comes_after_the_call(library, monkeypatch)
         signal.raise_signal(signal.SIGINT)
         return address
 
-    monkeypatch.setattr(library, "FREQUENCY", interrupted)
+    monkeypatch.setattr(library, "DIAGONALIZE", interrupted)
     with pytest.raises(KeyboardInterrupt) as caught:
-        tarnex.frequency([1, 2, 3], [2])
+        tarnex.diagonalize([[2, 0], [0, 1]])
     assert caught.value.__context__ is None
     # Raised once the call had ended, not where the signal came (where it would leave the result unread).
     assert "interrupted" not in [entry.name for entry in caught.traceback]
@@ -73,7 +73,7 @@ def test_an_interrupt_beside_a_result_comes_after_the_call(library, monkeypatch)
 def test_a_call_made_while_a_warning_of_another_is_shown_leaves_the_interrupt_to_the_outer_one(library, monkeypatch):
     # A message beside the outer call's result becomes a warning, whose display makes a call of its own; a
     # Ctrl-C during that one is raised once the outer call has ended, and the handler is the interpreter's again.
-    export = library.FREQUENCY
+    export = library.DIAGONALIZE
     calls, nested = [], []
 
     def export_with_a_message(*arguments):
@@ -86,14 +86,14 @@ def test_a_call_made_while_a_warning_of_another_is_shown_leaves_the_interrupt_to
         return address
 
     def show_by_calling(*_warning, **_options):
-        nested.append(plain(tarnex.frequency([1, 5], [2])))
+        nested.append(plain(tarnex.diagonalize([[1, 0], [0, 1]])[0]))
 
-    monkeypatch.setattr(library, "FREQUENCY", export_with_a_message)
+    monkeypatch.setattr(library, "DIAGONALIZE", export_with_a_message)
     with warnings.catch_warnings():
         warnings.simplefilter("always")
         warnings.showwarning = show_by_calling
         with pytest.raises(KeyboardInterrupt):
-            tarnex.frequency([1, 2, 3], [2])
+            tarnex.diagonalize([[2, 0], [0, 1]])
     assert (calls, nested) == ([0, 1], [[1, 1]])
     assert library.tarnex_pool_block_count(0) == 0
     assert signal.getsignal(signal.SIGINT) is signal.default_int_handler

@@ -1,4 +1,5 @@
-"""The common case's record, packed and checked in one step, against the general path's."""
+"""The doubles each form of input gives the library, where they lie, and the checks of their values."""
+import ctypes
 import random
 import struct
 
@@ -6,7 +7,7 @@ import numpy as np
 import pytest
 
 import tarnex
-from tarnex import _arrays
+from tarnex import _arrays, _values
 
 NAN, INF = float("nan"), float("inf")
 
@@ -35,28 +36,32 @@ def forms(values):
     return [values, tuple(values), np.array(values, dtype=np.float64), strided]
 
 
-def test_finite_numbers_pack_to_the_general_paths_bytes():
+def test_every_form_gives_the_library_the_same_doubles():
     rng = random.Random(20)
-    for count in (0, 1, 2, 31, 32, 33, 1000, _arrays.MAX_VALUES):
+    for count in (0, 1, 2, 31, 32, 33, 1000, _arrays.MAX_VALUES + 1):
         for extremes in (False, True):
             values = random_values(rng, count, extremes)
-            expected = _arrays.to_record(list(values), "x").buffer  # also makes the size's packer
+            expected = struct.pack(f"<{count}d", *values)
             for form in forms(values):
-                packed = _arrays.finite_column(form)
-                # A sum that overflows leaves the values to the general path, which finds them finite.
-                assert packed == expected or (extremes and packed is None), (count, extremes, type(form))
+                got = _values.to_values(form, "x")
+                assert (got.rows, got.columns, got.ndim) == (count, 1, 1)
+                assert ctypes.string_at(got.address, 8 * count) == expected if count else got.address == 0
 
 
-def test_what_is_not_the_common_case_takes_the_general_path():
-    _arrays.to_record([0.0, 0.0], "x")
-    for value in ([1.0, NAN], [INF, 1.0], [-INF, INF], np.array([1.0, NAN]), np.array([INF] * 40),
-                  [True, 2.0], [1.0, None], [1.0, "2"], [np.float64(1), 2.0], [1.0, 10 ** 400],
-                  np.array([1.0, 2.0], dtype=">f8"), np.array([1.0, 2.0], dtype=np.float32), [[1.0], [2.0]]):
-        assert _arrays.finite_column(value) is None, value
+def test_a_contiguous_float64_array_is_passed_where_it_lies():
+    for array in (np.arange(5.0), np.arange(6.0).reshape(2, 3), np.frombuffer(bytes(80), dtype=np.float64)):
+        assert _values.to_values(array, "x").address == array.__array_interface__["data"][0]
+    for array in (np.arange(10.0)[::2], np.arange(6.0).reshape(2, 3).T, np.arange(5, dtype=np.float32)):
+        assert not np.shares_memory(_values.to_values(array, "x").flat, array)
 
 
 @pytest.mark.filterwarnings("error::tarnex.TarnexWarning")
 def test_finite_values_whose_sum_overflows_warn_nothing():
-    assert _arrays.finite_column([1.7e308, 1.7e308]) is None
     assert tarnex.frequency([1.7e308, 1.7e308], [0]).tolist() == [0, 2]
     assert tarnex.frequency(np.full(40, 1.7e308), [0]).tolist() == [0, 40]
+
+
+def test_the_first_non_finite_value_is_named_in_every_form(kind):
+    data = [1.0] * 50 + [INF, NAN]
+    with pytest.warns(tarnex.TarnexWarning, match=r"data\[50\] is inf"):
+        tarnex.smoothsg(kind.array(data), 1, 0)

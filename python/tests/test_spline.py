@@ -56,8 +56,6 @@ def test_the_table_round_trips_to_the_ordinates():
 def test_refusals():
     with pytest.raises(tarnex.TarnexError, match="CUBICSPLINES: x has 1 rows: a spline needs at least 2 points"):
         tarnex.cubicsplines([1], [1])
-    with pytest.raises(tarnex.TarnexError, match="at most 2047 points"):
-        tarnex.cubicsplines(list(range(2048)), list(range(2048)))
     with pytest.raises(ValueError, match="y holds 2 values; x gives 3 points"):
         tarnex.cubicsplines([0, 1, 2], [0, 1])
     with pytest.raises(tarnex.TarnexError, match="CALCSPLINE: knots have 1 rows"):
@@ -66,13 +64,6 @@ def test_refusals():
         tarnex.calcspline(HAT_X, HAT_TABLE[0], 1.0)
     with pytest.raises(ValueError, match="t must"):
         tarnex.calcspline(HAT_X, HAT_TABLE, "1")
-
-
-def test_no_work_block_raises_the_library_message(refuse_pool):
-    refuse_pool(1)
-    for call in (lambda: tarnex.cubicsplines(HAT_X, HAT_Y), lambda: tarnex.calcspline(HAT_X, HAT_TABLE, 0.5)):
-        with pytest.raises(tarnex.TarnexError, match="Out of memory"):
-            call()
 
 
 @pytest.mark.parametrize("order", ["rising", "unordered"])

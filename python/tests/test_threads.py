@@ -34,20 +34,19 @@ def run_threads(work):
 
 def test_more_threads_than_task_slots_all_get_their_own_results(library, monkeypatch):
     # A slow return keeps each thread's task registered for a while, as a busy interpreter would.
-    export = library.FREQUENCY
+    export = library.DIAGONALIZE
 
     def slow_export(*arguments):
         address = export(*arguments)
         time.sleep(0.002)
         return address
 
-    monkeypatch.setattr(library, "FREQUENCY", slow_export)
+    monkeypatch.setattr(library, "DIAGONALIZE", slow_export)
 
     def work(index):
         for call in range(CALLS):
-            data = [float(index), float(call), float(index + call)]
-            expected = [sum(1 for x in data if x <= 10), sum(1 for x in data if x > 10)]
-            assert plain(tarnex.frequency(data, [10])) == expected
+            diagonal = [float(index + call + 1), float(index)]
+            assert plain(tarnex.diagonalize([[diagonal[0], 0], [0, diagonal[1]]])[0]) == diagonal
 
     assert run_threads(work) == []
     # Every call released its task: no slot and no result block is left.
@@ -57,7 +56,7 @@ def test_more_threads_than_task_slots_all_get_their_own_results(library, monkeyp
 
 
 def test_nothing_stays_held_between_calls(library):
-    tarnex.frequency([1, 2, 3], [2])
+    tarnex.diagonalize([[1, 2], [2, 1]])
     assert library.tarnex_pool_block_count(0) == 0
     assert library.EXITTARNEX() == 0
 
