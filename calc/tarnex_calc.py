@@ -33,8 +33,8 @@ IMPLEMENTATION_NAME = "org.tarnex.calc.TarnexAddIn"
 SERVICE_NAME = "org.tarnex.calc.Tarnex"
 ADDIN_SERVICE = "com.sun.star.sheet.AddIn"
 
-# A record holds at most this many values; a larger range is refused before any cell is read.
-MAX_CELLS = tarnex.MAX_VALUES
+# How tall Calc makes a sheet (and with its large sheets on): a range this tall is a whole column, A:A.
+SHEET_ROWS = (1048576, 16777216)
 LOG_NAME = "tarnex.log"
 
 CATEGORY = "Add-In"
@@ -62,7 +62,7 @@ FUNCTIONS = {
     "cubicsplines": ("TX.CUBICSPLINES",
                      "The natural cubic spline through the points: one row a, b, c, d per interval, the cubic "
                      "being a + b*u + c*u^2 + d*u^3 with u = t - x.",
-                     (("x", "The knots, increasing, in a column of 2 to 2047 numbers."),
+                     (("x", "The knots, increasing, in a column of 2 or more numbers."),
                       ("y", "The ordinates, as many numbers as x."))),
     "calcspline": ("TX.CALCSPLINE",
                    "The value at t of the natural cubic spline made by TX.CUBICSPLINES.",
@@ -92,23 +92,29 @@ def _cell_name(row, column):
     return f"row {row + 1}, column {column + 1}"
 
 
-def _checked_size(cells, name):
-    """(rows, columns) of a range, refused when it holds more cells than a record can."""
-    rows = len(cells)
-    columns = len(cells[0]) if rows else 0
-    if rows * columns > MAX_CELLS:
-        raise Refusal(f"{name} is {rows} x {columns} = {rows * columns} cells; a range may hold at most {MAX_CELLS}")
-    return rows, columns
+def _blank(cell):
+    return cell is None or cell == ""
+
+
+def _used(cells):
+    """A whole column ends at its last value: the blank rows below it are not part of the range.
+    Any other range is taken whole, its blanks as each function's rule says."""
+    end = len(cells)
+    if end not in SHEET_ROWS:
+        return cells
+    while end and all(_blank(cell) for cell in cells[end - 1]):
+        end -= 1
+    return cells[:end]
 
 
 def _numbers(cells, name):
     """A range as rows of floats: a blank or a text cell is refused, naming where it lies."""
-    _checked_size(cells, name)
+    cells = _used(cells)
     matrix = []
     for r, row in enumerate(cells):
         values = []
         for c, cell in enumerate(row):
-            if cell is None or cell == "":
+            if _blank(cell):
                 raise Refusal(f"{name}: {_cell_name(r, c)} is blank; every cell must hold a number")
             if isinstance(cell, str):
                 raise Refusal(f"{name}: {_cell_name(r, c)} holds the text \"{cell}\", not a number")
@@ -119,8 +125,7 @@ def _numbers(cells, name):
 
 def _counted_numbers(cells, name):
     """The numbers of a range row after row, blanks and text skipped (as Calc's statistics do)."""
-    _checked_size(cells, name)
-    return [float(cell) for row in cells for cell in row if cell is not None and not isinstance(cell, str)]
+    return [float(cell) for row in _used(cells) for cell in row if cell is not None and not isinstance(cell, str)]
 
 
 def _whole(number, name):

@@ -53,7 +53,7 @@ LOPSIDED = symmetric(5)
 LOPSIDED[3][1] = 1e6  # below the diagonal: not read
 FIT_X, FIT_Y = noise(8, 0, 4), noise(8)
 SERIES_ROW = noise(30)
-LARGEST_DATA = column(noise(8191))  # the most cells a range may hold
+LONG_DATA = column(noise(20000))  # more cells than a record holds
 
 # (case, function, arguments: ranges as rows of cells or numbers written into the formula, expected rows).
 CASES = [
@@ -61,7 +61,7 @@ CASES = [
      rows(tarnex.frequency(numbers(example("frequency/data.csv")), example("frequency/bins.csv")))),
     ("frequency 2-D bins, blanks and text skipped", "FREQUENCY", [MIXED_DATA, BINS_3X2],
      rows(tarnex.frequency(numbers(MIXED_DATA), BINS_3X2))),
-    ("frequency over the largest range", "FREQUENCY", [LARGEST_DATA, column(sorted(noise(6)))], None),
+    ("frequency over a range longer than a record", "FREQUENCY", [LONG_DATA, column(sorted(noise(6)))], None),
     ("diagonalize example", "DIAGONALIZE", [example("diagonalize/matrix.csv")],
      table(*tarnex.diagonalize(example("diagonalize/matrix.csv")))),
     ("diagonalize 12 x 12", "DIAGONALIZE", [symmetric(12)], None),

@@ -47,14 +47,6 @@ REFUSALS = [
      module_says("SMOOTHSG", [[1.0]] * 20, 6, 0)),
     ("order 3", "SMOOTHSG", [[[1.0]] * 20, "1", "3"], (20, 1),
      module_says("SMOOTHSG", [[1.0]] * 20, 1, 3)),
-    ("one cell more than a range may hold", "FREQUENCY", ["Z1:Z8192", [[1.0]]], (2, 1),
-     "TX.FREQUENCY: data is 8192 x 1 = 8192 cells; a range may hold at most 8191"),
-    ("a whole column", "FREQUENCY", ["Z:Z", [[1.0]]], (2, 1),
-     "TX.FREQUENCY: data is 1048576 x 1 = 1048576 cells; a range may hold at most 8191"),
-    ("a whole row", "SMOOTHSG", ["5:5", "1", "0"], (1, 3),
-     "TX.SMOOTHSG: data is 1 x 16384 = 16384 cells; a range may hold at most 8191"),
-    ("too large a matrix", "DIAGONALIZE", ["AA1:DM91"], (2, 2),
-     "TX.DIAGONALIZE: matrix is 91 x 91 = 8281 cells; a range may hold at most 8191"),
 ]
 
 

@@ -143,9 +143,9 @@
 
   // Calls the library; CALCSPLINE at every t in one call, its values a column.
   function compute(name, args) {
-    if (name !== "CALCSPLINE") return library.call(name, args);
+    if (name !== "CALCSPLINE") return library.compute(name, args);
     const t = { rows: args[2].length, columns: 1, values: args[2] };
-    return library.call("tarnex_calcspline_many", [args[0], args[1], t]);
+    return library.compute("tarnex_calcspline_many", [args[0], args[1], t]);
   }
 
   function run() {
@@ -191,22 +191,25 @@
       th.textContent = String(c + 1);
       head.appendChild(th);
     }
-    const body = table.createTBody();
+    // Rows appended, not inserted (insertRow counts the rows each time), into a body not yet
+    // shown: a long series makes as many rows.
+    const body = document.createElement("tbody");
     for (let r = 0; r < result.rows; ++r) {
-      const tr = body.insertRow();
+      const tr = body.appendChild(document.createElement("tr"));
       const th = document.createElement("th");
       th.scope = "row";
       th.textContent = String(r + 1);
       tr.appendChild(th);
       for (let c = 0; c < result.columns; ++c) {
         const i = r * result.columns + c;
-        const td = tr.insertCell();
+        const td = tr.appendChild(document.createElement("td"));
         const text = formatNumber(result.values[i], comma);
         td.textContent = text;
         td.dataset.value = formatNumber(result.values[i]);
         td.dataset.bits = result.bits[i];
       }
     }
+    table.appendChild(body);
     copyText = formatRange(result.rows, result.columns, result.values, comma);
     $("result-text").value = copyText;
     $("result-shape").textContent = `(${result.rows} × ${result.columns})`;
@@ -223,7 +226,10 @@
 
   // The spline of table over knots on a grid across them, by the library's CALCSPLINE.
   function splineCurve(knots, table, points) {
-    const x = knots.values, lo = Math.min(...x), hi = Math.max(...x);
+    // A loop, not Math.min(...x): a long range would overflow the call's arguments.
+    const x = knots.values;
+    let lo = Infinity, hi = -Infinity;
+    for (const v of x) { lo = Math.min(lo, v); hi = Math.max(hi, v); }
     const grid = Array.from({ length: points }, (_, i) => lo + ((hi - lo) * i) / (points - 1));
     const y = library.splineAt(knots, table, grid).values;
     return { grid, y };

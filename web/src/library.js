@@ -1,19 +1,28 @@
-// The library's C interface from JavaScript: builds the ValueArray records in
-// the module's memory, calls an export, and copies the result record out
-// before anything else can call the library again. What each export takes
-// comes with the module (its build writes it from the export manifest).
+// The library's C interface from JavaScript. compute() is what the page calls:
+// a function's ranges in and its result range out, as the record exports shape
+// them, computed by the functions on plain arrays so a range may be of any
+// length the page's memory holds. call() builds the ValueArray records in the
+// module's memory, calls a record export and copies the result record out
+// before anything else can call the library again; the page still takes the
+// eigen-solvers that way. What each export takes comes with the module (its
+// build writes it from the export manifest).
 //
 // A ValueArray is uint16 rows, uint16 columns, then rows x columns doubles,
 // row after row, all little-endian; the library says where the doubles start
 // and how many bytes a record takes (tarnex_record_bytes).
 (function (root, factory) {
-  if (typeof module === "object" && module.exports) module.exports = factory(require("./ranges.js"));
-  else root.TarnexLibrary = factory(root.TarnexRanges);
-})(typeof self !== "undefined" ? self : this, function (ranges) {
+  if (typeof module === "object" && module.exports) module.exports = factory();
+  else root.TarnexLibrary = factory();
+})(typeof self !== "undefined" ? self : this, function () {
   "use strict";
 
-  const MAX_VALUES = ranges.MAX_VALUES; // the most a result holds: its record's size is a 16-bit count
   const REASON_SIZE = 512;
+  // tarnex.h's reasons the page gives itself, for the checks it makes before an array call.
+  const REASON = { none: 0, tooFewValues: 2, outOfRange: 3, outOfMemory: 7 };
+  const NO_REASON = { code: REASON.none, text: "" };
+  // The functions the page still computes through their record exports: the
+  // eigen-solvers, until they have array forms.
+  const RECORD_ONLY = new Set(["DIAGONALIZE", "tarnex_diagonalize_accurate"]);
 
   const INTEGER_RANGES = { int16: [-32768, 32767], uint16: [0, 65535] };
 
@@ -29,11 +38,12 @@
   // An argument the library could not take: said before any call.
   class ArgumentError extends Error {}
 
-  function checkArray(array, index) {
+  // A record holds 16-bit counts; a range on the array path any number of rows and columns.
+  function checkArray(array, index, most = 65535) {
     const { rows, columns, values } = array;
     for (const [name, n] of [["rows", rows], ["columns", columns]]) {
-      if (!Number.isInteger(n) || n < 0 || n > 65535)
-        throw new ArgumentError(`argument ${index + 1}: ${name} must be a whole number from 0 to 65535, not ${n}`);
+      if (!Number.isInteger(n) || n < 0 || n > most)
+        throw new ArgumentError(`argument ${index + 1}: ${name} must be a whole number from 0 to ${most}, not ${n}`);
     }
     if (values.length !== rows * columns)
       throw new ArgumentError(`argument ${index + 1}: ${rows} x ${columns} needs ${rows * columns} values, not ${values.length}`);
@@ -91,7 +101,7 @@
     // tarnex_calcspline_many. Returns {values, bits, messages, reason, failed}:
     // on a refusal no values, reason saying why and failed 0, else failed -1.
     splineAt(knots, table, ts) {
-      const out = this.call("tarnex_calcspline_many", [knots, table, { rows: ts.length, columns: 1, values: ts }]);
+      const out = this.compute("tarnex_calcspline_many", [knots, table, { rows: ts.length, columns: 1, values: ts }]);
       if (!out.result) return { values: [], bits: [], messages: out.messages, reason: out.reason, failed: 0 };
       return { values: Array.from(out.result.values), bits: out.result.bits, messages: out.messages, reason: null, failed: -1 };
     }
@@ -107,19 +117,14 @@
       return { code, text: this.readText(buffer) };
     }
 
-    // Calls export name with args (records as {rows, columns, values}, numbers
-    // for the rest). Returns {result, messages, reason, inputs}: result is a
-    // record or null; messages the library's message boxes during the call;
-    // reason the library's {code, text} for the call (code 0 after a result),
-    // null from a library without tarnex_last_reason;
-    // inputs the records as the call left them (the diagonalizers rotate their own).
-    call(name, args) {
+    // Checks args as call() does, but with ranges of any size.
+    checkArguments(name, args, most) {
       const signature = this.signatures[name];
       if (!signature) throw new ArgumentError(`no function ${name}`);
       if (args.length !== signature.length)
         throw new ArgumentError(`${name} takes ${signature.length} arguments, not ${args.length}`);
       signature.forEach((kind, i) => {
-        if (kind === "record") checkArray(args[i], i);
+        if (kind === "record") checkArray(args[i], i, most);
         else if (kind in INTEGER_RANGES) {
           const [lo, hi] = INTEGER_RANGES[kind];
           if (!Number.isInteger(args[i]) || args[i] < lo || args[i] > hi)
@@ -128,6 +133,40 @@
           throw new ArgumentError(`argument ${i + 1} must be a number`);
         }
       });
+    }
+
+    // Export name's result for args, as call() gives it ({result, messages,
+    // reason, inputs}: the same cells, shape, refusals and reasons for every
+    // input a record takes), from the functions on plain arrays: a range may
+    // hold any number of values. The array calls show no messages, so
+    // messages is empty but for the record exports still called.
+    compute(name, args) {
+      if (RECORD_ONLY.has(name)) return this.call(name, args);
+      this.checkArguments(name, args, Number.MAX_SAFE_INTEGER);
+      const blocks = [];
+      try {
+        const out = ARRAY_FORMS[name](new Arrays(this, blocks), ...args);
+        if (out.result) out.result.bits = bitsOf(out.result.values);
+        const inputs = this.signatures[name].map((kind, i) =>
+          kind === "record" ? { rows: args[i].rows, columns: args[i].columns, bits: bitsOf(Float64Array.from(args[i].values)) } : null);
+        return { result: out.result, messages: [], reason: out.reason, inputs };
+      } catch (e) {
+        if (!(e instanceof OutOfMemory)) throw e;
+        return { result: null, messages: [], reason: { code: REASON.outOfMemory, text: e.message }, inputs: [] };
+      } finally {
+        for (const block of blocks) this.module._free(block);
+      }
+    }
+
+    // Calls export name with args (records as {rows, columns, values}, numbers
+    // for the rest). Returns {result, messages, reason, inputs}: result is a
+    // record or null; messages the library's message boxes during the call;
+    // reason the library's {code, text} for the call (code 0 after a result),
+    // null from a library without tarnex_last_reason;
+    // inputs the records as the call left them (the diagonalizers rotate their own).
+    call(name, args) {
+      const signature = this.signatures[name];
+      this.checkArguments(name, args, 65535);
 
       const m = this.module;
       const blocks = [];
@@ -161,6 +200,172 @@
     }
   }
 
+  // The page has no memory left for a call's arrays.
+  class OutOfMemory extends Error {}
+
+  // A call's doubles in the module's memory; the caller frees the blocks after the call.
+  class Arrays {
+    constructor(library, blocks) {
+      this.library = library;
+      this.m = library.module;
+      this.blocks = blocks;
+    }
+
+    alloc(count) {
+      const bytes = 8 * Math.max(count, 1);
+      const address = bytes <= 0x7fffffff ? this.m._malloc(bytes) : 0;
+      if (!address) throw new OutOfMemory(`the page has no memory for ${count} values`);
+      this.blocks.push(address);
+      return address;
+    }
+
+    // The first count of values, copied in. Memory may have grown: the heap's view is taken afresh.
+    put(values, count = values.length) {
+      const address = this.alloc(count);
+      this.m.HEAPF64.set(count === values.length ? values : values.slice(0, count), address / 8);
+      return address;
+    }
+
+    // count doubles copied out, bits and all.
+    take(address, count) {
+      return this.m.HEAPF64.slice(address / 8, address / 8 + count);
+    }
+
+    // A refusal of the array call just made, with its reason.
+    refused() {
+      return { result: null, reason: this.library.lastReason(this.blocks) };
+    }
+  }
+
+  const refuse = (code, text) => ({ result: null, reason: { code, text } });
+  const answer = (result) => ({ result, reason: NO_REASON });
+  const longerSide = (r) => Math.max(r.rows, r.columns);
+  // A record's series: its longer side, or none when it holds fewer values than that.
+  const seriesLength = (r) => (r.values.length < longerSide(r) ? 0 : longerSide(r));
+  const zeros = (rows, columns) => ({ rows, columns, values: new Float64Array(rows * columns) });
+
+  // The spline evaluations' checks of the knots and the table: a refusal, or null.
+  function refuseSpline(knots, table) {
+    const n = knots.rows;
+    if (n < 2) return refuse(REASON.tooFewValues, `knots have ${n} rows: a spline needs at least 2 knots`);
+    if (knots.values.length < n)
+      return refuse(REASON.tooFewValues, `knots are ${n} x ${knots.columns}: no values in their rows`);
+    if (table.values.length < 4 * (n - 1))
+      return refuse(REASON.tooFewValues, `the table holds ${table.values.length} values; ${n} knots need 4 x ${n - 1}`);
+    return null;
+  }
+
+  // Each record export's reading of its records, over its function on plain
+  // arrays: which values it takes, what it refuses and how it lays out the
+  // result. a is the call's Arrays; the rest are the export's arguments.
+  const ARRAY_FORMS = {
+    FREQUENCY(a, data, bins) {
+      const m = bins.rows;
+      if (m === 0) return refuse(REASON.tooFewValues, "bins hold no bound");
+      if (bins.values.length < m) return refuse(REASON.tooFewValues, "bins have no columns");
+      // The data's row count says how many values are counted.
+      const n = Math.min(data.rows, data.values.length);
+      const d = a.put(data.values, n), b = a.put(bins.values, m), counts = a.alloc(m + 1);
+      if (a.m._tarnex_frequency_array(d, n, b, m, counts, 0, 0) < 0) return a.refused();
+      const result = zeros(m + 1, bins.columns);
+      result.values.set(a.take(counts, m + 1));
+      return answer(result);
+    },
+
+    POLYCURVEFIT(a, x, y, degree) {
+      if (degree < 1) return refuse(REASON.outOfRange, `the degree must be at least 1, not ${degree}`);
+      const n = longerSide(x), D = degree;
+      if (x.values.length < n) return refuse(REASON.tooFewValues, `x is ${x.rows} x ${x.columns}: no values along one side`);
+      if (y.values.length < n) return refuse(REASON.tooFewValues, `y holds ${y.values.length} values; x gives ${n} points`);
+      const px = a.put(x.values, n), py = a.put(y.values, n);
+      const coefficients = a.alloc(D + 1), errors = a.alloc(D + 1), statistics = a.alloc(4);
+      const fitted = a.alloc(n), residuals = a.alloc(n);
+      if (a.m._tarnex_polycurvefit_array(px, py, n, D, coefficients, errors, statistics, fitted, residuals, 0, 0) < 0)
+        return a.refused();
+      // Fitted values, residuals, then c0..cD, their errors and the statistics down the third column.
+      const result = zeros(Math.max(2 * D + 6, n), 3);
+      const cells = result.values;
+      const s = a.take(statistics, 4);
+      cells[(2 * D + 5) * 3 + 2] = s[3];
+      // With too few points nothing was fitted: the other cells stay 0.
+      if (n > D + 1) {
+        for (let k = 0; k < 3; ++k) cells[(2 * D + 2 + k) * 3 + 2] = s[k];
+        const f = a.take(fitted, n), r = a.take(residuals, n);
+        const c = a.take(coefficients, D + 1), e = a.take(errors, D + 1);
+        for (let i = 0; i < n; ++i) {
+          cells[i * 3] = f[i];
+          cells[i * 3 + 1] = r[i];
+        }
+        for (let k = 0; k <= D; ++k) {
+          cells[k * 3 + 2] = c[k];
+          cells[(D + 1 + k) * 3 + 2] = e[k];
+        }
+      }
+      return answer(result);
+    },
+
+    CUBICSPLINES(a, x, y) {
+      const n = x.rows;
+      if (n < 2) return refuse(REASON.tooFewValues, `x has ${n} rows: a spline needs at least 2 points`);
+      if (x.values.length < n) return refuse(REASON.tooFewValues, `x is ${n} x ${x.columns}: no values in its rows`);
+      if (y.values.length < n) return refuse(REASON.tooFewValues, `y holds ${y.values.length} values; x gives ${n} points`);
+      const px = a.put(x.values, n), py = a.put(y.values, n), table = a.alloc(4 * (n - 1));
+      if (a.m._tarnex_cubicsplines_array(px, py, n, table, 0, 0) < 0) return a.refused();
+      return answer({ rows: n - 1, columns: 4, values: a.take(table, 4 * (n - 1)) });
+    },
+
+    CALCSPLINE(a, knots, table, t) {
+      const refusal = refuseSpline(knots, table);
+      if (refusal) return refusal;
+      const n = knots.rows;
+      const k = a.put(knots.values, n), c = a.put(table.values, 4 * (n - 1)), value = a.alloc(1);
+      if (a.m._tarnex_calcspline_array(k, n, c, t, value) < 0) return a.refused();
+      return answer({ rows: 1, columns: 1, values: a.take(value, 1) });
+    },
+
+    tarnex_calcspline_many(a, knots, table, ts) {
+      const refusal = refuseSpline(knots, table);
+      if (refusal) return refusal;
+      const n = knots.rows, count = ts.values.length;
+      const k = a.put(knots.values, n), c = a.put(table.values, 4 * (n - 1));
+      const t = a.put(ts.values), values = a.alloc(count);
+      if (a.m._tarnex_calcspline_many_array(k, n, c, t, count, values) < 0) return a.refused();
+      return answer({ rows: ts.rows, columns: ts.columns, values: a.take(values, count) });
+    },
+
+    SMOOTHSG(a, data, window, order) {
+      if (window < 1 || window > 5)
+        return refuse(REASON.outOfRange, `the window must be 1 to 5 (5 to 13 points), not ${window}`);
+      if (order > 2)
+        return refuse(REASON.outOfRange, `the order must be 0 (value), 1 (slope) or 2 (curvature), not ${order}`);
+      const n = seriesLength(data);
+      const d = a.put(data.values, n), out = a.alloc(n);
+      // A series shorter than the window gives its zeros, as the record does.
+      if (a.m._tarnex_smoothsg_array(d, n, window, order, out) < 0) return a.refused();
+      const result = zeros(data.rows, data.columns);
+      result.values.set(a.take(out, n));
+      return answer(result);
+    },
+
+    SMOOTHWEIGHTS(a, data, weights, divisor) {
+      const n = seriesLength(data), L = seriesLength(weights);
+      const d = a.put(data.values, n), w = a.put(weights.values, L), out = a.alloc(n);
+      // No weights, an even number of them or a series shorter than them give zeros, as the record does.
+      if (a.m._tarnex_smoothweights_array(d, n, w, L, divisor, out) < 0) return a.refused();
+      const result = zeros(data.rows, data.columns);
+      result.values.set(a.take(out, n));
+      return answer(result);
+    },
+  };
+
+  // The bits of each double as 16 hex digits, straight from memory.
+  function bitsOf(values) {
+    const words = new Uint32Array(values.buffer, values.byteOffset, 2 * values.length);
+    const hex = new Array(values.length);
+    for (let i = 0; i < values.length; ++i) hex[i] = word(words[2 * i + 1]) + word(words[2 * i]);
+    return hex;
+  }
+
   function word(n) {
     return n.toString(16).padStart(8, "0");
   }
@@ -184,5 +389,5 @@
     return view.getFloat64(0);
   }
 
-  return { load, Library, ArgumentError, MAX_VALUES, bits, fromBits, isNaNBits };
+  return { load, Library, ArgumentError, bits, fromBits, isNaNBits };
 });

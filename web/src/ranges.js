@@ -7,9 +7,6 @@
 })(typeof self !== "undefined" ? self : this, function () {
   "use strict";
 
-  // The most values a record holds: its size, 4 + 8 values bytes, is a 16-bit
-  // count (TARNEX_MAX_VALUES in tarnex.h, which a test holds this to).
-  const MAX_VALUES = Math.floor((0xffff - 4) / 8);
   const NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)(e[+-]?\d+)?$/i;
   const SPECIAL = { inf: Infinity, infinity: Infinity, nan: NaN };
 
@@ -102,10 +99,7 @@
         if (cell.includes(",")) decimalComma = true;
         values.push(value);
       });
-      if (values.length > MAX_VALUES)
-        throw new RangeTextError(`${name} holds more than ${MAX_VALUES} values, the most a range can hold`);
     });
-    if (lines.length > 65535) throw new RangeTextError(`${name} has more than 65535 rows`);
     return { rows: lines.length, columns, values, separator: SEPARATOR_NAMES[separator], decimalComma };
   }
 
@@ -207,5 +201,5 @@
     return out;
   }
 
-  return { parseRange, parseScalar, parseInteger, formatNumber, formatLabel, formatRange, RangeTextError, MAX_VALUES };
+  return { parseRange, parseScalar, parseInteger, formatNumber, formatLabel, formatRange, RangeTextError };
 });

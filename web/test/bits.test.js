@@ -1,5 +1,6 @@
 // Every call of the case table through the page's WebAssembly build, in Node,
-// against the native library: the same bits in every cell, the same messages,
+// as the page computes it (the functions on plain arrays), against the native
+// library's record exports: the same bits in every cell, the same messages,
 // the same refusals and reasons, and the records left as the native call leaves them.
 "use strict";
 const test = require("node:test");
@@ -20,7 +21,7 @@ test("the web build gives the native library's bits", async () => {
   const library = await load(require(path.join(web, "tarnex-wasm.js")));
   let cells = 0;
   cases.forEach((c, i) => {
-    const got = library.call(c.fn, c.args);
+    const got = library.compute(c.fn, c.args);
     const want = expected[i];
     assert.deepEqual(got.messages, want.messages, `${c.label}: messages`);
     assert.deepEqual(got.reason, want.reason, `${c.label}: reason`);
@@ -37,21 +38,27 @@ test("the web build gives the native library's bits", async () => {
 
 const golden = process.env.TARNEX_GOLDEN || path.join(root, "tests", "golden", "golden.txt");
 
-test("the golden table, through the web build", { skip: !fs.existsSync(golden) && "this tree has no golden table" }, async (t) => {
+test("the golden table, through the web build as the page computes it", { skip: !fs.existsSync(golden) && "this tree has no golden table" }, async (t) => {
   const library = await load(require(path.join(web, "tarnex-wasm.js")));
   const cases = readGolden(golden);
   // The C types the table's integers are passed as.
   const int16 = (n) => ((n + 32768) & 0xffff) - 32768;
   const uint16 = (n) => n & 0xffff;
-  let cells = 0, nanBits = 0;
+  const TOO_LARGE = 4; // TARNEX_REASON_TOO_LARGE
+  let cells = 0, nanBits = 0, unlimited = 0;
   for (const c of cases) {
     const label = `${c.fn} "${c.name}" (line ${c.line})`;
     const args = c.args.map((a, i) => {
       const kind = signatures[c.fn][i];
       return kind === "int16" ? int16(a) : kind === "uint16" ? uint16(a) : a;
     });
-    const got = library.call(c.fn, args);
+    const got = library.compute(c.fn, args);
     assert.deepEqual(got.messages, c.expected.boxes.map((b) => b.slice(5)), `${label}: boxes`);
+    // The record's size limits are gone from the page: a case the record refused for them alone gets a result.
+    if (!c.expected.result && got.result && library.call(c.fn, args).reason.code === TOO_LARGE) {
+      ++unlimited;
+      continue;
+    }
     assert.deepEqual(shape(got.result), shape(c.expected.result), `${label}: result`);
     if (c.expected.after) assert.deepEqual(shape(got.inputs[0]), shape(c.expected.after), `${label}: matrix after the call`);
     if (got.result) {
@@ -59,6 +66,54 @@ test("the golden table, through the web build", { skip: !fs.existsSync(golden) &
       nanBits += got.result.bits.filter((b, i) => isNaNBits(b) && b !== c.expected.result.bits[i]).length;
     }
   }
-  t.diagnostic(`${cases.length} cases, ${cells} cells; ${nanBits} NaN cells with other bits than the table's`);
+  t.diagnostic(`${cases.length} cases, ${cells} cells; ${nanBits} NaN cells with other bits than the table's; ` +
+    `${unlimited} past a record's size, answered`);
   assert.ok(cases.length > 100 && cells > 10000);
+});
+
+// Past the record's limits the page runs the same algorithm: held to the record
+// exports on pieces a record takes.
+test("a range longer than a record holds: the record's bits on its pieces", async () => {
+  const library = await load(require(path.join(web, "tarnex-wasm.js")));
+  let state = 12345;
+  const next = () => ((state = (Math.imul(state, 1103515245) + 12345) >>> 0) / 2 ** 32);
+  const n = 100000;
+  const data = Array.from({ length: n }, (_, i) => Math.sin(i / 300) + next() - 0.5);
+  const column = (values) => ({ rows: values.length, columns: 1, values });
+  const bounds = column([-1, -0.5, 0, 0.25, 0.5, 1]);
+
+  // FREQUENCY: the sum of the counts of 8191-value pieces.
+  const whole = library.compute("FREQUENCY", [column(data), bounds]);
+  assert.equal(whole.reason.code, 0);
+  const sums = new Array(7).fill(0);
+  for (let at = 0; at < n; at += 8191) {
+    const piece = library.call("FREQUENCY", [column(data.slice(at, at + 8191)), bounds]);
+    piece.result.values.forEach((v, i) => (sums[i] += v));
+  }
+  assert.deepEqual(Array.from(whole.result.values), sums);
+
+  // SMOOTHSG and SMOOTHWEIGHTS: every point away from a piece's ends as a record of the piece gives it.
+  const weights = column([1, -2, 4, 9, 4, -2, 1]);
+  const long = {
+    sg: library.compute("SMOOTHSG", [column(data), 5, 1]).result.bits,
+    w: library.compute("SMOOTHWEIGHTS", [column(data), weights, 15]).result.bits,
+  };
+  assert.equal(long.sg.length, n);
+  for (const at of [0, 8000, 50000, n - 8191]) {
+    const piece = column(data.slice(at, at + 8191));
+    const sg = library.call("SMOOTHSG", [piece, 5, 1]).result.bits;
+    const w = library.call("SMOOTHWEIGHTS", [piece, weights, 15]).result.bits;
+    for (let i = 6; i < 8191 - 6; ++i) {
+      assert.equal(long.sg[at + i], sg[i], `SMOOTHSG at ${at + i}`);
+      assert.equal(long.w[at + i], w[i], `SMOOTHWEIGHTS at ${at + i}`);
+    }
+  }
+
+  // CALCSPLINE at 20 000 t on a spline the record takes, against one record call a t.
+  const knots = column(Array.from({ length: 300 }, (_, i) => i + next()));
+  const table = library.compute("CUBICSPLINES", [knots, column(knots.values.map(Math.cos))]).result;
+  const ts = Array.from({ length: 20000 }, () => -5 + 310 * next());
+  const many = library.splineAt(knots, table, ts);
+  for (let i = 0; i < ts.length; i += 97)
+    assert.equal(many.bits[i], library.call("CALCSPLINE", [knots, table, ts[i]]).result.bits[0], `t = ${ts[i]}`);
 });

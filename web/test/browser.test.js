@@ -197,6 +197,27 @@ test("refusals and unreadable input are said in words, with no table", async () 
   }
 });
 
+test("100 000 pasted values, past what a record holds, give the whole smoothed series", async () => {
+  const n = 100000;
+  const values = Array.from({ length: n }, (_, i) => Math.round(1e6 * (Math.sin(i / 500) + ((i * 7919) % 101) / 500)) / 1e6);
+  await fill({ fn: "SMOOTHSG", a: values.join("\r\n") + "\r\n", scalars: { window: "4", order: "0" } });
+  assert.equal(await page.$eval("#range-a-info", (el) => el.textContent), `${n} × 1`);
+  await run("click");
+  await page.waitForFunction(() => !document.getElementById("result-section").hidden, { timeout: 60000 });
+  assert.equal(await page.$eval("#messages", (el) => el.textContent), "");
+  assert.equal(await page.$eval("#result-shape", (el) => el.textContent), `(${n} × 1)`);
+  // Read inside the page: puppeteer's $$eval holds a handle a cell, too many for 100 000.
+  const cells = await page.evaluate(() => Array.from(document.querySelectorAll("#result td"), (td) => td.dataset.bits));
+  assert.equal(cells.length, n);
+  // Each point, away from a piece's ends, is what the native record export gives on an 8191-value piece around it.
+  const pieces = [0, 45000, n - 8191];
+  const native = runNative(pieces.map((at) => ({ fn: "SMOOTHSG", args: [record(values.slice(at, at + 8191).join("\n")), 4, 0] })));
+  pieces.forEach((at, k) => {
+    const from = at === 0 ? 0 : 5, to = at === n - 8191 ? 8191 : 8191 - 5;
+    assert.deepEqual(cells.slice(at + from, at + to), native[k].result.bits.slice(from, to), `the piece at ${at}`);
+  });
+});
+
 test("the copy button puts the tab-separated result on the clipboard", async () => {
   const context = browser.defaultBrowserContext();
   await context.overridePermissions(page.url(), ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);

@@ -2,15 +2,9 @@
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const fs = require("node:fs");
 const path = require("node:path");
 const { execFileSync } = require("node:child_process");
-const { parseRange, parseScalar, parseInteger, formatNumber, formatRange, MAX_VALUES } = require("../src/ranges.js");
-
-test("the page's value limit is the C interface's", () => {
-  const header = fs.readFileSync(path.join(__dirname, "..", "..", "include", "tarnex.h"), "utf8");
-  assert.equal(MAX_VALUES, Number(/#define TARNEX_MAX_VALUES (\d+)/.exec(header)[1]));
-});
+const { parseRange, parseScalar, parseInteger, formatNumber, formatRange } = require("../src/ranges.js");
 
 test("ranges read from every way a spreadsheet or a CSV file gives them", () => {
   const cases = [
@@ -30,6 +24,9 @@ test("ranges read from every way a spreadsheet or a CSV file gives them", () => 
     ["0.1\n0.30000000000000004\n5e-324\n1.7976931348623157e308\n", "auto", 4, 1,
       [0.1, 0.30000000000000004, 5e-324, 1.7976931348623157e308]],
   ];
+  // Past a record's 8191 values and 65535 rows: a range is as long as it is pasted.
+  const long = Array.from({ length: 70000 }, (_, i) => i / 8);
+  cases.push([long.join("\n"), "auto", 70000, 1, long]);
   for (const [text, decimal, rows, columns, values] of cases) {
     const r = parseRange(text, "Range", decimal);
     assert.deepEqual({ rows: r.rows, columns: r.columns, values: r.values }, { rows, columns, values }, JSON.stringify(text));
@@ -45,7 +42,6 @@ test("what cannot be read is said with the range, row and column", () => {
     ["1\nabc\n", "auto", 'Data, row 2, column 1: "abc" is not a number'],
     ["1e999\n", "auto", 'Data, row 1, column 1: "1e999" is out of the range of a double'],
     ["1.5\n", "comma", 'Data, row 1, column 1: "1.5" is not a number'],
-    [Array(8192).fill("1").join("\n"), "auto", "Data holds more than 8191 values, the most a range can hold"],
   ];
   for (const [text, decimal, message] of cases) {
     assert.throws(() => parseRange(text, "Data", decimal), { message }, JSON.stringify(text));
