@@ -5,7 +5,7 @@ namespace tarnex::cli {
 namespace {
 
 // The eigenvalues, then each eigenvector under its value.
-void PrintSummary(const ResultView& r, const CsvOptions& csv) {
+void PrintSummary(const Grid& r, const CsvOptions& csv) {
     const std::size_t n = r.columns;
     std::string out = "eigenvalues (largest first)\n";
     for (std::size_t k = 0; k < n; ++k) out += "  " + std::to_string(k + 1) + "  " + FormatNumber(r.at(n, k), csv) + "\n";
@@ -14,6 +14,17 @@ void PrintSummary(const ResultView& r, const CsvOptions& csv) {
         for (std::size_t i = 0; i < n; ++i) out += "  " + FormatNumber(r.at(i, k), csv) + "\n";
     }
     WriteOut(out);
+}
+
+// The eigenvectors over the eigenvalues, n + 1 rows of n; false when the library gave none (its
+// reason stands). On the record exports until the eigen-solver's array form is here: then only
+// this changes.
+bool Diagonalize(const Range& matrix, bool accurate, Grid& result) {
+    ValueArrayBuffer record(matrix, matrix.name);
+    const ValueArray* out = accurate ? tarnex_diagonalize_accurate(record.get()) : DIAGONALIZE(record.get());
+    if (out == nullptr) return false;
+    result = ViewResult(out);
+    return true;
 }
 
 }  // namespace
@@ -55,14 +66,13 @@ void AddDiagonalizeCommand(CLI::App& app, CommandList& commands) {
         "  tarnex diagonalize --accurate --summary correlations.csv");
     commands.push_back({command, [args] {
                             PlotFile plot(args->plot);
-                            ValueArrayBuffer matrix = ReadArray(args->matrix, args->csv);
-                            const ValueArray* result = args->accurate ? tarnex_diagonalize_accurate(matrix.get())
-                                                                      : DIAGONALIZE(matrix.get());
-                            if (result == nullptr) return ReportNoResult("diagonalize");
+                            const Range matrix = ReadInput(args->matrix, args->csv);
+                            Grid result;
+                            if (!Diagonalize(matrix, args->accurate, result)) return ReportNoResult("diagonalize");
                             if (args->summary)
-                                PrintSummary(ViewResult(result), args->csv);
+                                PrintSummary(result, args->csv);
                             else
-                                PrintResult(result, "diagonalize", args->csv);
+                                PrintResult(result, args->csv);
                             if (plot) PlotDiagonalize(plot, result);
                             return kExitResult;
                         }});

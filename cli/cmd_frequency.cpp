@@ -1,7 +1,34 @@
+#include <new>
+
 #include "common.h"
 #include "plot.h"
 
 namespace tarnex::cli {
+namespace {
+
+// The counts of the data's first rows values against the bins' first rows values, as
+// rows + 1 by the bins' columns; empty when the library gave none (its reason stands).
+Grid Count(const Range& data, const Range& bins) {
+    Grid counts;
+    if (bins.columns > 1) {
+        // Bounds in several columns have no array form: the record's counts, within its limits.
+        ValueArrayBuffer d(data, data.name), b(bins, bins.name);
+        if (const ValueArray* result = FREQUENCY(d.get(), b.get())) counts = ViewResult(result);
+        return counts;
+    }
+    const std::size_t m = bins.rows;
+    std::vector<double> values(m + 1);
+    const tarnex_status status =
+        tarnex_frequency_array(data.values.data(), data.rows, bins.values.data(), m, values.data(), nullptr, 0);
+    if (status == TARNEX_ERROR_NO_MEMORY) throw std::bad_alloc();
+    if (status < 0) return counts;
+    counts.rows = m + 1;
+    counts.columns = 1;
+    counts.values = std::move(values);
+    return counts;
+}
+
+}  // namespace
 
 void AddFrequencyCommand(CLI::App& app, CommandList& commands) {
     struct Args {
@@ -26,13 +53,14 @@ void AddFrequencyCommand(CLI::App& app, CommandList& commands) {
         "  tarnex frequency measurements.csv:weight bins.csv");
     commands.push_back({command, [args] {
                             PlotFile plot(args->plot);
-                            Input data = ReadInput(args->data, args->csv);
-                            NoteSeries(data, data.range.rows);
-                            ValueArrayBuffer bins = ReadArray(args->bins, args->csv);
-                            const ValueArray* result = FREQUENCY(data.array.get(), bins.get());
-                            const int status = PrintResult(result, "frequency", args->csv);
-                            if (status == kExitResult && plot) PlotFrequency(plot, data.array.get(), bins.get(), result);
-                            return status;
+                            const Range data = ReadInput(args->data, args->csv);
+                            NoteSeries(data, data.rows);
+                            const Range bins = ReadInput(args->bins, args->csv);
+                            const Grid counts = Count(data, bins);
+                            if (counts.values.empty()) return ReportNoResult("frequency");
+                            PrintResult(counts, args->csv);
+                            if (plot) PlotFrequency(plot, data, bins, counts);
+                            return kExitResult;
                         }});
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -12,7 +13,7 @@ constexpr const char* kSingularMeaning =
     "(x in km instead of m can set it while the coefficients are sound); judge the fit by its standard errors";
 
 // A labelled table of the fit: coefficients with their standard errors and t values, then the statistics.
-void PrintSummary(const ResultView& r, std::size_t n, std::size_t degree, const CsvOptions& csv) {
+void PrintSummary(const Grid& r, std::size_t n, std::size_t degree, const CsvOptions& csv) {
     const std::size_t D = degree;
     const char sep = OutputDelimiter(csv);
     auto row = [&](std::initializer_list<std::string> cells) {
@@ -47,6 +48,40 @@ void PrintSummary(const ResultView& r, std::size_t n, std::size_t degree, const 
         fit = std::string("flagged singular: ") + kSingularMeaning;
     out += row({"fit", fit});
     WriteOut(out);
+}
+
+// The fit of the first n = x.length() points in the three columns the tool prints: the fitted
+// values and the residuals in rows 0 to n-1, then the coefficients, their errors and the
+// statistics down the third column, every other cell 0. Returns the array call's status.
+tarnex_status Fit(const Grid& x, const Grid& y, int degree, Grid& grid) {
+    const std::size_t n = x.length(), D = static_cast<std::size_t>(degree);
+    std::vector<double> coefficients(D + 1), errors(D + 1), statistics(TARNEX_ARRAY_FIT_STATISTICS), fitted(n),
+        residuals(n);
+    const tarnex_status status =
+        tarnex_polycurvefit_array(x.values.data(), y.values.data(), n, degree, coefficients.data(), errors.data(),
+                                  statistics.data(), fitted.data(), residuals.data(), nullptr, 0);
+    if (status < 0) return status;
+    grid.rows = std::max(2 * D + 6, n);
+    grid.columns = TARNEX_FIT_COLUMNS;
+    grid.values.assign(grid.rows * grid.columns, 0.0);
+    auto cell = [&grid](std::size_t row, std::size_t column) -> double& {
+        return grid.values[row * TARNEX_FIT_COLUMNS + column];
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        cell(i, TARNEX_FIT_FITTED_COLUMN) = fitted[i];
+        cell(i, TARNEX_FIT_RESIDUAL_COLUMN) = residuals[i];
+    }
+    const auto d = static_cast<std::uint32_t>(D);
+    const std::size_t column = TARNEX_FIT_STATISTICS_COLUMN;
+    for (std::uint32_t k = 0; k <= d; ++k) {
+        cell(tarnex_fit_coefficient_row(d, k), column) = coefficients[k];
+        cell(tarnex_fit_error_row(d, k), column) = errors[k];
+    }
+    cell(tarnex_fit_std_error_row(d), column) = statistics[TARNEX_ARRAY_FIT_STD_ERROR];
+    cell(tarnex_fit_r_squared_row(d), column) = statistics[TARNEX_ARRAY_FIT_R_SQUARED];
+    cell(tarnex_fit_correlation_row(d), column) = statistics[TARNEX_ARRAY_FIT_CORRELATION];
+    cell(tarnex_fit_singular_row(d), column) = statistics[TARNEX_ARRAY_FIT_SINGULAR];
+    return status;
 }
 
 }  // namespace
@@ -90,9 +125,9 @@ void AddPolyCurveFitCommand(CLI::App& app, CommandList& commands) {
         "                                below 1e-07), else 0\n"
         "Every other cell is 0. n is the longer side of X; a larger X range uses its first n\n"
         "values in row order, and Y gives its first n values in row order whatever its shape.\n"
-        "No result (status 1) when Y holds fewer than n values or the fit needs more than " +
-        std::to_string(TARNEX_MAX_VALUES) +
-        "\nvalues (n (D + 1), or the result's 3 max(2D + 6, n)).\n\n"
+        "No result (status 1) when Y holds fewer than n values, or for a degree above " +
+        std::to_string(TARNEX_ARRAY_MAX_DEGREE) +
+        "\nwith more than D + 1 points (the fit's time grows as D^3).\n\n"
         "The singular flag compares the normal matrix's determinant with an absolute 1e-07, so\n"
         "it depends on the units of x: the same data with x scaled by 1e-3 gives the same sound\n"
         "coefficients and the flag 1, and large x can hide a nearly singular fit. Judge a fit by\n"
@@ -102,16 +137,19 @@ void AddPolyCurveFitCommand(CLI::App& app, CommandList& commands) {
         "  tarnex polycurvefit --summary data.csv:time data.csv:height -d 2");
     commands.push_back({command, [args] {
                             PlotFile plot(args->plot);
-                            Input x = ReadInput(args->x, args->csv);
+                            const Range x = ReadInput(args->x, args->csv);
                             NoteSeries(x, x.length());
-                            Input y = ReadInput(args->y, args->csv);
+                            const Range y = ReadInput(args->y, args->csv);
                             NoteSeries(y, x.length());
                             const std::size_t n = x.length(), D = static_cast<std::size_t>(args->degree);
-                            const ValueArray* result =
-                                POLYCURVEFIT(x.array.get(), y.array.get(), static_cast<std::int16_t>(args->degree));
-                            if (result == nullptr) return ReportNoResult("polycurvefit");
-                            const ResultView view = ViewResult(result);
-                            if (view.at(tarnex_fit_singular_row(static_cast<std::uint32_t>(D)),
+                            if (y.values.size() < n)
+                                return ReportNoResult("polycurvefit", "y holds " + std::to_string(y.values.size()) +
+                                                                          " values; x gives " + std::to_string(n) +
+                                                                          " points");
+                            Grid grid;
+                            const tarnex_status status = Fit(x, y, static_cast<int>(D), grid);
+                            if (status < 0) return ReportRefusal(status, "polycurvefit");
+                            if (grid.at(tarnex_fit_singular_row(static_cast<std::uint32_t>(D)),
                                         TARNEX_FIT_STATISTICS_COLUMN) != 0) {
                                 if (n <= D + 1)
                                     Warn(std::to_string(n) + " points are too few for degree " + std::to_string(D) +
@@ -121,12 +159,10 @@ void AddPolyCurveFitCommand(CLI::App& app, CommandList& commands) {
                                     Warn(std::string("the fit is flagged singular: ") + kSingularMeaning);
                             }
                             if (args->summary)
-                                PrintSummary(view, n, D, args->csv);
+                                PrintSummary(grid, n, D, args->csv);
                             else
-                                PrintResult(result, "polycurvefit", args->csv);
-                            if (plot)
-                                PlotPolyCurveFit(plot, x.array.get(), y.array.get(), result,
-                                                 static_cast<std::int16_t>(args->degree));
+                                PrintResult(grid, args->csv);
+                            if (plot) PlotPolyCurveFit(plot, x, y, grid, static_cast<int>(D));
                             return kExitResult;
                         }});
 }

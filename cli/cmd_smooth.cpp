@@ -4,6 +4,15 @@
 namespace tarnex::cli {
 namespace {
 
+// Zeros in data's shape: the filter writes the series, its first length() values; the rest stay 0.
+Grid ShapedAs(const Grid& data) {
+    Grid result;
+    result.rows = data.rows;
+    result.columns = data.columns;
+    result.values.assign(data.values.size(), 0.0);
+    return result;
+}
+
 void AddSmoothSgCommand(CLI::App& app, CommandList& commands) {
     struct Args {
         std::string data, plot;
@@ -50,20 +59,21 @@ void AddSmoothSgCommand(CLI::App& app, CommandList& commands) {
                             if (args->points % 2 == 0 && args->points != 0)
                                 throw InputError("--points " + std::to_string(args->points) +
                                                  " is not 5, 7, 9, 11 or 13");
-                            Input data = ReadInput(args->data, args->csv);
+                            const Range data = ReadInput(args->data, args->csv);
                             NoteSeries(data, data.length());
-                            const long window = args->points != 0 ? (args->points - 3) / 2 : args->window;
-                            const std::size_t points = tarnex_smoothsg_points(static_cast<std::uint16_t>(window));
-                            if (data.length() < points)
+                            const int window = static_cast<int>(args->points != 0 ? (args->points - 3) / 2 : args->window);
+                            const int order = static_cast<int>(args->order);
+                            Grid result = ShapedAs(data);
+                            const tarnex_status status =
+                                tarnex_smoothsg_array(data.values.data(), data.length(), window, order, result.values.data());
+                            if (status < 0) return ReportRefusal(status, "smoothsg");
+                            if (status == TARNEX_DEGENERATE)
                                 Warn("the series has " + std::to_string(data.length()) + " values, fewer than the " +
-                                     std::to_string(points) + " points of the window: the result is all zeros");
-                            const ValueArray* result = SMOOTHSG(data.array.get(), static_cast<std::uint16_t>(window),
-                                                                static_cast<std::uint16_t>(args->order));
-                            const int status = PrintResult(result, "smoothsg", args->csv);
-                            if (status == kExitResult && plot)
-                                PlotSmoothSg(plot, data.array.get(), result, static_cast<std::uint16_t>(window),
-                                             static_cast<std::uint16_t>(args->order));
-                            return status;
+                                     std::to_string(tarnex_smoothsg_points(static_cast<std::uint16_t>(window))) +
+                                     " points of the window: the result is all zeros");
+                            PrintResult(result, args->csv);
+                            if (plot) PlotSmoothSg(plot, data, result, window, order);
+                            return kExitResult;
                         }});
 }
 
@@ -93,21 +103,25 @@ void AddSmoothWeightsCommand(CLI::App& app, CommandList& commands) {
     commands.push_back({command, [args] {
                             PlotFile plot(args->plot);
                             const double divisor = ParseNumber(args->divisor, "--divisor");
-                            Input data = ReadInput(args->data, args->csv);
+                            const Range data = ReadInput(args->data, args->csv);
                             NoteSeries(data, data.length());
-                            Input weights = ReadInput(args->weights, args->csv);
+                            const Range weights = ReadInput(args->weights, args->csv);
                             const std::size_t L = weights.length();
-                            if (L % 2 == 0)
-                                Warn(std::to_string(L) + " weights, an even number: the result is all zeros");
-                            else if (data.length() < L)
-                                Warn("the series has " + std::to_string(data.length()) + " values, fewer than the " +
-                                     std::to_string(L) + " weights: the result is all zeros");
+                            Grid result = ShapedAs(data);
+                            const tarnex_status status = tarnex_smoothweights_array(
+                                data.values.data(), data.length(), weights.values.data(), L, divisor, result.values.data());
+                            if (status < 0) return ReportRefusal(status, "smoothweights");
+                            if (status == TARNEX_DEGENERATE) {
+                                if (L % 2 == 0)
+                                    Warn(std::to_string(L) + " weights, an even number: the result is all zeros");
+                                else
+                                    Warn("the series has " + std::to_string(data.length()) + " values, fewer than the " +
+                                         std::to_string(L) + " weights: the result is all zeros");
+                            }
                             if (divisor == 0) Warn("--divisor is 0: the result is infinities or nan");
-                            const ValueArray* result = SMOOTHWEIGHTS(data.array.get(), weights.array.get(), &divisor);
-                            const int status = PrintResult(result, "smoothweights", args->csv);
-                            if (status == kExitResult && plot)
-                                PlotSmoothWeights(plot, data.array.get(), result, divisor);
-                            return status;
+                            PrintResult(result, args->csv);
+                            if (plot) PlotSmoothWeights(plot, data, result, divisor);
+                            return kExitResult;
                         }});
 }
 

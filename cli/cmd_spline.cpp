@@ -10,19 +10,18 @@ namespace {
 
 // The abscissas of --at-file: one column, every row a value.
 std::vector<double> ReadAbscissas(const std::string& path, const CsvOptions& options) {
-    Input input = ReadInput(path, options);
-    if (input.range.columns != 1)
-        throw InputError(input.range.name + ": the abscissas must be one column, not " +
-                         std::to_string(input.range.columns));
-    return input.range.values;
+    Range input = ReadInput(path, options);
+    if (input.columns != 1)
+        throw InputError(input.name + ": the abscissas must be one column, not " + std::to_string(input.columns));
+    return std::move(input.values);
 }
 
 // The knots the library reads: the first rows values, row after row. Warns where they do not increase.
-std::vector<double> Knots(const Input& x) {
-    std::vector<double> knots(x.range.values.begin(), x.range.values.begin() + x.range.rows);
+std::vector<double> Knots(const Range& x) {
+    std::vector<double> knots(x.values.begin(), x.values.begin() + static_cast<std::ptrdiff_t>(x.rows));
     for (std::size_t i = 1; i < knots.size(); ++i) {
         if (!(knots[i] > knots[i - 1])) {
-            Warn(x.range.name + ": the knots do not increase (knot " + std::to_string(i + 1) + ", " +
+            Warn(x.name + ": the knots do not increase (knot " + std::to_string(i + 1) + ", " +
                  FormatNumber(knots[i]) + ", follows " + FormatNumber(knots[i - 1]) +
                  "): the table is not a spline through the points");
             break;
@@ -48,23 +47,37 @@ void AddCubicSplinesCommand(CLI::App& app, CommandList& commands) {
     command->footer(
         "Prints one row a,b,c,d per interval [x(i), x(i+1)]: the cubic there is\n"
         "a + b*u + c*u^2 + d*u^3 with u = x - x(i). The curvature is 0 at both ends.\n"
-        "The number of points is the row count of X: 2 to 2047. Knots that do not increase get\n"
+        "The number of points is the row count of X, 2 or more. Knots that do not increase get\n"
         "a warning: the table is then no spline through the points.\n\n"
         "Examples:\n"
         "  tarnex cubicsplines examples/spline/x.csv examples/spline/y.csv > table.csv\n"
         "  tarnex cubicsplines --header points.csv:x points.csv:y");
     commands.push_back({command, [args] {
                             PlotFile plot(args->plot);
-                            Input x = ReadInput(args->x, args->csv);
-                            NoteSeries(x, x.range.rows);
-                            Input y = ReadInput(args->y, args->csv);
-                            NoteSeries(y, x.range.rows);
+                            const Range x = ReadInput(args->x, args->csv);
+                            NoteSeries(x, x.rows);
+                            const Range y = ReadInput(args->y, args->csv);
+                            NoteSeries(y, x.rows);
                             Knots(x);
-                            const ValueArray* result = CUBICSPLINES(x.array.get(), y.array.get());
-                            const int status = PrintResult(result, "cubicsplines", args->csv);
-                            if (status == kExitResult && plot)
-                                PlotSpline(plot, x.array.get(), result, {}, {}, "cubicsplines: natural cubic spline");
-                            return status;
+                            const std::size_t n = x.rows;
+                            // The function's own refusals, in the words the tool has always given.
+                            if (n < 2)
+                                return ReportNoResult("cubicsplines", "x has " + std::to_string(n) +
+                                                                          " rows: a spline needs at least 2 points");
+                            if (y.values.size() < n)
+                                return ReportNoResult("cubicsplines", "y holds " + std::to_string(y.values.size()) +
+                                                                          " values; x gives " + std::to_string(n) +
+                                                                          " points");
+                            Grid table;
+                            table.rows = n - 1;
+                            table.columns = 4;
+                            table.values.resize(4 * (n - 1));
+                            const tarnex_status status = tarnex_cubicsplines_array(
+                                x.values.data(), y.values.data(), n, table.values.data(), nullptr, 0);
+                            if (status < 0) return ReportRefusal(status, "cubicsplines");
+                            PrintResult(table, args->csv);
+                            if (plot) PlotSpline(plot, x, table, {}, {}, "cubicsplines: natural cubic spline");
+                            return kExitResult;
                         }});
 }
 
@@ -102,8 +115,8 @@ void AddCalcSplineCommand(CLI::App& app, CommandList& commands) {
                             std::vector<double> at;
                             for (const std::string& text : args->at) at.push_back(ParseNumber(text, "--at"));
                             if (atFile->count() > 0) at = ReadAbscissas(args->atFile, args->csv);
-                            Input knots = ReadInput(args->knots, args->csv);
-                            ValueArrayBuffer table = ReadArray(args->table, args->csv);
+                            const Range knots = ReadInput(args->knots, args->csv);
+                            const Range table = ReadInput(args->table, args->csv);
                             const std::vector<double> k = Knots(knots);
                             if (k.size() >= 2) {
                                 std::size_t outside = 0;
@@ -117,29 +130,27 @@ void AddCalcSplineCommand(CLI::App& app, CommandList& commands) {
                                          FormatNumber(k.back()) + " (the first: " + FormatNumber(first) +
                                          "): evaluated on the last interval's cubic");
                             }
-                            // One call per record's worth of abscissas; each result is valid until the next call.
-                            std::string out;
-                            out.reserve(at.size() * 25);
-                            std::vector<double> values;
-                            values.reserve(at.size());
-                            for (std::size_t first = 0; first < at.size(); first += TARNEX_MAX_VALUES) {
-                                const std::size_t count = std::min<std::size_t>(TARNEX_MAX_VALUES, at.size() - first);
-                                ValueArrayBuffer ts(static_cast<std::uint16_t>(count), 1,
-                                                    std::vector<double>(at.begin() + first, at.begin() + first + count));
-                                const ValueArray* result =
-                                    tarnex_calcspline_many(knots.array.get(), table.get(), ts.get());
-                                if (result == nullptr) return ReportNoResult("calcspline");
-                                const ResultView view = ViewResult(result);
-                                for (std::size_t i = 0; i < count; ++i) {
-                                    const double value = view.values[i];
-                                    AppendNumber(out, value, args->csv);
-                                    out += '\n';
-                                    values.push_back(value);
-                                }
-                            }
-                            WriteOut(out);
+                            // The function's own refusals, in the words the tool has always given.
+                            if (k.size() < 2)
+                                return ReportNoResult("calcspline", "knots have " + std::to_string(k.size()) +
+                                                                        " rows: a spline needs at least 2 knots");
+                            const std::size_t m = k.size() - 1;
+                            if (table.values.size() < 4 * m)
+                                return ReportNoResult("calcspline", "the table holds " +
+                                                                        std::to_string(table.values.size()) + " values; " +
+                                                                        std::to_string(k.size()) + " knots need 4 x " +
+                                                                        std::to_string(m));
+                            std::vector<double> values(at.size());
+                            const tarnex_status status = tarnex_calcspline_many_array(
+                                k.data(), k.size(), table.values.data(), at.data(), at.size(), values.data());
+                            if (status < 0) return ReportRefusal(status, "calcspline");
+                            Grid printed;
+                            printed.rows = values.size();
+                            printed.columns = 1;
+                            printed.values = std::move(values);
+                            PrintResult(printed, args->csv);
                             if (plot)
-                                PlotSpline(plot, knots.array.get(), table.get(), at, values,
+                                PlotSpline(plot, knots, table, at, printed.values,
                                            "calcspline: the spline at " + std::to_string(at.size()) +
                                                (at.size() == 1 ? " abscissa" : " abscissas"));
                             return kExitResult;

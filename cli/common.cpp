@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace tarnex::cli {
 namespace {
@@ -106,21 +107,15 @@ void Warn(const std::string& text) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-Input ReadInput(const std::string& argument, const CsvOptions& options) {
+Range ReadInput(const std::string& argument, const CsvOptions& options) {
     Range range = ReadRange(argument, options);
     for (const std::string& warning : range.warnings) Warn(warning);
     if (!range.firstNonFinite.empty())
         Warn(range.firstNonFinite + " is not a finite number: the results that depend on it are not either");
-    ValueArrayBuffer array(range);
-    return Input{std::move(range), std::move(array)};
+    return range;
 }
 
-ValueArrayBuffer ReadArray(const std::string& argument, const CsvOptions& options) {
-    return ReadInput(argument, options).array;
-}
-
-void NoteSeries(const Input& input, std::size_t used) {
-    const Range& r = input.range;
+void NoteSeries(const Range& r, std::size_t used) {
     if (r.rows < 2 || r.columns < 2) return;
     Warn(r.name + " has " + std::to_string(r.columns) + " columns: the library reads it as one series of " +
          std::to_string(used) + " values taken row after row; pick one column as " + r.name + ":N or " +
@@ -185,25 +180,42 @@ std::string NoResultReason() {
     return reason;
 }
 
-int ReportNoResult(const std::string& command) {
-    std::string reason = NoResultReason();
-    if (reason.empty()) reason = "the library gave no reason";
+const char* const kOutOfMemory =
+    "out of memory: the ranges and the result need more memory than this process may use";
+
+int ReportNoResult(const std::string& command, const std::string& reason) {
     const std::string line = "tarnex: " + command + ": no result: " + reason + '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
     return kExitNoResult;
 }
 
+int ReportNoResult(const std::string& command) {
+    std::string reason = NoResultReason();
+    if (reason.empty()) reason = "the library gave no reason";
+    return ReportNoResult(command, reason);
+}
+
+int ReportRefusal(tarnex_status status, const std::string& command) {
+    // The work memory is the tool's memory too: said as any allocation the tool makes.
+    if (status == TARNEX_ERROR_NO_MEMORY) throw std::bad_alloc();
+    return ReportNoResult(command);
+}
+
 int PrintResult(const ValueArray* result, const std::string& command, const CsvOptions& options) {
     if (result == nullptr) return ReportNoResult(command);
-    const std::uint32_t rows = tarnex_record_rows(result), columns = tarnex_record_columns(result);
+    return PrintResult(ViewResult(result), options);
+}
+
+int PrintResult(const Grid& result, const CsvOptions& options) {
+    const std::size_t rows = result.rows, columns = result.columns;
     // Written a part at a time: a buffer of the whole output would be that many fresh pages.
     constexpr std::size_t kPart = 1 << 15;
     std::string out;
     out.reserve(kPart + 32 * (columns + 1));
-    for (std::uint32_t r = 0; r < rows; ++r) {
-        for (std::uint32_t c = 0; c < columns; ++c) {
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (std::size_t c = 0; c < columns; ++c) {
             if (c != 0) out += OutputDelimiter(options);
-            AppendNumber(out, tarnex_record_value(result, r, c), options);
+            AppendNumber(out, result.values[r * columns + c], options);
         }
         out += '\n';
         if (out.size() >= kPart) {

@@ -1,5 +1,5 @@
-// What every subcommand shares: the input options, building ValueArray records,
-// printing a result and turning it into an exit status.
+// What every subcommand shares: the input options, reading ranges, printing a result and
+// turning it into an exit status.
 #ifndef TARNEX_CLI_COMMON_H
 #define TARNEX_CLI_COMMON_H
 
@@ -39,33 +39,23 @@ CLI::Option* AddIntegerOption(CLI::App& command, const std::string& name, long& 
 // One line "tarnex: warning: text" on standard error, unless --quiet was given.
 void Warn(const std::string& text);
 
-// A ValueArray record in memory the tool owns.
+// A ValueArray record in memory the tool owns, for the calls that have no array form yet.
 class ValueArrayBuffer {
 public:
-    ValueArrayBuffer(std::uint16_t rows, std::uint16_t columns, const std::vector<double>& values);
-    explicit ValueArrayBuffer(const Range& range) : ValueArrayBuffer(range.rows, range.columns, range.values) {}
+    // Throws InputError naming the range when grid is more than a record holds.
+    ValueArrayBuffer(const Grid& grid, const std::string& name);
     ValueArray* get() { return reinterpret_cast<ValueArray*>(bytes_.data()); }
 
 private:
     std::vector<unsigned char> bytes_;
 };
 
-// A range read from an argument and its record. Reading says the reader's
-// warnings and a NaN or infinity in it.
-struct Input {
-    Range range;
-    ValueArrayBuffer array;
-    // The length of the series the library reads: the longer side.
-    std::size_t length() const { return range.rows > range.columns ? range.rows : range.columns; }
-};
-Input ReadInput(const std::string& argument, const CsvOptions& options);
-
-// Reads argument as a range and makes a record of it.
-ValueArrayBuffer ReadArray(const std::string& argument, const CsvOptions& options);
+// A range read from an argument. Reading says the reader's warnings and a NaN or infinity in it.
+Range ReadInput(const std::string& argument, const CsvOptions& options);
 
 // Where a command reads a range as one series of used values: says how a range
 // of several columns is read (row after row) and how to pick one column.
-void NoteSeries(const Input& input, std::size_t used);
+void NoteSeries(const Range& range, std::size_t used);
 
 // A number given on the command line to option, read as the CSV reader reads a
 // cell. Throws InputError naming the option and the text when it is not one.
@@ -90,10 +80,17 @@ std::string NoResultReason();
 
 // Says on standard error that command gave no result, and the library's reason; returns 1.
 int ReportNoResult(const std::string& command);
+// The same with the tool's own reason.
+int ReportNoResult(const std::string& command, const std::string& reason);
 
-// Prints result as CSV on standard output, in the input's delimiter and decimal
-// mark, and returns 0; for a null result calls ReportNoResult.
+// Prints result as CSV on standard output, in the input's delimiter and decimal mark, and returns 0.
+int PrintResult(const Grid& result, const CsvOptions& options = CsvOptions{});
+// The same for a record; for a null result calls ReportNoResult.
 int PrintResult(const ValueArray* result, const std::string& command, const CsvOptions& options = CsvOptions{});
+
+// A refusal of an array call (status < 0) as ReportNoResult's line; TARNEX_ERROR_NO_MEMORY
+// as the tool's own line on memory (std::bad_alloc). Returns the exit status.
+int ReportRefusal(tarnex_status status, const std::string& command);
 
 // Writes text to standard output; a failure is kept for FinishOutput.
 void WriteOut(const std::string& text);
@@ -102,13 +99,11 @@ void WriteOut(const std::string& text);
 // kExitWriteError, else status.
 int FinishOutput(int status);
 
-// The record's shape and values.
-struct ResultView {
-    std::uint16_t rows = 0, columns = 0;
-    std::vector<double> values;
-    double at(std::size_t r, std::size_t c) const { return values[r * columns + c]; }
-};
-ResultView ViewResult(const ValueArray* result);
+// A record's shape and values.
+Grid ViewResult(const ValueArray* result);
+
+// The one line said when the ranges and results do not fit the memory the tool may use.
+extern const char* const kOutOfMemory;
 
 // Which subcommands AddCommands builds in full: with words, those named among them only (the
 // parser enters no subcommand that is not named, and the list of commands shows no more than

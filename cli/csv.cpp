@@ -18,18 +18,12 @@
 namespace tarnex::cli {
 namespace {
 
-constexpr std::size_t kMaxValues = TARNEX_MAX_VALUES;
 const std::string kTooManyCells =
-    "a row of more than " + std::to_string(kMaxValues) + " cells: the range can no longer fit";
-const std::string kTooManyRows = "more than " + std::to_string(kMaxValues) +
-                                 " rows of values: the range can no longer fit in " + std::to_string(kMaxValues) +
-                                 " values";
+    "a row of more than " + std::to_string(kMaxCells) + " cells: no range is that wide";
 // No number needs more characters than this, blanks around it included.
 constexpr std::size_t kMaxCellLength = 400;
 const std::string kTooLongCell =
     "a cell longer than " + std::to_string(kMaxCellLength) + " characters: no number needs that many";
-// Lines read at most, blank ones included: a range can hold TARNEX_MAX_VALUES rows.
-constexpr std::size_t kMaxLines = 65536;
 
 // The lines with quotes, and their cells unquoted: one store per file, freed in one piece.
 using TextStore = std::pmr::monotonic_buffer_resource;
@@ -63,14 +57,14 @@ private:
 struct Line {
     std::size_t begin = 0;        // in the file's text
     std::uint32_t firstCell = 0;  // of a line split as it was read, in Lines::cells
-    std::uint16_t cellCount = 0;
+    std::uint32_t cellCount = 0;
     bool blank = true;
     bool split = false;
 };
 
 // A file as read: the text of its lines that are not blank, one after the other (no line end,
 // carriage return or byte order mark), its lines (line i is number i + 1), and the cells of the
-// lines split as they were read. Small: a line is 16 bytes, a cell is kept for a quoted line only.
+// lines split as they were read. Small: a line is 24 bytes, a cell is kept for a quoted line only.
 struct Lines {
     std::string text;
     std::unique_ptr<TextStore> store;
@@ -107,7 +101,7 @@ public:
     void split(std::string_view line, std::size_t number, std::vector<Cell>& out) const {
         const std::size_t first = out.size();
         auto add = [&](const Cell& cell) {
-            if (out.size() - first == kMaxValues) fail(number, cell.column, kTooManyCells);
+            if (out.size() - first == kMaxCells) fail(number, cell.column, kTooManyCells);
             out.push_back(cell);
         };
         std::size_t pos = 0;
@@ -202,10 +196,10 @@ public:
         splitter_.fail(line, column, what);
     }
 
-    // Room for about bytes more of input, made before they come: the lines are then never
-    // moved, and the pages reserved beyond the last are never touched.
+    // Room for about bytes more of input, made before they come: the lines of a file of usual
+    // size are then never moved, and the pages reserved beyond the last are never touched.
     void expect(std::size_t bytes) {
-        lines_.reserve(std::min(lines_.size() + bytes + 1, kMaxLines));
+        lines_.reserve(std::min(lines_.size() + bytes + 1, kLargestLineReserve));
         bytes_.reserve(std::min(bytes_.size() + bytes, kLargestReserve));
     }
 
@@ -227,8 +221,9 @@ public:
     }
 
 private:
-    // A full record's values with blanks around each fit; a larger file grows the buffer.
+    // Beyond these a larger file grows the buffers as it comes.
     static constexpr std::size_t kLargestReserve = 1 << 22;
+    static constexpr std::size_t kLargestLineReserve = 1 << 16;
 
     // Bytes of one line, no line end among them: every bound checked at its byte, as it comes.
     void putWithinLine(const char* begin, const char* end) {
@@ -242,7 +237,7 @@ private:
         for (const char* p = begin; p != end; ++p) {
             const char c = *p;
             if (IsBlank(c)) {
-                if (!afterBlank && ++delimiters_ > kMaxValues)
+                if (!afterBlank && ++delimiters_ > kMaxCells)
                     fail(lines_.size() + 1, size + 1, kTooManyCells);
                 cellStart_ = size + 1;
             } else if (size - cellStart_ >= kMaxCellLength) {
@@ -265,7 +260,7 @@ private:
             if (size - cellStart_ > kMaxCellLength)
                 fail(lines_.size() + 1, cellStart_ + 1, kTooLongCell);
             if (delimiter == nullptr) break;
-            if (++delimiters_ > kMaxValues) fail(lines_.size() + 1, size + 1, kTooManyCells);
+            if (++delimiters_ > kMaxCells) fail(lines_.size() + 1, size + 1, kTooManyCells);
             cellStart_ = ++size;
             p = delimiter + 1;
         }
@@ -274,8 +269,6 @@ private:
 
     void endLine() {
         const std::size_t number = lines_.size() + 1;
-        if (number > kMaxLines)
-            fail(number, 1, "more than " + std::to_string(kMaxLines) + " lines: no range holds that many rows");
         if (bytes_.size() > lineStart_ && bytes_.back() == '\r') bytes_.pop_back();
         if (number == 1 && bytes_.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes_.erase(0, 3);  // byte order mark
         Line line;
@@ -285,13 +278,12 @@ private:
         if (line.blank) {
             bytes_.resize(lineStart_);  // nothing of a blank line is read again
         } else {
-            if (++filled_ > kMaxValues + 1) fail(number, 1, kTooManyRows);
             // Only these lines can be refused for their cells: the others are split when wanted.
-            if (text.find('"') != std::string_view::npos || delimiters_ >= kMaxValues) {
+            if (text.find('"') != std::string_view::npos || delimiters_ >= kMaxCells) {
                 line.split = true;
                 line.firstCell = static_cast<std::uint32_t>(cells_.size());
                 splitter_.split(splitter_.keep(text), number, cells_);
-                line.cellCount = static_cast<std::uint16_t>(cells_.size() - line.firstCell);
+                line.cellCount = static_cast<std::uint32_t>(cells_.size() - line.firstCell);
             }
         }
         lines_.push_back(line);
@@ -309,7 +301,6 @@ private:
     std::vector<Cell> cells_;     // of the lines split as read
     std::size_t lineStart_ = 0;   // where the current line began in bytes_
     std::size_t cellStart_ = 0;   // where the current cell began, from lineStart_
-    std::size_t filled_ = 0;      // lines with a value so far
     std::size_t delimiters_ = 0;  // in the current line
 };
 
@@ -478,15 +469,15 @@ private:
         return value;
     }
 
-    void checkCount(const Range& range, std::size_t line, std::size_t column) const {
-        if (range.values.size() == kMaxValues) fail(line, column, "the range holds more than " + std::to_string(kMaxValues) + " values");
-    }
+    // Room for count values, never more than the file's text could hold (a value takes a byte
+    // at least): a first row of many cells reserves no more than the file already takes.
+    void reserve(Range& range, std::size_t count) const { range.values.reserve(std::min(count, file_->text.size())); }
 
     Range whole(std::span<const Line> data, Range& range) {
         while (!data.empty() && data.back().blank) data = data.first(data.size() - 1);
         if (data.empty()) throw InputError(name_ + ": empty file: no values to read");
         const std::size_t columns = cellsOf(data.front()).size();
-        range.values.reserve(std::min(data.size() * columns, kMaxValues));
+        reserve(range, data.size() * columns);
         for (const Line& line : data) {
             const std::size_t at = numberOf(line);
             if (line.blank) fail(at, 1, "empty line inside the range");
@@ -495,7 +486,6 @@ private:
             if (fields > columns)
                 fail(at, cells[columns].column, "row has more values than the first row's " + std::to_string(columns));
             for (const Cell& cell : cells) {
-                checkCount(range, at, cell.column);
                 range.values.push_back(number(cell, at, range));
             }
             if (fields < columns) {
@@ -505,8 +495,8 @@ private:
                          std::to_string(columns));
             }
         }
-        range.rows = static_cast<std::uint16_t>(data.size());
-        range.columns = static_cast<std::uint16_t>(columns);
+        range.rows = data.size();
+        range.columns = columns;
         return range;
     }
 
@@ -548,7 +538,7 @@ private:
                 if (!blankAt(cells, c)) end = i + 1;
         }
         if (end == 0) throw InputError(name_ + ": " + label + " holds no values");
-        range.values.reserve(std::min(end * (last - first + 1), kMaxValues));
+        reserve(range, end * (last - first + 1));
         for (std::size_t i = 0; i < end; ++i) {
             const std::size_t at = numberOf(data[i]);
             const Cells cells = cellsOf(data[i]);
@@ -563,12 +553,11 @@ private:
                          "empty cell in " + label + ", above more values (a column ends at its first blank below " +
                              "the last value)");
                 }
-                checkCount(range, at, cells[c].column);
                 range.values.push_back(number(cells[c], at, range));
             }
         }
-        range.rows = static_cast<std::uint16_t>(end);
-        range.columns = static_cast<std::uint16_t>(last - first + 1);
+        range.rows = end;
+        range.columns = last - first + 1;
         return range;
     }
 

@@ -22,14 +22,24 @@ struct CsvOptions {
     char decimal = '.';    // '.' or ','
 };
 
-struct Range {
-    std::uint16_t rows = 0;
-    std::uint16_t columns = 0;
-    std::vector<double> values;  // row after row
+// Values row after row and their shape: what the commands compute on, print and draw.
+struct Grid {
+    std::size_t rows = 0;
+    std::size_t columns = 0;
+    std::vector<double> values;
+    double at(std::size_t r, std::size_t c) const { return values[r * columns + c]; }
+    // The length of the series the functions read from a range: its longer side.
+    std::size_t length() const { return rows > columns ? rows : columns; }
+};
+
+struct Range : Grid {
     std::string name;            // what messages call it: "data.csv", "data.csv:time", "<stdin>"
     std::string firstNonFinite;  // "file:line:column: \"nan\"" of the first NaN or infinity, or empty
     std::vector<std::string> warnings;  // said on standard error by the caller
 };
+
+// The most cells a row may have: a bound against hostile input, as the cell's length is.
+constexpr std::size_t kMaxCells = std::size_t{1} << 20;
 
 // Stands for the '-' of an argument "-:N" on its way through the option parser.
 constexpr char kStandardInputColumns = '\x1F';
@@ -38,8 +48,8 @@ constexpr char kStandardInputColumns = '\x1F';
 // as FILE:NAME, FILE:N or FILE:N-M (an argument that is an existing file is that
 // file). Throws InputError naming the file, line and column of the first fault: a
 // missing or unreadable file, an empty one, a cell that is not a number, ragged
-// rows, a blank inside a picked column, more values than a record holds, standard input
-// wanted a second time.
+// rows, a blank inside a picked column, a row of more than kMaxCells cells, standard input
+// wanted a second time. Any number of rows: memory is the bound (std::bad_alloc).
 Range ReadRange(const std::string& argument, const CsvOptions& options);
 
 // Parses text as the whole range of a file; name is what messages call it.

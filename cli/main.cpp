@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,13 @@ int main(int argc, char** argv) {
             return FinishOutput(command.run());
         } catch (const InputError& e) {
             std::fprintf(stderr, "tarnex: %s\n", e.what());
+            return kExitUsage;
+        } catch (const std::bad_alloc&) {
+            // Any number of rows: memory is the bound, said in one line.
+            std::fprintf(stderr, "tarnex: %s\n", kOutOfMemory);
+            return kExitUsage;
+        } catch (const std::length_error&) {
+            std::fprintf(stderr, "tarnex: %s\n", kOutOfMemory);
             return kExitUsage;
         }
     }

@@ -10,7 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tarnex.h"
+#include "csv.h"
 
 namespace tarnex::cli {
 
@@ -41,26 +41,24 @@ private:
     std::string path_, temporary_;
 };
 
-// The pictures. Each takes the inputs as the command read them and the library's
-// result (copied out before any further library call), and commits file.
+// The pictures. Each takes the inputs as the command read them and the result as it
+// printed it, and commits file.
 
 // The raw series and the filtered one; for a derivative (order 1 or 2) the raw series
 // with its SMOOTHSG smoothing of the same window above, the derivative on its own axis below.
-void PlotSmoothSg(PlotFile& file, const ValueArray* data, const ValueArray* result, std::uint16_t window,
-                  std::uint16_t order);
-void PlotSmoothWeights(PlotFile& file, const ValueArray* data, const ValueArray* result, double divisor);
+void PlotSmoothSg(PlotFile& file, const Grid& data, const Grid& result, int window, int order);
+void PlotSmoothWeights(PlotFile& file, const Grid& data, const Grid& result, double divisor);
 // The points, the fitted polynomial over the x range, the residuals in a panel below;
 // coefficients, R² and the singularity flag in the legend.
-void PlotPolyCurveFit(PlotFile& file, const ValueArray* x, const ValueArray* y, const ValueArray* result,
-                      std::int16_t degree);
+void PlotPolyCurveFit(PlotFile& file, const Grid& x, const Grid& y, const Grid& result, int degree);
 // The knots and the spline of table (evaluated by CALCSPLINE on a fine grid), dashed
 // beyond the knots; at and values, when given, the abscissas asked for and their values.
-void PlotSpline(PlotFile& file, const ValueArray* knots, const ValueArray* table, const std::vector<double>& at,
+void PlotSpline(PlotFile& file, const Grid& knots, const Grid& table, const std::vector<double>& at,
                 const std::vector<double>& values, const std::string& title);
 // Bars of the counts over their intervals; the open-ended first and last marked as such.
-void PlotFrequency(PlotFile& file, const ValueArray* data, const ValueArray* bins, const ValueArray* result);
+void PlotFrequency(PlotFile& file, const Grid& data, const Grid& bins, const Grid& result);
 // The eigenvalues in order (a scree plot) and the eigenvectors as a heat map.
-void PlotDiagonalize(PlotFile& file, const ValueArray* result);
+void PlotDiagonalize(PlotFile& file, const Grid& result);
 
 }  // namespace tarnex::cli
 

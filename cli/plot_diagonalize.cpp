@@ -5,8 +5,7 @@
 
 namespace tarnex::cli::plot {
 
-void PlotDiagonalize(const PlotTarget& file, const ValueArray* result) {
-    const ResultView r = ViewResult(result);
+void PlotDiagonalize(const PlotTarget& file, const Grid& r) {
     const std::size_t n = r.columns;
     std::vector<double> index(n), eigenvalues(n);
     for (std::size_t k = 0; k < n; ++k) {

@@ -88,7 +88,7 @@ void RawSeries(const std::vector<double>& x, const std::vector<double>& raw, std
 
 }  // namespace
 
-std::vector<double> First(const ResultView& record, std::size_t n) {
+std::vector<double> First(const Grid& record, std::size_t n) {
     n = std::min(n, record.values.size());
     return std::vector<double>(record.values.begin(), record.values.begin() + static_cast<std::ptrdiff_t>(n));
 }
@@ -222,7 +222,7 @@ void Legend(const std::vector<Entry>& entries, const Viewport& panel) { DrawLege
 
 void LegendInside(const std::vector<Entry>& entries, PLINT position) { DrawLegend(entries, position, nullptr); }
 
-std::size_t SeriesLength(const ResultView& data) {
+std::size_t SeriesLength(const Grid& data) {
     const std::size_t longer = std::max(data.rows, data.columns);
     return data.values.size() < longer ? 0 : longer;
 }

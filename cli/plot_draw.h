@@ -23,7 +23,7 @@ enum Colour : PLINT { kWhite, kBlack, kGrid, kRaw, kBlue, kRed, kGreen, kPale, k
 constexpr PLINT kSolid = 1, kDashed = 3;
 
 // The first n values of record, row after row (fewer when it holds fewer).
-std::vector<double> First(const ResultView& record, std::size_t n);
+std::vector<double> First(const Grid& record, std::size_t n);
 // 0, 1, ..., n - 1.
 std::vector<double> Indices(std::size_t n);
 // value as a legend or a label shows it.
@@ -107,7 +107,7 @@ void Legend(const std::vector<Entry>& entries, const Viewport& panel);
 void LegendInside(const std::vector<Entry>& entries, PLINT position);
 
 // The series of a smoothing: DATA's longer side, when DATA holds that many values.
-std::size_t SeriesLength(const ResultView& data);
+std::size_t SeriesLength(const Grid& data);
 
 // The raw and the filtered series in one panel, and below, when derivativeName is not empty,
 // the derivative.
@@ -116,15 +116,13 @@ void SmoothingPage(const PlotTarget& file, const std::string& title, const std::
                    const std::vector<double>& derivative, const std::string& derivativeName);
 
 // The pictures, a file each, as the plotting part's table holds them (plot_plugin.h).
-void PlotSmoothSg(const PlotTarget& file, const ValueArray* data, const ValueArray* result, std::uint16_t window,
-                  std::uint16_t order);
-void PlotSmoothWeights(const PlotTarget& file, const ValueArray* data, const ValueArray* result, double divisor);
-void PlotPolyCurveFit(const PlotTarget& file, const ValueArray* x, const ValueArray* y, const ValueArray* result,
-                      std::int16_t degree);
-void PlotSpline(const PlotTarget& file, const ValueArray* knots, const ValueArray* table, const std::vector<double>& at,
+void PlotSmoothSg(const PlotTarget& file, const Grid& data, const Grid& result, int window, int order);
+void PlotSmoothWeights(const PlotTarget& file, const Grid& data, const Grid& result, double divisor);
+void PlotPolyCurveFit(const PlotTarget& file, const Grid& x, const Grid& y, const Grid& result, int degree);
+void PlotSpline(const PlotTarget& file, const Grid& knots, const Grid& table, const std::vector<double>& at,
                 const std::vector<double>& values, const std::string& title);
-void PlotFrequency(const PlotTarget& file, const ValueArray* data, const ValueArray* bins, const ValueArray* result);
-void PlotDiagonalize(const PlotTarget& file, const ValueArray* result);
+void PlotFrequency(const PlotTarget& file, const Grid& data, const Grid& bins, const Grid& result);
+void PlotDiagonalize(const PlotTarget& file, const Grid& result);
 
 }  // namespace tarnex::cli::plot
 

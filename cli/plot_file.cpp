@@ -120,35 +120,33 @@ void PlotFile::commit() {
     temporary_.clear();
 }
 
-void PlotSmoothSg(PlotFile& file, const ValueArray* data, const ValueArray* result, std::uint16_t window,
-                  std::uint16_t order) {
+void PlotSmoothSg(PlotFile& file, const Grid& data, const Grid& result, int window, int order) {
     Plotting(file.path()).smoothSg(TargetOf(file), data, result, window, order);
     file.commit();
 }
 
-void PlotSmoothWeights(PlotFile& file, const ValueArray* data, const ValueArray* result, double divisor) {
+void PlotSmoothWeights(PlotFile& file, const Grid& data, const Grid& result, double divisor) {
     Plotting(file.path()).smoothWeights(TargetOf(file), data, result, divisor);
     file.commit();
 }
 
-void PlotPolyCurveFit(PlotFile& file, const ValueArray* x, const ValueArray* y, const ValueArray* result,
-                      std::int16_t degree) {
+void PlotPolyCurveFit(PlotFile& file, const Grid& x, const Grid& y, const Grid& result, int degree) {
     Plotting(file.path()).polyCurveFit(TargetOf(file), x, y, result, degree);
     file.commit();
 }
 
-void PlotSpline(PlotFile& file, const ValueArray* knots, const ValueArray* table, const std::vector<double>& at,
+void PlotSpline(PlotFile& file, const Grid& knots, const Grid& table, const std::vector<double>& at,
                 const std::vector<double>& values, const std::string& title) {
     Plotting(file.path()).spline(TargetOf(file), knots, table, at, values, title);
     file.commit();
 }
 
-void PlotFrequency(PlotFile& file, const ValueArray* data, const ValueArray* bins, const ValueArray* result) {
+void PlotFrequency(PlotFile& file, const Grid& data, const Grid& bins, const Grid& result) {
     Plotting(file.path()).frequency(TargetOf(file), data, bins, result);
     file.commit();
 }
 
-void PlotDiagonalize(PlotFile& file, const ValueArray* result) {
+void PlotDiagonalize(PlotFile& file, const Grid& result) {
     Plotting(file.path()).diagonalize(TargetOf(file), result);
     file.commit();
 }

@@ -3,13 +3,12 @@
 
 namespace tarnex::cli::plot {
 
-void PlotFrequency(const PlotTarget& file, const ValueArray* data, const ValueArray* bins, const ValueArray* result) {
-    const ResultView dataRecord = ViewResult(data), binRecord = ViewResult(bins);
-    const std::vector<double> bounds = First(binRecord, binRecord.rows);
-    const std::vector<double> counts = First(ViewResult(result), bounds.size() + 1);
+void PlotFrequency(const PlotTarget& file, const Grid& data, const Grid& bins, const Grid& result) {
+    const std::vector<double> bounds = First(bins, bins.rows);
+    const std::vector<double> counts = First(result, bounds.size() + 1);
     const std::size_t k = bounds.size();
     if (k == 0) return;  // FREQUENCY gives no result without a bound
-    const std::size_t n = std::min<std::size_t>(dataRecord.rows, dataRecord.values.size());
+    const std::size_t n = std::min(data.rows, data.values.size());
 
     // On a value axis when the bounds increase; otherwise one unit per interval.
     bool ascending = true;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tarnex.h"
+#include "csv.h"
 
 namespace tarnex::cli {
 
@@ -26,19 +26,16 @@ struct PlotFunctions {
     // Empty when PLplot has the device target's kind of picture needs; else the line that says
     // which Debian package brings it. Asked before anything is drawn.
     std::string (*missingDevice)(const PlotTarget& target);
-    void (*smoothSg)(const PlotTarget& target, const ValueArray* data, const ValueArray* result, std::uint16_t window,
-                     std::uint16_t order);
-    void (*smoothWeights)(const PlotTarget& target, const ValueArray* data, const ValueArray* result, double divisor);
-    void (*polyCurveFit)(const PlotTarget& target, const ValueArray* x, const ValueArray* y, const ValueArray* result,
-                         std::int16_t degree);
-    void (*spline)(const PlotTarget& target, const ValueArray* knots, const ValueArray* table,
-                   const std::vector<double>& at, const std::vector<double>& values, const std::string& title);
-    void (*frequency)(const PlotTarget& target, const ValueArray* data, const ValueArray* bins,
-                      const ValueArray* result);
-    void (*diagonalize)(const PlotTarget& target, const ValueArray* result);
+    void (*smoothSg)(const PlotTarget& target, const Grid& data, const Grid& result, int window, int order);
+    void (*smoothWeights)(const PlotTarget& target, const Grid& data, const Grid& result, double divisor);
+    void (*polyCurveFit)(const PlotTarget& target, const Grid& x, const Grid& y, const Grid& result, int degree);
+    void (*spline)(const PlotTarget& target, const Grid& knots, const Grid& table, const std::vector<double>& at,
+                   const std::vector<double>& values, const std::string& title);
+    void (*frequency)(const PlotTarget& target, const Grid& data, const Grid& bins, const Grid& result);
+    void (*diagonalize)(const PlotTarget& target, const Grid& result);
 };
 
-constexpr int kPlotFunctionsVersion = 2;
+constexpr int kPlotFunctionsVersion = 3;
 
 }  // namespace tarnex::cli
 

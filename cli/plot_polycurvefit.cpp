@@ -3,11 +3,9 @@
 
 namespace tarnex::cli::plot {
 
-void PlotPolyCurveFit(const PlotTarget& file, const ValueArray* x, const ValueArray* y, const ValueArray* result,
-                      std::int16_t degree) {
-    const ResultView xr = ViewResult(x), yr = ViewResult(y), fit = ViewResult(result);
-    const std::size_t n = std::max(xr.rows, xr.columns);
-    const std::vector<double> px = First(xr, n), py = First(yr, n);
+void PlotPolyCurveFit(const PlotTarget& file, const Grid& x, const Grid& y, const Grid& fit, int degree) {
+    const std::size_t n = x.length();
+    const std::vector<double> px = First(x, n), py = First(y, n);
     const std::size_t d = static_cast<std::size_t>(degree);
     auto cell = [&fit](std::size_t row, std::size_t column) {
         const std::size_t at = row * TARNEX_FIT_COLUMNS + column;

@@ -5,16 +5,14 @@
 namespace tarnex::cli::plot {
 namespace {
 
-int WindowPoints(std::uint16_t window) { return static_cast<int>(tarnex_smoothsg_points(window)); }
+int WindowPoints(int window) { return static_cast<int>(tarnex_smoothsg_points(static_cast<std::uint16_t>(window))); }
 
 }  // namespace
 
-void PlotSmoothSg(const PlotTarget& file, const ValueArray* data, const ValueArray* result, std::uint16_t window,
-                  std::uint16_t order) {
-    const ResultView input = ViewResult(data);
-    const std::size_t n = SeriesLength(input);
-    const std::vector<double> raw = First(input, n);
-    const std::vector<double> filtered = First(ViewResult(result), n);
+void PlotSmoothSg(const PlotTarget& file, const Grid& data, const Grid& result, int window, int order) {
+    const std::size_t n = SeriesLength(data);
+    const std::vector<double> raw = First(data, n);
+    const std::vector<double> filtered = First(result, n);
     const std::string points = std::to_string(WindowPoints(window)) + "-point";
     const std::string title = "smoothsg: " + points + " Savitzky-Golay " +
                               (order == 0 ? "smoothing" : order == 1 ? "first derivative" : "second derivative") +
@@ -24,8 +22,8 @@ void PlotSmoothSg(const PlotTarget& file, const ValueArray* data, const ValueArr
         return;
     }
     // The smoothing of the same window shows what the derivative is the slope or curvature of.
-    std::vector<double> smooth;
-    if (const ValueArray* smoothed = SMOOTHSG(data, window, 0)) smooth = First(ViewResult(smoothed), n);
+    std::vector<double> smooth(n);
+    if (tarnex_smoothsg_array(raw.data(), n, window, 0, smooth.data()) < 0) smooth.clear();
     SmoothingPage(file, title, raw, smooth, "smoothed, " + points + " window", filtered,
                   order == 1 ? "first derivative (per step)" : "second derivative (per step²)");
 }

@@ -3,12 +3,11 @@
 
 namespace tarnex::cli::plot {
 
-void PlotSmoothWeights(const PlotTarget& file, const ValueArray* data, const ValueArray* result, double divisor) {
-    const ResultView input = ViewResult(data);
-    const std::size_t n = SeriesLength(input);
+void PlotSmoothWeights(const PlotTarget& file, const Grid& data, const Grid& result, double divisor) {
+    const std::size_t n = SeriesLength(data);
     SmoothingPage(file, "smoothweights: weighted smoothing of " + std::to_string(n) + " values, divisor " +
                             Number(divisor),
-                  First(input, n), First(ViewResult(result), n), "smoothed with the weights", {}, "");
+                  First(data, n), First(result, n), "smoothed with the weights", {}, "");
 }
 
 }  // namespace tarnex::cli::plot

@@ -1,23 +1,21 @@
-// The picture of cubicsplines and calcspline: the knots and the spline, CALCSPLINE on a fine grid.
+// The picture of cubicsplines and calcspline: the knots and the spline, the spline on a fine grid.
 #include "plot_draw.h"
 
 namespace tarnex::cli::plot {
 
-void PlotSpline(const PlotTarget& file, const ValueArray* knots, const ValueArray* table, const std::vector<double>& at,
+void PlotSpline(const PlotTarget& file, const Grid& knots, const Grid& table, const std::vector<double>& at,
                 const std::vector<double>& values, const std::string& title) {
-    const ResultView knotRecord = ViewResult(knots);
-    // CALCSPLINE's result replaces the table when the table is the last result: work on copies.
-    ValueArrayBuffer knotCopy(knotRecord.rows, knotRecord.columns, knotRecord.values);
-    const ResultView tableRecord = ViewResult(table);
-    ValueArrayBuffer tableCopy(tableRecord.rows, tableRecord.columns, tableRecord.values);
-    auto spline = [&](double t) {
-        const ValueArray* value = CALCSPLINE(knotCopy.get(), tableCopy.get(), &t);
-        if (value == nullptr) return std::numeric_limits<double>::quiet_NaN();
-        return ViewResult(value).values.at(0);
+    const std::vector<double> kx = First(knots, knots.rows);
+    // The spline at each of ts, in one call; NaN where the knots and the table make none.
+    const bool usable = kx.size() >= 2 && table.values.size() >= 4 * (kx.size() - 1);
+    auto spline = [&](const std::vector<double>& ts) {
+        std::vector<double> ys(ts.size(), std::numeric_limits<double>::quiet_NaN());
+        if (usable && tarnex_calcspline_many_array(kx.data(), kx.size(), table.values.data(), ts.data(), ts.size(),
+                                                   ys.data()) < 0)
+            std::fill(ys.begin(), ys.end(), std::numeric_limits<double>::quiet_NaN());
+        return ys;
     };
-    const std::vector<double> kx = First(knotRecord, knotRecord.rows);
-    std::vector<double> ky;
-    for (double t : kx) ky.push_back(spline(t));
+    const std::vector<double> ky = spline(kx);
 
     Span inside;
     inside.add(kx);
@@ -51,9 +49,9 @@ void PlotSpline(const PlotTarget& file, const ValueArray* knots, const ValueArra
         midX = sample(inside.lo, inside.hi, steps(inside.lo, inside.hi), true);
         rightX = sample(inside.hi, all.hi, steps(inside.hi, all.hi), false);
     }
-    for (double t : leftX) leftY.push_back(spline(t));
-    for (double t : midX) midY.push_back(spline(t));
-    for (double t : rightX) rightY.push_back(spline(t));
+    leftY = spline(leftX);
+    midY = spline(midX);
+    rightY = spline(rightX);
 
     BeginPage(file);
     PageTitle(title);

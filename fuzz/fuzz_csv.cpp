@@ -4,7 +4,7 @@
 // ','), a two-byte length n (little-endian), then n bytes of CSV text (fewer if
 // the input is shorter), then the command line's words, separated by NUL bytes.
 // Checks: the reader either refuses with one line naming the file or returns a
-// range whose shape matches its values (at most 8191) and which it reads back
+// range whose shape matches its values (no row wider than kMaxCells) and which it reads back
 // to the same bits from the tool's own printing of it; the command line either
 // parses or is refused as bad usage or bad input (named), never with anything
 // else; a number the options accept is printed and read back to the same bits.
@@ -32,8 +32,8 @@ Range ReadCells(const std::string& text, const CsvOptions& options) { return Par
 
 std::string Printed(const Range& range, char delimiter) {
     std::string text;
-    for (std::uint32_t r = 0; r < range.rows; ++r) {
-        for (std::uint32_t c = 0; c < range.columns; ++c) {
+    for (std::size_t r = 0; r < range.rows; ++r) {
+        for (std::size_t c = 0; c < range.columns; ++c) {
             if (c != 0) text += delimiter;
             text += FormatNumber(range.values[r * range.columns + c]);
         }
@@ -77,7 +77,7 @@ void FuzzReader(const std::string& text, const CsvOptions& options) {
     }
     Require(range.rows >= 1 && range.columns >= 1, "a range read has values");
     Require(range.values.size() == std::size_t{range.rows} * range.columns, "the shape matches the values");
-    Require(range.values.size() <= 8191, "a range holds at most 8191 values");
+    Require(range.columns <= kMaxCells, "a row holds at most kMaxCells cells");
     CsvOptions plain = options;
     plain.header = false;
     Range again;

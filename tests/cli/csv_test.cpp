@@ -35,11 +35,13 @@ TEST(Csv, AQuotedCellMayHoldTheDelimiterOnlyAsAnError) {
 // both kinds, and the most cells a row may hold, read the same either way.
 TEST(Csv, LinesWithAndWithoutQuotesMakeOneRange) {
     std::string full, over, overBlanks;
-    for (int i = 0; i < 8190; ++i) full += "1,";
+    for (std::size_t i = 1; i < kMaxCells; ++i) full += "1,";
     over = full + "1,1";
     full += "1";
-    for (int i = 0; i < 8191; ++i) overBlanks += "1 ";
+    for (std::size_t i = 0; i < kMaxCells; ++i) overBlanks += "1 ";
     overBlanks += "1";
+    const std::string tooWide = "t:1:" + std::to_string(2 * kMaxCells + 1) + ": a row of more than " +
+                                std::to_string(kMaxCells) + " cells: no range is that wide";
     CsvOptions blanks;
     blanks.delimiter = ' ';
     struct Case {
@@ -52,10 +54,9 @@ TEST(Csv, LinesWithAndWithoutQuotesMakeOneRange) {
         {"a trailing delimiter after quoted cells and plain ones", "\"1\",2,\n3,\"4\",\n", {}, {1, 2, 3, 4}, ""},
         {"a byte order mark and carriage returns", "\xEF\xBB\xBF\"1\",2\r\n3,4\r\n", {}, {1, 2, 3, 4}, ""},
         {"a bad quoted cell below plain lines", "1,2\n3,4\n\"5\",\"x\"\n", {}, {}, "t:3:5: \"x\" is not a number"},
-        {"a row of 8191 cells", full, {}, std::vector<double>(8191, 1.0), ""},
-        {"a row of 8192 cells", over, {}, {}, "t:1:16383: a row of more than 8191 cells: the range can no longer fit"},
-        {"8192 cells between blanks", overBlanks, blanks, {},
-         "t:1:16383: a row of more than 8191 cells: the range can no longer fit"},
+        {"a row of the most cells", full, {}, std::vector<double>(kMaxCells, 1.0), ""},
+        {"a row of one cell more", over, {}, {}, tooWide},
+        {"one cell more between blanks", overBlanks, blanks, {}, tooWide},
     };
     for (const Case& c : cases) {
         try {

@@ -46,8 +46,6 @@ TEST(Tool, ReadsStandardInput) {
 
 TEST(Tool, BadInputGetsOneLineNamingFileLineAndColumnAndNoOutput) {
     std::string bins = WriteFile("bins.csv", "2\n");
-    std::string big;
-    for (int i = 0; i < 8192; ++i) big += "1\n";
     struct Case {
         const char* label;
         std::string text;
@@ -62,7 +60,6 @@ TEST(Tool, BadInputGetsOneLineNamingFileLineAndColumnAndNoOutput) {
         {"unclosed quote", "\"1\n", ":1:1: quoted cell is not closed"},
         {"empty file", "", ": empty file: no values to read"},
         {"only a header", "x\n", ": empty file: no values to read"},
-        {"more than 8191 values", big, ":8192:1: the range holds more than 8191 values"},
         {"out of range", "1e999\n", ":1:1: \"1e999\" is out of the range of a double"},
     };
     for (const Case& c : cases) {
@@ -94,14 +91,14 @@ TEST(Tool, BadUsageExitsWithTwoOnOneLine) {
 
 TEST(Tool, ANullResultExitsWithOne) {
     std::string data = WriteFile("data.csv", "1\n");
-    // 8191 bounds are a readable range but would need 8192 counts.
+    // 8191 bounds are a readable range but more than the counts take.
     std::string many;
     for (int i = 0; i < 8191; ++i) many += std::to_string(i) + "\n";
     std::string tooMany = WriteFile("many.csv", many);
     ToolRun run = RunTool("frequency '" + data + "' '" + tooMany + "'");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "tarnex: frequency: no result: a result of 8192 x 1 = 8192 values exceeds the 8191 a record holds\n");
+    EXPECT_EQ(run.err, "tarnex: frequency: no result: FREQUENCY: 8191 bounds; the counts take at most 8190\n");
 }
 
 TEST(Tool, HelpExplainsEveryCommandWithAnExample) {

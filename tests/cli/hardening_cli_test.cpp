@@ -2,6 +2,7 @@
 // be written, integer options in other bases, doubled signs, files that are no
 // files, and cells that would garble a terminal.
 #include <algorithm>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -12,21 +13,36 @@ namespace {
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
-TEST(ToolHardening, EndlessInputStopsAsSoonAsNoRangeCanHoldIt) {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+TEST(ToolHardening, EndlessInputStopsAtACellARowOrTheMemoryItMayUse) {
     struct Case {
         const char* label;
         std::string script, message;
+        bool limitsMemory;
     } cases[] = {
         {"zeros without a line end", "timeout 20 \"$TARNEX\" smoothsg /dev/zero --window 1",
-         "tarnex: /dev/zero:1:1: a cell longer than 400 characters: no number needs that many"},
-        {"one value a line for ever", "yes 1 | timeout 20 \"$TARNEX\" smoothsg - --window 1",
-         "tarnex: <stdin>:8193:1: more than 8191 rows of values: the range can no longer fit in 8191 values"},
-        {"blank lines for ever", "yes '' | timeout 20 \"$TARNEX\" smoothsg - --window 1",
-         "tarnex: <stdin>:65537:1: more than 65536 lines: no range holds that many rows"},
+         "tarnex: /dev/zero:1:1: a cell longer than 400 characters: no number needs that many", false},
         {"a row of endless cells", "yes 1, | tr -d '\\n' | timeout 20 \"$TARNEX\" smoothsg - --window 1",
-         "tarnex: <stdin>:1:16384: a row of more than 8191 cells: the range can no longer fit"},
+         "tarnex: <stdin>:1:2097154: a row of more than 1048576 cells: no range is that wide", false},
+        // Any number of rows: the memory the process may use is the bound.
+        {"one value a line for ever", "ulimit -v 200000; yes 1 | timeout 20 \"$TARNEX\" smoothsg - --window 1",
+         "tarnex: out of memory: the ranges and the result need more memory than this process may use", true},
+        {"blank lines for ever", "ulimit -v 200000; yes '' | timeout 20 \"$TARNEX\" smoothsg - --window 1",
+         "tarnex: out of memory: the ranges and the result need more memory than this process may use", true},
     };
     for (const Case& c : cases) {
+        if (c.limitsMemory && kAddressSanitizer) {
+            // The sanitizer's shadow memory does not fit under ulimit -v.
+            std::printf("skipped under AddressSanitizer: %s\n", c.label);
+            continue;
+        }
         ToolRun run = RunShell(c.script);
         EXPECT_EQ(run.status, 2) << c.label << ": " << run.err;
         EXPECT_EQ(run.out, "") << c.label;
