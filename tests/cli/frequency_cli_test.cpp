@@ -90,15 +90,14 @@ TEST(Tool, BadUsageExitsWithTwoOnOneLine) {
 }
 
 TEST(Tool, ANullResultExitsWithOne) {
-    std::string data = WriteFile("data.csv", "1\n");
-    // 8191 bounds are a readable range but more than the counts take.
-    std::string many;
-    for (int i = 0; i < 8191; ++i) many += std::to_string(i) + "\n";
-    std::string tooMany = WriteFile("many.csv", many);
-    ToolRun run = RunTool("frequency '" + data + "' '" + tooMany + "'");
+    // A degree past the largest a fit takes, on points enough for it, is the library's refusal.
+    std::string points;
+    for (int i = 1; i <= 1100; ++i) points += std::to_string(i) + "\n";
+    std::string x = WriteFile("x.csv", points);
+    ToolRun run = RunTool("polycurvefit '" + x + "' '" + x + "' --degree 1025");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "tarnex: frequency: no result: FREQUENCY: 8191 bounds; the counts take at most 8190\n");
+    EXPECT_EQ(run.err, "tarnex: polycurvefit: no result: POLYCURVEFIT: the degree 1025 is above the 1024 a fit takes\n");
 }
 
 TEST(Tool, HelpExplainsEveryCommandWithAnExample) {
