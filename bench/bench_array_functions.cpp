@@ -131,5 +131,31 @@ void BM_ArrayPolyCurveFit(benchmark::State& state) {
 }
 BENCHMARK(BM_ArrayPolyCurveFit)->Apply(Lengths);
 
+// The eigen-solvers, the rotated matrix not wanted; the time a value is a matrix element's,
+// so it grows as n while the call grows as n^3.
+template <auto Solve>
+void BM_ArrayDiagonalize(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::vector<double> matrix = SymmetricMatrix(n);
+    std::vector<double> vectors(n * n), values(n);
+    std::vector<unsigned char> work(tarnex_diagonalize_work_bytes(n));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            Solve(matrix.data(), n, vectors.data(), values.data(), nullptr, work.data(), work.size()));
+        benchmark::ClobberMemory();
+    }
+    PerValue(state, n * n);
+}
+BENCHMARK(BM_ArrayDiagonalize<tarnex_diagonalize_array>)
+    ->Name("BM_ArrayDiagonalize")
+    ->ArgName("n")
+    ->Arg(10)->Arg(30)->Arg(100)->Arg(300)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ArrayDiagonalize<tarnex_diagonalize_accurate_array>)
+    ->Name("BM_ArrayDiagonalizeAccurate")
+    ->ArgName("n")
+    ->Arg(10)->Arg(30)->Arg(100)->Arg(300)
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace tarnex::bench

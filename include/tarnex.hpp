@@ -20,7 +20,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -124,47 +123,27 @@ inline void require_square(std::span<const double> matrix, std::size_t n) {
                                              " values, not " + std::to_string(n) + " x " + std::to_string(n));
 }
 
-// The eigen-solver, written for the array function's contract (the matrix left unchanged,
-// rotated the matrix the record export leaves in place). Until that function is in the
-// library it goes through the record export, whose order stops at 90.
+// Either eigen-solver on arrays: the one place the C call is made.
 inline tarnex_status diagonalize_into(const double* matrix, std::size_t n, double* vectors, double* values,
-                                      double* rotated, bool accurate) {
-    constexpr std::size_t record_largest = 90;
-    if (n > record_largest)
-        throw error(TARNEX_ERROR_TOO_LARGE, "a matrix of order " + std::to_string(n) +
-                                                " is above the largest the eigen-solver takes, " +
-                                                std::to_string(record_largest));
-    const auto order = static_cast<uint16_t>(n);
-    std::vector<unsigned char> record(tarnex_record_size(order, order));
-    tarnex_record_set_shape(record.data(), order, order);
-    if (n != 0) std::memcpy(record.data() + TARNEX_RECORD_HEADER_BYTES, matrix, 8 * n * n);
-    ValueArray* input = reinterpret_cast<ValueArray*>(record.data());
-    const ValueArray* result = accurate ? tarnex_diagonalize_accurate(input) : DIAGONALIZE(input);
-    if (result == nullptr)
-        return tarnex_last_reason(nullptr, 0) == TARNEX_REASON_OUT_OF_MEMORY ? TARNEX_ERROR_NO_MEMORY
-                                                                              : TARNEX_ERROR_TOO_LARGE;
-    const auto* cells = reinterpret_cast<const unsigned char*>(result) + TARNEX_RECORD_HEADER_BYTES;
-    if (n != 0) {
-        std::memcpy(vectors, cells, 8 * n * n);
-        std::memcpy(values, cells + 8 * n * n, 8 * n);
-        if (rotated != nullptr) std::memcpy(rotated, record.data() + TARNEX_RECORD_HEADER_BYTES, 8 * n * n);
-    }
-    return TARNEX_OK;
+                                      double* rotated, std::span<std::byte> work, bool accurate) {
+    const auto solve = accurate ? tarnex_diagonalize_accurate_array : tarnex_diagonalize_array;
+    return solve(matrix, n, vectors, values, rotated, work_pointer(work), work.size());
 }
 
 inline status diagonalize_spans(std::span<const double> matrix, std::size_t n, std::span<double> vectors,
-                                std::span<double> values, std::span<double> rotated, bool accurate) {
+                                std::span<double> values, std::span<double> rotated, std::span<std::byte> work,
+                                bool accurate) {
     require_square(matrix, n);
     require_size(vectors, n * n, "vectors");
     require_size(values, n, "values");
     double* rotated_out = wanted(rotated, n * n, "rotated");
-    return checked(diagonalize_into(matrix.data(), n, vectors.data(), values.data(), rotated_out, accurate));
+    return checked(diagonalize_into(matrix.data(), n, vectors.data(), values.data(), rotated_out, work, accurate));
 }
 
 inline eigen diagonalize_value(std::span<const double> matrix, std::size_t n, status* out, bool accurate) {
     require_square(matrix, n);
     eigen e{n, std::vector<double>(n), std::vector<double>(n * n)};
-    status s = diagonalize_spans(matrix, n, e.vectors, e.values, {}, accurate);
+    status s = diagonalize_spans(matrix, n, e.vectors, e.values, {}, {}, accurate);
     if (out != nullptr) *out = std::move(s);
     return e;
 }
@@ -312,10 +291,12 @@ inline fit polycurvefit(std::span<const double> x, std::span<const double> y, in
 
 // DIAGONALIZE of the symmetric n x n matrix (row after row, its upper triangle read, left
 // unchanged). rotated, when given, gets the matrix the record export leaves in place of its
-// input (the upper triangle rotated, the unsorted eigenvalues on its diagonal).
+// input (the upper triangle rotated, the unsorted eigenvalues on its diagonal). The time grows
+// as n^3; n above TARNEX_ARRAY_MAX_ORDER is refused. Work: tarnex_diagonalize_work_bytes(n).
 inline status diagonalize(std::span<const double> matrix, std::size_t n, std::span<double> vectors,
-                          std::span<double> values, std::span<double> rotated = {}) {
-    return detail::diagonalize_spans(matrix, n, vectors, values, rotated, false);
+                          std::span<double> values, std::span<double> rotated = {},
+                          std::span<std::byte> work = {}) {
+    return detail::diagonalize_spans(matrix, n, vectors, values, rotated, work, false);
 }
 inline eigen diagonalize(std::span<const double> matrix, std::size_t n, status& out) {
     return detail::diagonalize_value(matrix, n, &out, false);
@@ -327,8 +308,9 @@ inline eigen diagonalize(std::span<const double> matrix, std::size_t n, status& 
 // diagonalize with the rotation between equal diagonals exactly orthogonal: values and vectors
 // within a few units of rounding.
 inline status diagonalize_accurate(std::span<const double> matrix, std::size_t n, std::span<double> vectors,
-                                   std::span<double> values, std::span<double> rotated = {}) {
-    return detail::diagonalize_spans(matrix, n, vectors, values, rotated, true);
+                                   std::span<double> values, std::span<double> rotated = {},
+                                   std::span<std::byte> work = {}) {
+    return detail::diagonalize_spans(matrix, n, vectors, values, rotated, work, true);
 }
 inline eigen diagonalize_accurate(std::span<const double> matrix, std::size_t n, status& out) {
     return detail::diagonalize_value(matrix, n, &out, true);

@@ -1,22 +1,27 @@
 """diagonalize: eigenvalues and eigenvectors of a symmetric matrix (DIAGONALIZE)."""
-from . import _arrays, _checks
-from ._call import call
+from . import _checks, _values
+from ._call import call_array
+from .errors import TarnexError
 
 __all__ = ["diagonalize"]
+
+_NOT_SQUARE = "Symmetric matrix must be square"
+# TARNEX_REASON_NOT_SQUARE of tarnex.h.
+_REASON_NOT_SQUARE = 5
 
 
 def diagonalize(matrix, accurate=False):
     """Eigenvalues and eigenvectors of a real symmetric matrix, by Jacobi rotations.
 
     Only the upper triangle with the diagonal is read: what lies below the
-    diagonal is taken as the mirror of what lies above. The library rotates the
-    matrix it is given in place; it is given a copy, so the caller's matrix
-    stays as it was.
+    diagonal is taken as the mirror of what lies above. The caller's matrix
+    stays as it was; a C-contiguous float64 array is read where it lies,
+    without a copy.
 
     Parameters
     ----------
     matrix : array_like, n x n
-        The matrix, n at most 90.
+        The matrix, n at most 1024 (the time grows as n cubed).
     accurate : bool, optional
         False (the default) runs DIAGONALIZE, whose rotation between equal
         diagonal values uses the nine-digit cosine 0.707106781. That rotation
@@ -39,9 +44,10 @@ def diagonalize(matrix, accurate=False):
     Raises
     ------
     TarnexError
-        "Symmetric matrix must be square" for a matrix that is not square.
+        "Symmetric matrix must be square" for a matrix that is not square;
+        the library's sentence for an order above 1024.
     ValueError, TypeError
-        For what no record can carry (more than 90 x 90, not numbers).
+        For what is not a matrix of numbers (more than two dimensions, text).
 
     Warns
     -----
@@ -62,14 +68,24 @@ def diagonalize(matrix, accurate=False):
     >>> [float(v) for v in diagonalize([[3, 1], [1, 3]], accurate=True)[0]]
     [4.000000000000001, 2.0000000000000004]
     """
-    # The one function still on its record export, until the library has DIAGONALIZE's array form:
-    # then this becomes to_values, zeros for the values and vectors, and call_array, as in the others.
-    # 90 x 90 is the largest matrix a record holds, and its 91 x 90 result still fits one.
-    record = _arrays.to_record(matrix, "matrix")
+    matrix = _values.to_values(matrix, "matrix")
     if not isinstance(accurate, bool):
         raise TypeError(f"accurate must be True or False, not {type(accurate).__name__}")
-    _checks.non_finite(record, "matrix")
-    n = record.rows
-    export = "tarnex_diagonalize_accurate" if accurate else "DIAGONALIZE"
-    table = _arrays.as_matrix(call(export, (record.mutable(),)))
-    return table[n], table[:n]
+    _checks.non_finite(matrix, "matrix")
+    label = "tarnex_diagonalize_accurate" if accurate else "DIAGONALIZE"
+    function = "tarnex_diagonalize_accurate_array" if accurate else "tarnex_diagonalize_array"
+    n = matrix.rows
+    if matrix.columns != n:
+        # The record export's message, shown and named as it was.
+        raise TarnexError(label, _NOT_SQUARE, [_NOT_SQUARE], _REASON_NOT_SQUARE)
+    values, vectors = _values.zeros(n), _values.zeros(n * n)
+    try:
+        call_array(function, (matrix.address, n, _values.address(vectors), _values.address(values), None, None, 0),
+                   label)
+    except TarnexError as e:
+        # The library's sentence names the accurate solver its own way: one name is enough.
+        lead = "DIAGONALIZE (accurate): "
+        if not e.message.startswith(lead):
+            raise
+        raise TarnexError(label, e.message[len(lead):], e.messages, e.code) from None
+    return _values.as_vector(values), _values.as_matrix(vectors, n, n)

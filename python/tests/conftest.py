@@ -19,7 +19,7 @@ if not INSTALLED:
     sys.path.insert(0, str(PYTHON_DIR))
 
 import tarnex  # noqa: E402
-from tarnex import _arrays, _library  # noqa: E402
+from tarnex import _arrays, _call, _library  # noqa: E402
 
 if INSTALLED and PYTHON_DIR in pathlib.Path(tarnex.__file__).resolve().parents:
     sys.exit(f"TARNEX_INSTALLED=1, but tarnex was imported from the source tree: {tarnex.__file__}")
@@ -32,6 +32,13 @@ def bits(values):
     if isinstance(values, (list, tuple)):
         return [bits(v) for v in values]
     return struct.pack("<d", values)
+
+
+def record_diagonalize(matrix):
+    """The eigenvalues of DIAGONALIZE's record export through the module's record layer (_call.call),
+    which holds a task, shows messages and swaps the Ctrl-C handler: the tests of that layer call it."""
+    record = _arrays.to_record(matrix, "matrix")
+    return plain(_arrays.as_matrix(_call.call("DIAGONALIZE", (record.mutable(),)))[record.rows])
 
 
 def plain(result):

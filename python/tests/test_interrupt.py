@@ -1,5 +1,6 @@
 """A Ctrl-C that lands while the library shows a message, or while a call holds its task: the message kept, the
-interrupt raised after the call."""
+interrupt raised after the call. The record layer (_call.call) is the only one with a task or a message: the
+tests call DIAGONALIZE's record export through it."""
 import signal
 import sys
 import warnings
@@ -9,7 +10,7 @@ import pytest
 import tarnex
 from tarnex import _host
 
-from conftest import plain
+from conftest import record_diagonalize
 
 NOT_SQUARE = [[1, 2, 3], [4, 5, 6]]
 
@@ -35,7 +36,7 @@ def ctrl_c_in_the_message_box(monkeypatch):
 
 def test_the_message_is_kept_and_the_interrupt_comes_after_the_call(library, ctrl_c_in_the_message_box):
     with pytest.raises(KeyboardInterrupt) as caught:
-        tarnex.diagonalize(NOT_SQUARE)
+        record_diagonalize(NOT_SQUARE)
     error = caught.value.__context__
     assert isinstance(error, tarnex.TarnexError)
     assert str(error) == "DIAGONALIZE: Symmetric matrix must be square"
@@ -44,7 +45,7 @@ def test_the_message_is_kept_and_the_interrupt_comes_after_the_call(library, ctr
     assert library.tarnex_pool_block_count(0) == 0
     assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
     with pytest.raises(tarnex.TarnexError, match="Symmetric matrix must be square"):
-        tarnex.diagonalize(NOT_SQUARE)
+        record_diagonalize(NOT_SQUARE)
 
 
 def test_an_interrupt_beside_a_result_comes_after_the_call(library, monkeypatch):
@@ -61,7 +62,7 @@ def test_an_interrupt_beside_a_result_comes_after_the_call(library, monkeypatch)
 
     monkeypatch.setattr(library, "DIAGONALIZE", interrupted)
     with pytest.raises(KeyboardInterrupt) as caught:
-        tarnex.diagonalize([[2, 0], [0, 1]])
+        record_diagonalize([[2, 0], [0, 1]])
     assert caught.value.__context__ is None
     # Raised once the call had ended, not where the signal came (where it would leave the result unread).
     assert "interrupted" not in [entry.name for entry in caught.traceback]
@@ -86,14 +87,14 @@ def test_a_call_made_while_a_warning_of_another_is_shown_leaves_the_interrupt_to
         return address
 
     def show_by_calling(*_warning, **_options):
-        nested.append(plain(tarnex.diagonalize([[1, 0], [0, 1]])[0]))
+        nested.append(record_diagonalize([[1, 0], [0, 1]]))
 
     monkeypatch.setattr(library, "DIAGONALIZE", export_with_a_message)
     with warnings.catch_warnings():
         warnings.simplefilter("always")
         warnings.showwarning = show_by_calling
         with pytest.raises(KeyboardInterrupt):
-            tarnex.diagonalize([[2, 0], [0, 1]])
+            record_diagonalize([[2, 0], [0, 1]])
     assert (calls, nested) == ([0, 1], [[1, 1]])
     assert library.tarnex_pool_block_count(0) == 0
     assert signal.getsignal(signal.SIGINT) is signal.default_int_handler

@@ -1,4 +1,5 @@
-"""Any number of threads may call: each call releases its task, and messages stay with their thread."""
+"""Any number of threads may call the record layer (_call.call, on DIAGONALIZE's record export): each call
+releases its task, and messages stay with their thread."""
 import threading
 import time
 
@@ -6,7 +7,7 @@ import pytest
 
 import tarnex
 
-from conftest import plain
+from conftest import record_diagonalize
 
 THREADS = 40  # more than the library's 30 task slots
 CALLS = 20
@@ -46,7 +47,7 @@ def test_more_threads_than_task_slots_all_get_their_own_results(library, monkeyp
     def work(index):
         for call in range(CALLS):
             diagonal = [float(index + call + 1), float(index)]
-            assert plain(tarnex.diagonalize([[diagonal[0], 0], [0, diagonal[1]]])[0]) == diagonal
+            assert record_diagonalize([[diagonal[0], 0], [0, diagonal[1]]]) == diagonal
 
     assert run_threads(work) == []
     # Every call released its task: no slot and no result block is left.
@@ -56,7 +57,7 @@ def test_more_threads_than_task_slots_all_get_their_own_results(library, monkeyp
 
 
 def test_nothing_stays_held_between_calls(library):
-    tarnex.diagonalize([[1, 2], [2, 1]])
+    record_diagonalize([[1, 2], [2, 1]])
     assert library.tarnex_pool_block_count(0) == 0
     assert library.EXITTARNEX() == 0
 
@@ -67,10 +68,10 @@ def test_each_thread_sees_only_its_own_messages():
         for _ in range(CALLS):
             if index % 2:
                 with pytest.raises(tarnex.TarnexError) as caught:
-                    tarnex.diagonalize([[1, 2, 3], [4, 5, 6]])
+                    record_diagonalize([[1, 2, 3], [4, 5, 6]])
                 assert caught.value.messages == ("Symmetric matrix must be square",)
             else:
                 # Another thread's message here would come back as a warning, made an error above.
-                assert plain(tarnex.diagonalize([[2, 0], [0, 1]])[0]) == [2, 1]
+                assert record_diagonalize([[2, 0], [0, 1]]) == [2, 1]
 
     assert run_threads(work) == []

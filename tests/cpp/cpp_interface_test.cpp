@@ -126,6 +126,34 @@ TEST(CppInterface, DiagonalizeGivesTheRecordBits) {
     EXPECT_EQ(EXITTARNEX(), 0);
 }
 
+// Past the record's order of 90: the C array functions' bits, with a workspace
+// one byte in or without one.
+TEST(CppInterface, DiagonalizePastTheRecordGivesTheArrayFunctionsBits) {
+    constexpr std::size_t n = 120;
+    std::vector<double> m = Series(n * n, 0.8);
+    for (std::size_t r = 0; r < n; ++r)
+        for (std::size_t k = 0; k < r; ++k) m[r * n + k] = m[k * n + r];
+    std::vector<std::byte> work(tarnex_diagonalize_work_bytes(n) + 1);
+    for (bool accurate : {false, true}) {
+        const std::string what = accurate ? "accurate" : "fast";
+        const auto solve = accurate ? tarnex_diagonalize_accurate_array : tarnex_diagonalize_array;
+        std::vector<double> vectors(n * n), values(n), rotated(n * n);
+        ASSERT_EQ(solve(m.data(), n, vectors.data(), values.data(), rotated.data(), nullptr, 0), TARNEX_OK) << what;
+        const tarnex::eigen e = accurate ? tarnex::diagonalize_accurate(m, n) : tarnex::diagonalize(m, n);
+        ExpectSameBits(vectors, e.vectors, what + " vectors");
+        ExpectSameBits(values, e.values, what + " values");
+        std::vector<double> v2(n * n), l2(n), r2(n * n);
+        const std::span<std::byte> shifted = std::span(work).subspan(1);
+        if (accurate)
+            tarnex::diagonalize_accurate(m, n, v2, l2, r2, shifted);
+        else
+            tarnex::diagonalize(m, n, v2, l2, r2, shifted);
+        ExpectSameBits(vectors, v2, what + " vectors with a workspace");
+        ExpectSameBits(values, l2, what + " values with a workspace");
+        ExpectSameBits(rotated, r2, what + " rotated with a workspace");
+    }
+}
+
 struct Refusal {
     const char* name;
     std::function<void()> call;
@@ -157,8 +185,15 @@ TEST(CppInterface, RefusalsThrowTheStatusAndSentence) {
         {"table too short", [&] { (void)tarnex::calcspline(x, small, 0.5); }, TARNEX_ERROR_LENGTH, false},
         {"fitted too short", [&] { tarnex::polycurvefit(x, y, 2, {.fitted = small}); }, TARNEX_ERROR_LENGTH, false},
         {"matrix not n x n", [&] { (void)tarnex::diagonalize(x, 2); }, TARNEX_ERROR_LENGTH, false},
-        {"order above the eigen-solver's", [&] { (void)tarnex::diagonalize(std::vector<double>(91 * 91), 91); },
-         TARNEX_ERROR_TOO_LARGE, false},
+        {"order above the eigen-solver's",
+         [&] {
+             constexpr std::size_t n = TARNEX_ARRAY_MAX_ORDER + 1;
+             (void)tarnex::diagonalize(std::vector<double>(n * n), n);
+         },
+         TARNEX_ERROR_TOO_LARGE, true},
+        {"eigen workspace", [&] { tarnex::diagonalize(std::span(table).first(4), 2, out, small, {}, tiny); },
+         TARNEX_ERROR_WORKSPACE,
+         true},
     };
     for (const Refusal& c : cases) {
         try {

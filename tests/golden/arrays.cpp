@@ -81,6 +81,92 @@ bool RunFrequencyArray(const Case& c, Outcome& outcome, std::string& error) {
     return true;
 }
 
+// CUBICSPLINES: the record's rows(x) points, the first values of x and y in
+// storage order; the table is the record's (n - 1) x 4, row after row.
+bool TakesCubicsplinesArray(const Case& c) { return RecordGaveResult(c); }
+bool RunCubicsplinesArray(const Case& c, Outcome& outcome, std::string& error) {
+    const Array& x = c.arguments[0].array;
+    const std::size_t n = x.rows;
+    std::vector<double> table(4 * (n - 1));
+    // A workspace one byte in, as the diagonalizers'.
+    std::vector<unsigned char> work(tarnex_cubicsplines_work_bytes(n) + 1);
+    const tarnex_status s = tarnex_cubicsplines_array(x.values.data(), c.arguments[1].array.values.data(), n,
+                                                      table.data(), work.data() + 1, work.size() - 1);
+    if (Refused(s, error)) return false;
+    Array shape;
+    shape.rows = static_cast<std::uint16_t>(n - 1);
+    shape.columns = 4;
+    PutResult(outcome, shape, std::move(table));
+    return true;
+}
+
+// CALCSPLINE: rows(knots) knots and the table's first values; the result is 1 x 1.
+Array OneByOne() {
+    Array shape;
+    shape.rows = shape.columns = 1;
+    return shape;
+}
+bool TakesCalcsplineArray(const Case& c) { return RecordGaveResult(c); }
+bool RunCalcsplineArray(const Case& c, Outcome& outcome, std::string& error) {
+    const Array& knots = c.arguments[0].array;
+    double value = 0.0;
+    const tarnex_status s = tarnex_calcspline_array(knots.values.data(), knots.rows, c.arguments[1].array.values.data(),
+                                                    c.arguments[2].real, &value);
+    if (Refused(s, error)) return false;
+    PutResult(outcome, OneByOne(), {value});
+    return true;
+}
+
+// The batch form on the same case: its one t among others, so that the value
+// read back is the case's own and not the first one of a batch.
+bool TakesCalcsplineManyArray(const Case& c) { return RecordGaveResult(c); }
+bool RunCalcsplineManyArray(const Case& c, Outcome& outcome, std::string& error) {
+    const Array& knots = c.arguments[0].array;
+    const double t[3] = {-1e300, c.arguments[2].real, 1e300};
+    double values[3] = {};
+    const tarnex_status s = tarnex_calcspline_many_array(knots.values.data(), knots.rows,
+                                                         c.arguments[1].array.values.data(), t, 3, values);
+    if (Refused(s, error)) return false;
+    PutResult(outcome, OneByOne(), {values[1]});
+    return true;
+}
+
+// POLYCURVEFIT: the first max(rows, columns) values of x and y, the named
+// outputs laid back into the record's three columns.
+bool TakesPolycurvefitArray(const Case& c) { return RecordGaveResult(c); }
+bool RunPolycurvefitArray(const Case& c, Outcome& outcome, std::string& error) {
+    const Array& x = c.arguments[0].array;
+    const std::size_t n = std::max(x.rows, x.columns);
+    const int degree = static_cast<int>(c.arguments[2].integer);
+    const auto D = static_cast<std::uint32_t>(degree);
+    std::vector<double> coefficients(D + 1), errors(D + 1), statistics(TARNEX_ARRAY_FIT_STATISTICS), fitted(n),
+        residuals(n);
+    const tarnex_status s = tarnex_polycurvefit_array(x.values.data(), c.arguments[1].array.values.data(), n, degree,
+                                                      coefficients.data(), errors.data(), statistics.data(),
+                                                      fitted.data(), residuals.data(), nullptr, 0);
+    if (Refused(s, error)) return false;
+    const std::uint32_t rows = tarnex_fit_rows(static_cast<std::uint32_t>(n), D);
+    std::vector<double> cells(std::size_t{rows} * TARNEX_FIT_COLUMNS, 0.0);
+    const auto put = [&](std::size_t row, int column, double value) { cells[row * TARNEX_FIT_COLUMNS + column] = value; };
+    for (std::size_t i = 0; i < n; ++i) {
+        put(i, TARNEX_FIT_FITTED_COLUMN, fitted[i]);
+        put(i, TARNEX_FIT_RESIDUAL_COLUMN, residuals[i]);
+    }
+    for (std::uint32_t k = 0; k <= D; ++k) {
+        put(tarnex_fit_coefficient_row(D, k), TARNEX_FIT_STATISTICS_COLUMN, coefficients[k]);
+        put(tarnex_fit_error_row(D, k), TARNEX_FIT_STATISTICS_COLUMN, errors[k]);
+    }
+    put(tarnex_fit_std_error_row(D), TARNEX_FIT_STATISTICS_COLUMN, statistics[TARNEX_ARRAY_FIT_STD_ERROR]);
+    put(tarnex_fit_r_squared_row(D), TARNEX_FIT_STATISTICS_COLUMN, statistics[TARNEX_ARRAY_FIT_R_SQUARED]);
+    put(tarnex_fit_correlation_row(D), TARNEX_FIT_STATISTICS_COLUMN, statistics[TARNEX_ARRAY_FIT_CORRELATION]);
+    put(tarnex_fit_singular_row(D), TARNEX_FIT_STATISTICS_COLUMN, statistics[TARNEX_ARRAY_FIT_SINGULAR]);
+    Array shape;
+    shape.rows = static_cast<std::uint16_t>(rows);
+    shape.columns = TARNEX_FIT_COLUMNS;
+    PutResult(outcome, shape, std::move(cells));
+    return true;
+}
+
 // Either diagonalizer: the eigenvectors' rows and the eigenvalues' row as the
 // record's result, and the rotated matrix as the matrix after the call.
 using Diagonalizer = tarnex_status (*)(const double*, size_t, double*, double*, double*, void*, size_t);
