@@ -54,8 +54,9 @@ void AddDiagonalizeCommand(CLI::App& app, CommandList& commands) {
     CLI::App* command =
         AddSubcommand(app, "diagonalize", "Eigenvalues and eigenvectors of a symmetric matrix (Jacobi rotations)");
     if (command == nullptr) return;
-    command->add_option("MATRIX", args->matrix, "CSV of a square matrix, at most " + std::to_string(TARNEX_ARRAY_MAX_ORDER) + " x " +
-                                            std::to_string(TARNEX_ARRAY_MAX_ORDER) + " ('-' for standard input)")
+    const std::string most = std::to_string(TARNEX_ARRAY_MAX_ORDER);
+    command->add_option("MATRIX", args->matrix,
+                        "CSV of a square matrix, at most " + most + " x " + most + " ('-' for standard input)")
         ->required();
     command->add_flag("--accurate", args->accurate,
                       "Rotate with c = s = 1/sqrt(2) in full where two diagonal values are equal (see below)");
