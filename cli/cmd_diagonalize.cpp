@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "common.h"
 #include "plot.h"
 
@@ -17,13 +19,26 @@ void PrintSummary(const Grid& r, const CsvOptions& csv) {
 }
 
 // The eigenvectors over the eigenvalues, n + 1 rows of n; false when the library gave none (its
-// reason stands). On the record exports until the eigen-solver's array form is here: then only
-// this changes.
-bool Diagonalize(const Range& matrix, bool accurate, Grid& result) {
-    ValueArrayBuffer record(matrix, matrix.name);
-    const ValueArray* out = accurate ? tarnex_diagonalize_accurate(record.get()) : DIAGONALIZE(record.get());
-    if (out == nullptr) return false;
-    result = ViewResult(out);
+// reason stands, or the not-square refusal's, said as the library says it).
+bool Diagonalize(const Range& matrix, bool accurate, Grid& result, int& status) {
+    if (matrix.rows != matrix.columns) {
+        // The array form takes only square matrices: this refusal and its message are the tool's now.
+        const char* const kNotSquare = "Symmetric matrix must be square";
+        std::fprintf(stderr, "TARNEX.DLL: %s\n", kNotSquare);
+        status = ReportNoResult("diagonalize", kNotSquare);
+        return false;
+    }
+    const std::size_t n = matrix.rows;
+    result.rows = n + 1;
+    result.columns = n;
+    result.values.assign(n * n + n, 0.0);
+    double* vectors = result.values.data();
+    const auto solve = accurate ? tarnex_diagonalize_accurate_array : tarnex_diagonalize_array;
+    const tarnex_status solved = solve(matrix.values.data(), n, vectors, vectors + n * n, nullptr, nullptr, 0);
+    if (solved < 0) {
+        status = ReportRefusal(solved, "diagonalize");
+        return false;
+    }
     return true;
 }
 
@@ -39,7 +54,9 @@ void AddDiagonalizeCommand(CLI::App& app, CommandList& commands) {
     CLI::App* command =
         AddSubcommand(app, "diagonalize", "Eigenvalues and eigenvectors of a symmetric matrix (Jacobi rotations)");
     if (command == nullptr) return;
-    command->add_option("MATRIX", args->matrix, "CSV of a square matrix, at most 90 x 90 ('-' for standard input)")
+    const std::string most = std::to_string(TARNEX_ARRAY_MAX_ORDER);
+    command->add_option("MATRIX", args->matrix,
+                        "CSV of a square matrix, at most " + most + " x " + most + " ('-' for standard input)")
         ->required();
     command->add_flag("--accurate", args->accurate,
                       "Rotate with c = s = 1/sqrt(2) in full where two diagonal values are equal (see below)");
@@ -68,7 +85,8 @@ void AddDiagonalizeCommand(CLI::App& app, CommandList& commands) {
                             PlotFile plot(args->plot);
                             const Range matrix = ReadInput(args->matrix, args->csv);
                             Grid result;
-                            if (!Diagonalize(matrix, args->accurate, result)) return ReportNoResult("diagonalize");
+                            int status = kExitResult;
+                            if (!Diagonalize(matrix, args->accurate, result, status)) return status;
                             if (args->summary)
                                 PrintSummary(result, args->csv);
                             else

@@ -5,6 +5,9 @@
 
 namespace tarnex::cli::plot {
 
+// The most cells the heat map draws along a side.
+constexpr std::size_t kMostCells = 128;
+
 void PlotDiagonalize(const PlotTarget& file, const Grid& r) {
     const std::size_t n = r.columns;
     std::vector<double> index(n), eigenvalues(n);
@@ -43,11 +46,20 @@ void PlotDiagonalize(const PlotTarget& file, const Grid& r) {
     const PLFLT stops[3] = {0.0, 0.5, 1.0}, red[3] = {0.13, 1.0, 0.75}, green[3] = {0.4, 1.0, 0.12},
                 blue[3] = {0.72, 1.0, 0.12};
     plscmap1l(1, 3, stops, red, green, blue, nullptr);
-    for (std::size_t k = 0; k < n; ++k)
-        for (std::size_t i = 0; i < n; ++i) {
-            const double x0 = static_cast<double>(k) + 0.5, y0 = static_cast<double>(i) + 0.5;
-            const double cx[4] = {x0, x0 + 1.0, x0 + 1.0, x0}, cy[4] = {y0, y0, y0 + 1.0, y0 + 1.0};
-            plcol1(0.5 + 0.5 * cell(i, k) / extent);
+    // Past kMostCells a side a cell stands for a block of components, coloured by the one of
+    // largest magnitude: a vector's peaks stay in sight, and the file stays a size a viewer opens.
+    const std::size_t block = (n + kMostCells - 1) / kMostCells;
+    for (std::size_t k0 = 0; k0 < n; k0 += block)
+        for (std::size_t i0 = 0; i0 < n; i0 += block) {
+            const std::size_t k1 = std::min(n, k0 + block), i1 = std::min(n, i0 + block);
+            double v = 0.0;
+            for (std::size_t k = k0; k < k1; ++k)
+                for (std::size_t i = i0; i < i1; ++i)
+                    if (std::abs(cell(i, k)) > std::abs(v)) v = cell(i, k);
+            const double x0 = static_cast<double>(k0) + 0.5, x1 = static_cast<double>(k1) + 0.5;
+            const double y0 = static_cast<double>(i0) + 0.5, y1 = static_cast<double>(i1) + 0.5;
+            const double cx[4] = {x0, x1, x1, x0}, cy[4] = {y0, y0, y1, y1};
+            plcol1(0.5 + 0.5 * v / extent);
             plfill(4, cx, cy);
         }
     plcol0(kBlack);
@@ -55,6 +67,10 @@ void PlotDiagonalize(const PlotTarget& file, const Grid& r) {
     plmtex("b", 2.8, 0.5, 0.5, "eigenvector (column)");
     plmtex("l", 3.5, 0.5, 0.5, "component (row)");
     plmtex("t", 1.0, 0.5, 0.5, "eigenvectors, one per column");
+    if (block > 1) {
+        const std::string side = std::to_string(block);
+        plmtex("b", 4.4, 0.5, 0.5, ("a cell: the largest of " + side + " x " + side).c_str());
+    }
     if (n <= 10) {
         plschr(0.0, 0.75);
         for (std::size_t k = 0; k < n; ++k)

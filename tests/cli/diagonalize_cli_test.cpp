@@ -1,6 +1,11 @@
 // tarnex diagonalize end to end: eigenvectors over eigenvalues, refused shapes, help.
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "common.h"
 #include "run_tool.h"
 
 namespace tarnex::testing {
@@ -26,12 +31,68 @@ TEST(ToolDiagonalize, ReadsOnlyTheUpperTriangle) {
     EXPECT_EQ(RunTool("diagonalize -", "7.5\n").out, "1\n7.5\n");
 }
 
-// A 91 x 91 input, the first the library refuses for its size, is already more than a range holds.
 TEST(ToolDiagonalize, ANonSquareMatrixShowsTheMessageAndExitsWithOne) {
     ToolRun run = RunTool("diagonalize '" + WriteFile("matrix.csv", "1,2,3\n4,5,6\n") + "'");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "TARNEX.DLL: Symmetric matrix must be square\ntarnex: diagonalize: no result: Symmetric matrix must be square\n");
+}
+
+// A symmetric n x n matrix of fixed pseudo-random values off a diagonal of ones (where the two
+// solvers part), as CSV and as doubles.
+struct Matrix {
+    std::vector<double> values;
+    std::string csv;
+};
+
+Matrix Symmetric(std::size_t n) {
+    Matrix m;
+    m.values.resize(n * n);
+    std::uint64_t state = 91;
+    for (std::size_t r = 0; r < n; ++r)
+        for (std::size_t c = r; c < n; ++c) {
+            state = state * 6364136223846793005u + 1442695040888963407u;
+            m.values[r * n + c] = m.values[c * n + r] =
+                r == c ? 1.0 : static_cast<double>(state >> 11) / 9007199254740992.0 * 2 - 1;
+        }
+    for (std::size_t r = 0; r < n; ++r)
+        for (std::size_t c = 0; c < n; ++c) m.csv += cli::FormatNumber(m.values[r * n + c]) + (c + 1 < n ? "," : "\n");
+    return m;
+}
+
+// Past the 90 x 90 a record's result holds: the tool prints the array functions' bits, both solvers.
+TEST(ToolDiagonalize, A120By120MatrixGivesTheArrayFunctionsBits) {
+    constexpr std::size_t n = 120;
+    const Matrix m = Symmetric(n);
+    const std::string file = WriteFile("m120.csv", m.csv);
+    std::vector<std::string> printed;
+    for (const bool accurate : {false, true}) {
+        std::vector<double> out(n * n + n);
+        const auto solve = accurate ? tarnex_diagonalize_accurate_array : tarnex_diagonalize_array;
+        ASSERT_EQ(solve(m.values.data(), n, out.data(), out.data() + n * n, nullptr, nullptr, 0), TARNEX_OK);
+        std::string want;
+        for (std::size_t i = 0; i < out.size(); ++i) want += cli::FormatNumber(out[i]) + ((i + 1) % n ? "," : "\n");
+        const ToolRun run = RunTool(std::string("diagonalize ") + (accurate ? "--accurate '" : "'") + file + "'");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(run.out == want) << "accurate: " << accurate;  // 14 520 numbers: no diff printed
+        printed.push_back(run.out);
+    }
+    EXPECT_NE(printed[0], printed[1]) << "the matrix takes no 45-degree rotation: --accurate is not tested";
+}
+
+TEST(ToolDiagonalize, PastTheLargestOrderIsRefusedOnOneLine) {
+    const std::size_t n = TARNEX_ARRAY_MAX_ORDER + 1;
+    std::string row;
+    for (std::size_t c = 0; c < n; ++c) row += c + 1 < n ? "0," : "0\n";
+    std::string csv;
+    for (std::size_t r = 0; r < n; ++r) csv += row;
+    const ToolRun run = RunTool("diagonalize '" + WriteFile("zeros.csv", csv) + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    const std::string order = std::to_string(n) + " x " + std::to_string(n);
+    EXPECT_EQ(run.err, "tarnex: diagonalize: no result: DIAGONALIZE: a " + order + " matrix; the solver takes at most " +
+                           std::to_string(n - 1) + " x " + std::to_string(n - 1) + "\n");
 }
 
 TEST(ToolDiagonalize, HelpSaysWhatTheRowsAreWithAnExample) {

@@ -236,6 +236,11 @@ TEST(PlotTool, TheLargestSeriesAndNonFiniteValuesStillDraw) {
     const std::string weights = WriteFile("w3.csv", "1\n1\n1\n");
     const std::string extremes = WriteFile("extremes.csv", "-1.7e308\n0\n1.7e308\n");
     const std::string falling = WriteFile("falling.csv", "5\n2\n2\n-1\n");
+    // Past 128 a side the heat map draws blocks of components.
+    std::string matrix;
+    for (int r = 0; r < 300; ++r)
+        for (int c = 0; c < 300; ++c) matrix += std::to_string(((r * c + r + c) * 7919) % 1000) + (c < 299 ? "," : "\n");
+    const std::string large = WriteFile("m300.csv", matrix);
     struct Case {
         const char* label;
         std::string args;
@@ -246,6 +251,7 @@ TEST(PlotTool, TheLargestSeriesAndNonFiniteValuesStillDraw) {
         {"a divisor of zero", "smoothweights " + Quoted(holes) + " " + Quoted(weights) + " --divisor 0"},
         {"bounds at the ends of the doubles", "frequency " + Quoted(holes) + " " + Quoted(extremes)},
         {"bounds that fall", "frequency " + Quoted(holes) + " " + Quoted(falling)},
+        {"a 300 x 300 matrix", "diagonalize " + Quoted(large)},
     };
     for (const Case& c : cases) {
         const std::string svg = folder / "out.svg", png = folder / "out.png";

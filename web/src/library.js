@@ -3,9 +3,9 @@
 // them, computed by the functions on plain arrays so a range may be of any
 // length the page's memory holds. call() builds the ValueArray records in the
 // module's memory, calls a record export and copies the result record out
-// before anything else can call the library again; the page still takes the
-// eigen-solvers that way. What each export takes comes with the module (its
-// build writes it from the export manifest).
+// before anything else can call the library again (the tests hold compute() to
+// it). What each export takes comes with the module (its build writes it from
+// the export manifest).
 //
 // A ValueArray is uint16 rows, uint16 columns, then rows x columns doubles,
 // row after row, all little-endian; the library says where the doubles start
@@ -18,11 +18,10 @@
 
   const REASON_SIZE = 512;
   // tarnex.h's reasons the page gives itself, for the checks it makes before an array call.
-  const REASON = { none: 0, tooFewValues: 2, outOfRange: 3, outOfMemory: 7 };
+  const REASON = { none: 0, tooFewValues: 2, outOfRange: 3, notSquare: 5, outOfMemory: 7 };
   const NO_REASON = { code: REASON.none, text: "" };
-  // The functions the page still computes through their record exports: the
-  // eigen-solvers, until they have array forms.
-  const RECORD_ONLY = new Set(["DIAGONALIZE", "tarnex_diagonalize_accurate"]);
+  // The eigen-solvers' message, which their record exports show for a matrix that is not square.
+  const NOT_SQUARE = "Symmetric matrix must be square";
 
   const INTEGER_RANGES = { int16: [-32768, 32767], uint16: [0, 65535] };
 
@@ -138,18 +137,21 @@
     // Export name's result for args, as call() gives it ({result, messages,
     // reason, inputs}: the same cells, shape, refusals and reasons for every
     // input a record takes), from the functions on plain arrays: a range may
-    // hold any number of values. The array calls show no messages, so
-    // messages is empty but for the record exports still called.
+    // hold any number of values. The array calls show no messages: messages
+    // holds only those a form says for its record export.
     compute(name, args) {
-      if (RECORD_ONLY.has(name)) return this.call(name, args);
       this.checkArguments(name, args, Number.MAX_SAFE_INTEGER);
       const blocks = [];
       try {
         const out = ARRAY_FORMS[name](new Arrays(this, blocks), ...args);
         if (out.result) out.result.bits = bitsOf(out.result.values);
-        const inputs = this.signatures[name].map((kind, i) =>
-          kind === "record" ? { rows: args[i].rows, columns: args[i].columns, bits: bitsOf(Float64Array.from(args[i].values)) } : null);
-        return { result: out.result, messages: [], reason: out.reason, inputs };
+        // The inputs as given, but for a matrix a form gives as its record export leaves it.
+        const inputs = this.signatures[name].map((kind, i) => {
+          if (kind !== "record") return null;
+          const after = out.inputs ? out.inputs[i] : { ...args[i], values: Float64Array.from(args[i].values) };
+          return { rows: after.rows, columns: after.columns, bits: bitsOf(after.values) };
+        });
+        return { result: out.result, messages: out.messages || [], reason: out.reason, inputs };
       } catch (e) {
         if (!(e instanceof OutOfMemory)) throw e;
         return { result: null, messages: [], reason: { code: REASON.outOfMemory, text: e.message }, inputs: [] };
@@ -255,6 +257,21 @@
     return null;
   }
 
+  // The eigen-solvers' reading of a matrix: square or refused with the record's
+  // message; the eigenvectors over the eigenvalues; and the matrix given back
+  // as the record export leaves it in place (its upper triangle rotated).
+  function diagonalize(a, matrix, solver) {
+    const n = matrix.rows;
+    if (matrix.columns !== n) return { ...refuse(REASON.notSquare, NOT_SQUARE), messages: [NOT_SQUARE] };
+    const m = a.put(matrix.values, n * n), vectors = a.alloc(n * n + n), rotated = a.alloc(n * n);
+    // The eigenvalues are the record's last row: they follow the vectors.
+    if (solver(m, n, vectors, vectors + 8 * n * n, rotated, 0, 0) < 0) return a.refused();
+    return {
+      ...answer({ rows: n + 1, columns: n, values: a.take(vectors, n * n + n) }),
+      inputs: [{ rows: n, columns: n, values: a.take(rotated, n * n) }],
+    };
+  }
+
   // Each record export's reading of its records, over its function on plain
   // arrays: which values it takes, what it refuses and how it lays out the
   // result. a is the call's Arrays; the rest are the export's arguments.
@@ -331,6 +348,14 @@
       const t = a.put(ts.values), values = a.alloc(count);
       if (a.m._tarnex_calcspline_many_array(k, n, c, t, count, values) < 0) return a.refused();
       return answer({ rows: ts.rows, columns: ts.columns, values: a.take(values, count) });
+    },
+
+    DIAGONALIZE(a, matrix) {
+      return diagonalize(a, matrix, a.m._tarnex_diagonalize_array);
+    },
+
+    tarnex_diagonalize_accurate(a, matrix) {
+      return diagonalize(a, matrix, a.m._tarnex_diagonalize_accurate_array);
     },
 
     SMOOTHSG(a, data, window, order) {

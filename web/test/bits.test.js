@@ -117,3 +117,33 @@ test("a range longer than a record holds: the record's bits on its pieces", asyn
   for (let i = 0; i < ts.length; i += 97)
     assert.equal(many.bits[i], library.call("CALCSPLINE", [knots, table, ts[i]]).result.bits[0], `t = ${ts[i]}`);
 });
+
+// Past 90 x 90, where a record holds no result: the native array functions' bits, the rotated
+// matrix as they give it, and the refusal past the largest order.
+test("a matrix past a record's 90 x 90: the native array functions' bits", async () => {
+  const library = await load(require(path.join(web, "tarnex-wasm.js")));
+  let state = 9090;
+  const next = () => ((state = (Math.imul(state, 1103515245) + 12345) >>> 0) / 2 ** 32);
+  const n = 120;
+  const values = new Array(n * n);
+  // A diagonal of ones takes the 45-degree rotations, where the two solvers part.
+  for (let r = 0; r < n; ++r) for (let c = r; c < n; ++c) values[r * n + c] = values[c * n + r] = r === c ? 1 : 2 * next() - 1;
+  const matrix = { rows: n, columns: n, values };
+  const [plain, accurate] = runNative([
+    { fn: "tarnex_diagonalize_array", args: [matrix] },
+    { fn: "tarnex_diagonalize_accurate_array", args: [matrix] },
+  ]);
+  for (const [fn, want] of [["DIAGONALIZE", plain], ["tarnex_diagonalize_accurate", accurate]]) {
+    const got = library.compute(fn, [matrix]);
+    assert.deepEqual(got.messages, [], fn);
+    assert.deepEqual(got.reason, { code: 0, text: "" }, fn);
+    assert.deepEqual(shape(got.result), shape(want.result), `${fn}: result`);
+    assert.deepEqual(got.inputs.map(shape), want.inputs.map(shape), `${fn}: the matrix after the call`);
+  }
+  assert.notDeepEqual(plain.result.bits, accurate.result.bits, "no 45-degree rotation: the accurate solver untested");
+
+  const most = 1024, over = most + 1;
+  const refused = library.compute("DIAGONALIZE", [{ rows: over, columns: over, values: new Float64Array(over * over) }]);
+  assert.equal(refused.result, null);
+  assert.match(refused.reason.text, new RegExp(`a ${over} x ${over} matrix; the solver takes at most ${most} x ${most}`));
+});

@@ -10,10 +10,12 @@ const runner = process.env.TARNEX_NATIVE_CASES || path.join(root, "build", "web-
 const web = process.env.TARNEX_WEB_DIR || path.join(root, "build", "web");
 // What each export takes, as the page's build wrote it from the export manifest.
 const { signatures } = require(path.join(web, "tarnex-wasm.js"));
+// The runner's calls beside the exports: the eigen-solvers on arrays, a matrix each.
+const arrayCalls = { tarnex_diagonalize_array: ["record"], tarnex_diagonalize_accurate_array: ["record"] };
 
 function encode(fn, args) {
   const tokens = args.map((a, j) => {
-    const kind = signatures[fn][j];
+    const kind = (signatures[fn] || arrayCalls[fn])[j];
     if (kind === "record") return `a:${a.rows}:${a.columns}:${a.values.map(bits).join(",")}`;
     return kind === "double_ref" ? `d:${bits(a)}` : `i:${a}`;
   });

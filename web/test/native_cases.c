@@ -8,7 +8,12 @@
      d:HEX                        a double, passed by address (t, divisor)
    One JSON object a line back: {"messages": [...], "reason": {"code", "text"}
    (tarnex_last_reason after the call), "result": null or
-   {"rows", "columns", "bits"}, "inputs": [the records after the call]}. */
+   {"rows", "columns", "bits"}, "inputs": [the records after the call]}.
+
+   Besides the exports, tarnex_diagonalize_array and tarnex_diagonalize_accurate_array
+   on one record's n x n values (any n a record's header holds): the result laid out as
+   the record export's, the eigenvectors over the eigenvalues, and the rotated matrix as
+   the record after the call. */
 #include <inttypes.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -74,6 +79,40 @@ static ValueArray* call(const char* name, unsigned char** a, long* n, double* d)
     return NULL;
 }
 
+/* The eigen-solvers on arrays, for the orders past a record's result: *handled says whether name
+   is one; the result record (malloc'd), or NULL for a refusal. The matrix record gets the rotated
+   matrix. */
+static unsigned char* callArray(const char* name, unsigned char* matrix, int* handled) {
+    tarnex_status (*solve)(const double*, size_t, double*, double*, double*, void*, size_t) = NULL;
+    if (strcmp(name, "tarnex_diagonalize_array") == 0) solve = tarnex_diagonalize_array;
+    if (strcmp(name, "tarnex_diagonalize_accurate_array") == 0) solve = tarnex_diagonalize_accurate_array;
+    *handled = solve != NULL;
+    if (solve == NULL) return NULL;
+    if (matrix == NULL) fail("no matrix for", name);
+    uint16_t header[2];
+    memcpy(header, matrix, 4);
+    const size_t n = header[0];
+    if (header[1] != n) fail("not square for", name);
+    double* values = malloc(8 * n * n + 1);
+    double* rotated = malloc(8 * n * n + 1);
+    double* vectors = malloc(8 * (n * n + n) + 1);
+    memcpy(values, matrix + 4, 8 * n * n);
+    tarnex_status status = solve(values, n, vectors, vectors + n * n, rotated, NULL, 0);
+    unsigned char* result = NULL;
+    if (status >= 0) {
+        /* The record's values start 4 bytes in: copied, never read as doubles in place. */
+        memcpy(matrix + 4, rotated, 8 * n * n);
+        result = malloc(4 + 8 * (n * n + n));
+        const uint16_t shape[2] = {(uint16_t)(n + 1), (uint16_t)n};
+        memcpy(result, shape, 4);
+        memcpy(result + 4, vectors, 8 * (n * n + n));
+    }
+    free(values);
+    free(rotated);
+    free(vectors);
+    return result;
+}
+
 int main(void) {
     web_install_host();
     char* line = NULL;
@@ -94,7 +133,9 @@ int main(void) {
             else fail("bad argument", token);
         }
         web_clear_messages();
-        ValueArray* result = call(name, arrays, integers, doubles);
+        int onArrays = 0;
+        unsigned char* solved = callArray(name, arrays[0], &onArrays);
+        ValueArray* result = onArrays ? (ValueArray*)solved : call(name, arrays, integers, doubles);
         printf("{\"messages\":[");
         int first = 1;
         for (const char* m = web_messages(); *m; first = 0) {
@@ -115,6 +156,7 @@ int main(void) {
             free(arrays[i]);
         }
         printf("]}\n");
+        free(solved);
     }
     free(line);
     EXITTARNEX();
