@@ -50,7 +50,7 @@ FUNCTIONS = {
     "diagonalize": ("TX.DIAGONALIZE",
                     "Eigenvalues and eigenvectors of a symmetric matrix: n rows whose column k is the k-th "
                     "eigenvector, then a row of the eigenvalues, descending.",
-                    (("matrix", "A square symmetric matrix of at most 90 x 90 numbers; its upper triangle is "
+                    (("matrix", "A square symmetric matrix of at most 1024 x 1024 numbers; its upper triangle is "
                                 "read."),)),
     "polycurvefit": ("TX.POLYCURVEFIT",
                      "Least-squares polynomial fit: fitted values and residuals by point, then the coefficients "

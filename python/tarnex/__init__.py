@@ -9,7 +9,7 @@ doubles, bit for bit. Arguments that are no array of numbers raise ValueError
 library's message. Any number of threads may call, and they run at once.
 
 MAX_VALUES is the 8191 values a record holds. No function refuses above it any
-more; it stays for callers that use it (diagonalize still takes at most 90 x 90).
+more; it stays for callers that use it.
 
 The library is found through TARNEX_LIBRARY, next to this package, in the
 repository's build/release/ (or build/ci/), or on the library path.

@@ -28,7 +28,7 @@ def frequency(data, bins):
     Raises
     ------
     TarnexError
-        When bins hold no bound, or more than 8190.
+        When bins hold no bound.
 
     Warns
     -----
