@@ -1,6 +1,8 @@
 #include "fuzz_arrays.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -49,8 +51,15 @@ void RequireUntouched(const std::vector<double>& output, const char* what) {
 
 void RequireSameBits(const double* expected, const double* got, std::size_t n, const char* what) {
     for (std::size_t i = 0; i < n; ++i)
-        if (BitsOf(expected[i]) != BitsOf(got[i]))
-            Require(false, std::string(what) + ": value " + std::to_string(i) + " differs");
+        // A NaN's sign and payload follow the order the instructions meet their operands in,
+        // which the paths do not share: two NaNs agree, as in the golden table.
+        if (BitsOf(expected[i]) != BitsOf(got[i]) && !(std::isnan(expected[i]) && std::isnan(got[i]))) {
+            char bits[80];
+            std::snprintf(bits, sizeof bits, " (%016llx, not %016llx)",
+                          static_cast<unsigned long long>(BitsOf(got[i])),
+                          static_cast<unsigned long long>(BitsOf(expected[i])));
+            Require(false, std::string(what) + ": value " + std::to_string(i) + " differs" + bits);
+        }
 }
 
 std::vector<double> ValuesOf(const ValueArray* record) {
