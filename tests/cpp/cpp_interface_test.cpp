@@ -17,15 +17,10 @@
 using tarnex::testing::Bits;
 using tarnex::testing::HostArray;
 using tarnex::testing::ReadResult;
+using tarnex::testing::RoundedSeries;
 
 namespace {
 
-// Rounding in every value; longer than a record holds where n says so.
-std::vector<double> Series(std::size_t n, double phase = 0.0) {
-    std::vector<double> v(n);
-    for (std::size_t i = 0; i < n; ++i) v[i] = std::sin(0.37 * static_cast<double>(i) + phase) * 1e3 / 7.0 + 0.1 * i;
-    return v;
-}
 std::vector<double> Knots(std::size_t n) {
     std::vector<double> x(n);
     double at = -3.0;
@@ -47,10 +42,10 @@ std::string CReason() {
 constexpr std::size_t kLong = 20000;  // past the record's 8191
 
 TEST(CppInterface, EachWrapperGivesTheCFunctionsBits) {
-    const std::vector<double> data = Series(kLong);
+    const std::vector<double> data = RoundedSeries(kLong);
     const std::vector<double> weights = {1, -2, 3.5, 7, 3.5, -2, 1};
     const std::vector<double> bounds = {-100, -3.3, 0, 12.5, 80};
-    const std::vector<double> x = Knots(3000), y = Series(3000, 0.4);
+    const std::vector<double> x = Knots(3000), y = RoundedSeries(3000, 0.4);
 
     std::vector<double> c(kLong);
     ASSERT_EQ(tarnex_smoothsg_array(data.data(), kLong, 4, 1, c.data()), TARNEX_OK);
@@ -96,7 +91,7 @@ TEST(CppInterface, EachWrapperGivesTheCFunctionsBits) {
 // rows are the vectors, its last the values; the input record is left rotated).
 TEST(CppInterface, DiagonalizeGivesTheRecordBits) {
     for (std::size_t n : {0u, 1u, 4u, 12u, 90u}) {
-        std::vector<double> m = Series(n * n);
+        std::vector<double> m = RoundedSeries(n * n);
         for (std::size_t r = 0; r < n; ++r)
             for (std::size_t k = 0; k < r; ++k) m[r * n + k] = m[k * n + r];
         for (bool accurate : {false, true}) {
@@ -130,7 +125,7 @@ TEST(CppInterface, DiagonalizeGivesTheRecordBits) {
 // one byte in or without one.
 TEST(CppInterface, DiagonalizePastTheRecordGivesTheArrayFunctionsBits) {
     constexpr std::size_t n = 120;
-    std::vector<double> m = Series(n * n, 0.8);
+    std::vector<double> m = RoundedSeries(n * n, 0.8);
     for (std::size_t r = 0; r < n; ++r)
         for (std::size_t k = 0; k < r; ++k) m[r * n + k] = m[k * n + r];
     std::vector<std::byte> work(tarnex_diagonalize_work_bytes(n) + 1);
@@ -162,7 +157,7 @@ struct Refusal {
 };
 
 TEST(CppInterface, RefusalsThrowTheStatusAndSentence) {
-    const std::vector<double> data = Series(50), x = Knots(6), y = Series(6), table(4 * 5, 1.0);
+    const std::vector<double> data = RoundedSeries(50), x = Knots(6), y = RoundedSeries(6), table(4 * 5, 1.0);
     std::vector<double> out(50), small(3);
     std::vector<std::byte> tiny(1);
     const Refusal cases[] = {
@@ -173,7 +168,7 @@ TEST(CppInterface, RefusalsThrowTheStatusAndSentence) {
          TARNEX_ERROR_LENGTH, true},
         {"one knot", [&] { (void)tarnex::calcspline(std::span(x).first(1), table, 0.5); }, TARNEX_ERROR_LENGTH, true},
         {"degree 0", [&] { (void)tarnex::polycurvefit(x, y, 0); }, TARNEX_ERROR_RANGE, true},
-        {"degree above the largest", [&] { (void)tarnex::polycurvefit(Series(3000), Series(3000), 2000); },
+        {"degree above the largest", [&] { (void)tarnex::polycurvefit(RoundedSeries(3000), RoundedSeries(3000), 2000); },
          TARNEX_ERROR_TOO_LARGE, true},
         {"frequency workspace", [&] { tarnex::frequency(data, x, out, tiny); }, TARNEX_ERROR_WORKSPACE, true},
         {"spline workspace", [&] { tarnex::cubicsplines(x, y, out, tiny); }, TARNEX_ERROR_WORKSPACE, true},
@@ -212,7 +207,7 @@ TEST(CppInterface, RefusalsThrowTheStatusAndSentence) {
 }
 
 TEST(CppInterface, DegenerateResultsComeBackWithTheirStatus) {
-    const std::vector<double> four = Series(4), x = Knots(3), y = Series(3);
+    const std::vector<double> four = RoundedSeries(4), x = Knots(3), y = RoundedSeries(3);
     const std::vector<double> even = {1, 2}, none;
     tarnex::status s;
 
@@ -223,7 +218,7 @@ TEST(CppInterface, DegenerateResultsComeBackWithTheirStatus) {
 
     for (const std::vector<double>* w : {&even, &none}) {
         s = {};
-        EXPECT_EQ(tarnex::smoothweights(Series(9), *w, 1.0, s), std::vector<double>(9, 0.0));
+        EXPECT_EQ(tarnex::smoothweights(RoundedSeries(9), *w, 1.0, s), std::vector<double>(9, 0.0));
         EXPECT_EQ(s.code, TARNEX_DEGENERATE);
         EXPECT_NE(s.reason, "");
     }
@@ -235,7 +230,7 @@ TEST(CppInterface, DegenerateResultsComeBackWithTheirStatus) {
     EXPECT_EQ(f.r_squared, 0.0);
 
     // A result is OK with no reason, also after a degenerate call on the thread.
-    (void)tarnex::smoothsg(Series(20), 1, 0, s);
+    (void)tarnex::smoothsg(RoundedSeries(20), 1, 0, s);
     EXPECT_EQ(s.code, TARNEX_OK);
     EXPECT_EQ(s.reason, "");
 }
@@ -262,7 +257,7 @@ TEST(CppInterface, AnyContiguousContainerAndTheCallersBuffers) {
     tarnex::frequency(v, bounds, counts, work);
     EXPECT_EQ(counts, (std::array<double, 4>{3, 1, 3, 3}));
 
-    const std::vector<double> x = Knots(40), y = Series(40);
+    const std::vector<double> x = Knots(40), y = RoundedSeries(40);
     std::vector<std::byte> spline_work(tarnex_cubicsplines_work_bytes(x.size()));
     std::vector<double> table(4 * 39);
     tarnex::cubicsplines(x, y, table, spline_work);

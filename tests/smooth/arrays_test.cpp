@@ -12,15 +12,10 @@
 using tarnex::testing::Bits;
 using tarnex::testing::HostArray;
 using tarnex::testing::ReadResult;
+using tarnex::testing::RoundedSeries;
 
 namespace {
 
-// A series with rounding in every product: no filter gives round numbers on it.
-std::vector<double> Series(std::size_t n, double phase = 0.0) {
-    std::vector<double> v(n);
-    for (std::size_t i = 0; i < n; ++i) v[i] = std::sin(0.37 * static_cast<double>(i) + phase) * 1e3 / 7.0 + 0.1 * i;
-    return v;
-}
 
 std::vector<double> RecordSmoothSG(const std::vector<double>& data, int window, int order) {
     const HostArray d = HostArray::Column(data);
@@ -38,7 +33,7 @@ void ExpectSameBits(const std::vector<double>& expected, const std::vector<doubl
 TEST(SmoothArrays, SavitzkyGolayGivesTheRecordBits) {
     // Lengths around each window (shorter, equal, one more) and the record's longest.
     for (std::size_t n : {0u, 4u, 5u, 6u, 12u, 13u, 14u, 100u, 8191u}) {
-        const std::vector<double> data = Series(n);
+        const std::vector<double> data = RoundedSeries(n);
         for (int window = 1; window <= 5; ++window)
             for (int order = 0; order <= 2; ++order) {
                 std::vector<double> out(n, 99.0);
@@ -50,7 +45,7 @@ TEST(SmoothArrays, SavitzkyGolayGivesTheRecordBits) {
 }
 
 TEST(SmoothArrays, WeightsGiveTheRecordBits) {
-    const std::vector<double> data = Series(500);
+    const std::vector<double> data = RoundedSeries(500);
     const HostArray d = HostArray::Column(data);
     // Odd, even and no weights, and more weights than points.
     const std::vector<std::vector<double>> weightSets = {
@@ -73,7 +68,7 @@ TEST(SmoothArrays, WeightsGiveTheRecordBits) {
 // inside an 8191-value piece is that piece's record result at the point.
 TEST(SmoothArrays, LongSeriesIsTheRecordOnEveryPiece) {
     constexpr std::size_t kN = 100000, kPiece = 8191, kStep = 8000;
-    const std::vector<double> data = Series(kN, 0.5);
+    const std::vector<double> data = RoundedSeries(kN, 0.5);
     for (int order : {0, 2}) {
         const int window = 5, H = window + 1;
         std::vector<double> out(kN);
@@ -107,7 +102,7 @@ TEST(SmoothArrays, LongSeriesIsTheRecordOnEveryPiece) {
 }
 
 TEST(SmoothArrays, RefusalsWriteNothingAndSayWhy) {
-    std::vector<double> data = Series(20), out(20, 99.0);
+    std::vector<double> data = RoundedSeries(20), out(20, 99.0);
     const double threeWeights[3] = {1, 2, 1};
     struct Case {
         tarnex_status status;
@@ -152,7 +147,7 @@ TEST(SmoothArrays, RefusalsWriteNothingAndSayWhy) {
 
 // The reason is the thread's last numerical call's, record or array.
 TEST(SmoothArrays, ReasonFollowsTheLastCall) {
-    std::vector<double> data = Series(3), out(3);
+    std::vector<double> data = RoundedSeries(3), out(3);
     char text[128];
     EXPECT_EQ(tarnex_smoothsg_array(data.data(), 3, 1, 0, out.data()), TARNEX_DEGENERATE);
     EXPECT_EQ(tarnex_last_reason(text, sizeof text), TARNEX_REASON_DEGENERATE);

@@ -1,5 +1,6 @@
 #include "support/arrays.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace tarnex::testing {
@@ -39,6 +40,12 @@ std::uint64_t Bits(double value) {
     std::uint64_t bits;
     std::memcpy(&bits, &value, 8);
     return bits;
+}
+
+std::vector<double> RoundedSeries(std::size_t n, double phase) {
+    std::vector<double> v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = std::sin(0.37 * static_cast<double>(i) + phase) * 1e3 / 7.0 + 0.1 * i;
+    return v;
 }
 
 }  // namespace tarnex::testing

@@ -39,6 +39,10 @@ Result ReadResult(const ValueArray* array);
 // The bits of a double, to compare results exactly (0.0 and -0.0 differ).
 std::uint64_t Bits(double value);
 
+// n values with rounding in every one (no filter gives round numbers on them), as long as asked:
+// past a record's length where n says so. phase shifts the series.
+std::vector<double> RoundedSeries(std::size_t n, double phase = 0.0);
+
 }  // namespace tarnex::testing
 
 #endif
