@@ -15,6 +15,15 @@ from conftest import record_diagonalize
 NOT_SQUARE = [[1, 2, 3], [4, 5, 6]]
 
 
+@pytest.fixture(autouse=True)
+def interactive_ctrl_c():
+    """Python's own Ctrl-C handler, as an interactive user has it: a suite started in the background
+    inherits SIGINT ignored, and an ignored signal never arrives."""
+    previous = signal.signal(signal.SIGINT, signal.default_int_handler)
+    yield
+    signal.signal(signal.SIGINT, previous)
+
+
 @pytest.fixture
 def ctrl_c_in_the_message_box(monkeypatch):
     """Sends SIGINT from inside the message host's callback, once; yields the exceptions ctypes swallowed."""
