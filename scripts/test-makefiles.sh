@@ -14,9 +14,14 @@ fail() {
   exit 1
 }
 
-# What git sees of the tree, ignored files included, outside build/.
+# What git sees of the tree, ignored files included, outside build/; without git
+# (a tree copied in) every file's name, size and time.
 tree_state() {
-  git status --porcelain --ignored --untracked-files=all | grep -v ' build/' || true
+  if command -v git >/dev/null && git rev-parse --git-dir >/dev/null 2>&1; then
+    git status --porcelain --ignored --untracked-files=all | grep -v ' build/' || true
+  else
+    find . -path ./build -prune -o -type f -printf '%P %s %T@\n' | sort
+  fi
 }
 
 before=$(tree_state)
