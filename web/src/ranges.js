@@ -98,9 +98,9 @@
     const numeric = (cells) => cells.every((cell) => cell.trim() !== "" && parseNumber(cell, decimal) !== null);
     const notes = [];
     let names = null;
-    // A first row of names has no cell that would be a number with either mark: a typo in
-    // the first row of numbers is not taken for names.
-    const nameLike = (cell) => parseNumber(cell, "point") === null && parseNumber(cell, "comma") === null;
+    // A first row of names has no cell that holds only what numbers are written with: a
+    // typo in the first row of numbers, or a row that splits otherwise, is not taken for names.
+    const nameLike = (cell) => cell.trim() === "" || (/[^\d\s.,+\-\u2212e]/i.test(cell) && SPECIAL[cell.trim().replace(/^[+-]/, "").toLowerCase()] === undefined);
     if (header === "names" || (header === "auto" && rowsOf[0].every(nameLike))) {
       names = rowsOf.shift().map((cell) => cell.trim());
       if (header === "names" && numeric(names)) notes.push(`${name}: its first row holds only numbers, and is skipped as the columns' names`);
@@ -120,7 +120,7 @@
         const where = `${at}, column ${c + 1}`;
         if (cell.trim() === "") throw new RangeTextError(`${where} is empty`);
         const value = parseNumber(cell, decimal);
-        if (value === null && r === 0 && !names && header === "none")
+        if (value === null && r === 0 && !names && header === "none" && cells.every(nameLike))
           throw new RangeTextError(`${where}: "${cell.trim()}" is not a number; if the first row names the columns, choose "First row: names"`);
         values.push(cellValue(cell, decimal, where));
       });
