@@ -147,8 +147,11 @@
     return a.values.every((v, i) => Object.is(v, b.values[i]));
   }
 
-  // A field's reading: an array of numbers, or a range's record.
-  const asReading = (x) => (Array.isArray(x) ? { rows: 1, columns: x.length, values: x } : x);
+  // A field's reading as a record: a range's, a list of numbers or one number.
+  const asReading = (x) => {
+    if (typeof x === "number") return { rows: 1, columns: 1, values: [x] };
+    return Array.isArray(x) ? { rows: 1, columns: x.length, values: x } : x;
+  };
 
   // The one format the page's fields (each {name, read(format)}: read throws a
   // RangeTextError where the field doesn't read so) agree on, detected from
@@ -169,8 +172,10 @@
     if (usable.length === 0) return { format: null, status: "empty", ways: fields.map(() => ""), question: "" };
     const ways = fields.map(() => "");
     if (fits.length === 0) {
-      for (const i of usable) ways[i] = `reads only ${describeFits(FORMATS.filter((_, k) => readings[i][k]))}`;
-      const how = usable.map((i) => `${fields[i].name} ${ways[i]}`).join("; ");
+      // A field that reads in every format is no part of the disagreement.
+      const picky = usable.filter((i) => readings[i].some((r) => r === null));
+      for (const i of picky) ways[i] = `reads only ${describeFits(FORMATS.filter((_, k) => readings[i][k]))}`;
+      const how = picky.map((i) => `${fields[i].name} ${ways[i]}`).join("; ");
       return { format: null, status: "disagree", ways, question: `${how}: one way must read them all` };
     }
     // Formats that read every field the same are one choice.

@@ -69,9 +69,13 @@ test("what cannot be read is said with the range, row and column", () => {
   assert.throws(() => parseInteger("40000", "Degree", -32768, 32767), { message: "Degree must be from -32768 to 32767, not 40000" });
 });
 
-// The page's fields as detectFormat takes them: each range read with a first row of names where it has one.
-const ranges = (texts) => Object.entries(texts).map(([name, text]) =>
-  ({ name, text, read: (format) => parseRange(text, name, format, "auto") }));
+// The page's fields as detectFormat takes them: a range read with a first row of
+// names where it has one; a number ({number: text}) or numbers ({list: text}) typed in a field.
+const ranges = (texts) => Object.entries(texts).map(([name, text]) => {
+  if (typeof text === "string") return { name, text, read: (format) => parseRange(text, name, format, "auto") };
+  const [read, typed] = text.number ? [parseScalar, text.number] : [parseList, text.list];
+  return { name, text: typed, read: (format) => read(typed, name, format.decimal) };
+});
 const lines = (...cells) => cells.join("\n") + "\n";
 
 test("one format for all the ranges, detected from them together, or a question", () => {
@@ -95,6 +99,8 @@ test("one format for all the ranges, detected from them together, or a question"
       "x reads only separated by tabs; y reads only separated by semicolons: one way must read them all"],
     ["an unreadable range is left to its own message", { Data: lines("1", "abc"), Bins: "2\n" }, "point-tab"],
     ["nothing pasted", {}, "empty"],
+    ["a divisor with a decimal comma", { Series: "1\n2\n", Divisor: { number: "2,5" } }, "comma-tab"],
+    ["t with decimal points makes the knots CSV", { x: "1,2\n", t: { list: "2.5; 3" } }, "point-comma"],
   ];
   for (const [label, texts, want, question] of cases) {
     const got = detectFormat(ranges(texts));
