@@ -100,7 +100,8 @@
   // returns {format, status, question}: format null when the user must choose.
   function refresh() {
     const all = fields();
-    const detection = detectFormat(all);
+    // A format of the user's own needs no detection: each field is read once, in it.
+    const detection = formatMode === "chosen" ? { status: "chosen", ways: all.map(() => "") } : detectFormat(all);
     const select = $("format"), note = $("format-note");
     let state;
     if (formatMode === "chosen") state = { format: formatById(select.value), status: "chosen", question: "" };
@@ -119,14 +120,15 @@
     }[state.status] ?? `Choose one: ${state.question}.`;
     for (const which of ["a", "b"]) {
       const i = all.findIndex((field) => field.key === which);
-      describeRange(which, state.format || (detection.ways[i] ? null : detection.candidate), i < 0 ? "" : detection.ways[i]);
+      describeRange(which, state.format || (detection.ways[i] ? null : detection.candidate), i < 0 ? "" : detection.ways[i],
+        i < 0 || !detection.readings ? null : detection.readings[i]);
     }
     return state;
   }
 
-  // The shape under a range as it reads in format, or what is wrong with it;
-  // without a format, how it could read.
-  function describeRange(which, format, ways) {
+  // The shape under a range as it reads in format (read already, when given),
+  // or what is wrong with it; without a format, how it could read.
+  function describeRange(which, format, ways, read) {
     const info = $(`range-${which}-info`);
     const text = $(`range-${which}`).value;
     info.classList.remove("bad");
@@ -137,7 +139,7 @@
       return;
     }
     try {
-      const r = parseRange(text, rangeName(which), format, $("header").value);
+      const r = read || parseRange(text, rangeName(which), format, $("header").value);
       const parts = [`${r.rows} × ${r.columns}`];
       if (r.columns > 1) parts.push(`separated by ${r.separator}`);
       if (r.decimal === "comma" && text.includes(",")) parts.push("decimal commas");

@@ -155,18 +155,27 @@
 
   // The one format the page's fields (each {name, read(format)}: read throws a
   // RangeTextError where the field doesn't read so) agree on, detected from
-  // all of them together. Returns {format, status, ways, question, candidate}: status
+  // all of them together. Returns {format, status, ways, question, candidate, readings}: status
   // "detected" (format set), "ambiguous" (several formats read the fields
   // differently), "disagree" (no format reads every field) or "empty" (no
   // field to go by); question says what the user is to choose between, and
   // ways[i] how field i reads when it is part of the question; when ambiguous,
-  // candidate is a format that reads the other fields as any choice would.
+  // candidate is a format that reads the other fields as any choice would;
+  // when detected, readings[i] is field i as read in it (null where it doesn't read).
   // A field that reads in no format at all is left out: its error is shown
   // under the format the others give.
   function detectFormat(fields) {
-    const readings = fields.map((field) => FORMATS.map((format) => {
-      try { return asReading(field.read(format)); } catch (e) { if (e instanceof RangeTextError) return null; throw e; }
-    }));
+    const readings = fields.map((field) => {
+      // Formats of one mark whose separators the text lacks read it alike: each such reading is made once.
+      const made = new Map();
+      return FORMATS.map((format) => {
+        const key = format.decimal + (separates(field.text, format.separator) ? format.separator : "");
+        if (!made.has(key)) {
+          try { made.set(key, asReading(field.read(format))); } catch (e) { if (!(e instanceof RangeTextError)) throw e; made.set(key, null); }
+        }
+        return made.get(key);
+      });
+    });
     const usable = fields.map((_, i) => i).filter((i) => readings[i].some((r) => r !== null));
     const fits = FORMATS.map((_, k) => k).filter((k) => usable.every((i) => readings[i][k] !== null));
     if (usable.length === 0) return { format: null, status: "empty", ways: fields.map(() => ""), question: "" };
@@ -184,7 +193,10 @@
       const group = groups.find((g) => usable.every((i) => sameReading(readings[i][g[0]], readings[i][k])));
       if (group) group.push(k); else groups.push([k]);
     }
-    if (groups.length === 1) return { format: FORMATS[preferred(groups[0], fields)], status: "detected", ways, question: "" };
+    if (groups.length === 1) {
+      const k = preferred(groups[0], fields);
+      return { format: FORMATS[k], status: "detected", ways, question: "", readings: readings.map((r) => r[k]) };
+    }
     const differing = usable.filter((i) => groups.some((g) => !sameReading(readings[i][g[0]], readings[i][groups[0][0]])));
     for (const i of differing) {
       ways[i] = "reads as " + groups.map((g) => {
@@ -194,6 +206,13 @@
     }
     const how = differing.map((i) => `${fields[i].name} ${ways[i]}`).join("; ");
     return { format: null, status: "ambiguous", ways, question: how, candidate: FORMATS[groups[0][0]] };
+  }
+
+  // Whether splitting text at separator could differ from not splitting it: runs of
+  // spaces split only between cells, and leave a quoted cell's quotes.
+  function separates(text, separator) {
+    if (separator === " ") return /\S +\S/.test(text) || text.includes('"');
+    return text.includes(separator);
   }
 
   // The format of a group shown: one whose separator is in the fields' text, else the first.
