@@ -32,7 +32,6 @@ mkdir -p build/web-test
 # The runner's calls are written from the export manifest by the web build.
 cc -O1 -Wall -Wextra -Werror -Iinclude -Ibuild/web-wasm/exports web/test/native_cases.c web/src/host.c "$library" -Wl,-rpath,"$(dirname "$library")" \
   -o build/web-test/native_cases
-cc -O1 -Wall -Wextra -Werror web/test/printf17g.c -o build/web-test/printf17g
 
 # The lock file pins every package; a copy already in place is kept.
 if ! cmp -s web/package-lock.json web/node_modules/.installed-lock.json 2>/dev/null; then

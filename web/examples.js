@@ -4,7 +4,7 @@
 "use strict";
 const fs = require("node:fs");
 const path = require("node:path");
-const { parseRange, formatRange } = require("./src/ranges.js");
+const { parseRange, formatById, formatRange } = require("./src/ranges.js");
 
 const root = path.join(__dirname, "..");
 
@@ -16,7 +16,7 @@ function exampleText(file) {
 
 // The range of examples/FILE as a record {rows, columns, values}.
 function exampleRange(file) {
-  const { rows, columns, values } = parseRange(exampleText(file), file, "point");
+  const { rows, columns, values } = parseRange(exampleText(file), file, formatById("point-comma"));
   return { rows, columns, values };
 }
 

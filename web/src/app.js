@@ -1,9 +1,11 @@
-// The page: reads the ranges and arguments, calls the library, shows the
-// result as a table (each cell keeps its double's full text and bits), a text
-// a spreadsheet pastes, and a chart of input and result.
+// The page: reads the ranges and arguments with one way of writing numbers
+// (detected from all of them, or chosen), calls the library, shows the result
+// as a table (each cell keeps its double's text and bits), a text a
+// spreadsheet pastes, and a chart of input and result.
 (function () {
   "use strict";
-  const { parseRange, parseScalar, parseInteger, formatNumber, formatLabel, formatRange, RangeTextError } = TarnexRanges;
+  const { FORMATS, formatById, parseRange, parseScalar, parseList, parseInteger, detectFormat, largestAsymmetry,
+    formatNumber, formatRange, RangeTextError } = TarnexRanges;
   const { ArgumentError } = TarnexLibrary;
   const $ = (id) => document.getElementById(id);
 
@@ -12,12 +14,13 @@
       title: "counts between bounds",
       help: "How many data values fall up to the first bound, between each two bounds, and above the last.",
       a: "Data", b: "Bins (the bounds, ascending)", scalars: [],
-      result: "One count a row: up to the first bound, between each two, above the last; a column for each column of bounds.",
+      result: "One count a row: up to the first bound, between each two, above the last; a column for each column of bounds " +
+        "(a row of bounds is one list).",
     },
     DIAGONALIZE: {
       title: "eigenvalues and eigenvectors",
-      help: "Eigenvalues and eigenvectors of a symmetric matrix (its upper triangle is read).",
-      a: "Symmetric matrix", b: null, scalars: [],
+      help: "Eigenvalues and eigenvectors of a symmetric matrix (its upper triangle is read; the page says when the lower one differs).",
+      a: "Matrix", b: null, scalars: [],
       result: "The first n rows hold the eigenvectors, one a column; the last row the eigenvalues, largest first.",
     },
     POLYCURVEFIT: {
@@ -56,6 +59,8 @@
 
   let library = null;
   let copyText = "";
+  // "auto": the format shown is the one detected from the fields; "chosen": the user's.
+  let formatMode = "auto";
 
   function current() {
     return FUNCTIONS[$("function").value];
@@ -68,31 +73,78 @@
     $("range-b-field").hidden = !f.b;
     if (f.b) $("range-b-label").textContent = f.b;
     for (const s of SCALARS) $(`${s}-field`).hidden = !f.scalars.includes(s);
-    describeRange("a");
-    describeRange("b");
+    refresh();
   }
 
   function rangeName(which) {
     return which === "a" ? current().a : current().b;
   }
 
-  function readRange(which) {
-    return parseRange($(`range-${which}`).value, rangeName(which), $("decimal").value);
+  // The fields the function reads that are filled in, each with how it reads in a format.
+  function fields() {
+    const f = current();
+    const header = $("header").value;
+    const list = [];
+    for (const which of f.b ? ["a", "b"] : ["a"]) {
+      const text = $(`range-${which}`).value;
+      list.push({ key: which, name: rangeName(which), text, read: (format) => parseRange(text, rangeName(which), format, header) });
+    }
+    if (f.scalars.includes("divisor"))
+      list.push({ key: "divisor", name: "Divisor", text: $("divisor").value, read: (format) => parseScalar($("divisor").value, "Divisor", format.decimal) });
+    if (f.scalars.includes("t"))
+      list.push({ key: "t", name: "t", text: $("t").value, read: (format) => parseList($("t").value, "t", format.decimal) });
+    return list.filter((field) => field.text.trim() !== "");
   }
 
-  // The shape under a range as it is typed, or what is wrong with it.
-  function describeRange(which) {
+  // Detects or takes the format, shows it and each range as it reads in it;
+  // returns {format, status, question}: format null when the user must choose.
+  function refresh() {
+    const all = fields();
+    // A format of the user's own needs no detection: each field is read once, in it.
+    const detection = formatMode === "chosen" ? { status: "chosen", ways: all.map(() => "") } : detectFormat(all);
+    const select = $("format"), note = $("format-note");
+    let state;
+    if (formatMode === "chosen") state = { format: formatById(select.value), status: "chosen", question: "" };
+    else if (detection.status === "empty") state = { format: FORMATS[0], status: "empty", question: "" };
+    else state = detection;
+    if (state.format) select.value = state.format.id;
+    else select.selectedIndex = 0; // "choose…"
+    select.setAttribute("aria-invalid", String(!state.format));
+    note.classList.toggle("bad", !state.format);
+    $("detect").hidden = formatMode !== "chosen";
+    const names = all.map((field) => field.name.replace(/ \(.*\)$/, ""));
+    note.textContent = {
+      chosen: "As you chose.",
+      empty: "Detected from the ranges as you paste them.",
+      detected: `Detected from ${names.length > 1 ? names.slice(0, -1).join(", ") + " and " + names[names.length - 1] : names[0]}.`,
+    }[state.status] ?? `Choose one: ${state.question}.`;
+    for (const which of ["a", "b"]) {
+      const i = all.findIndex((field) => field.key === which);
+      describeRange(which, state.format || (detection.ways[i] ? null : detection.candidate), i < 0 ? "" : detection.ways[i],
+        i < 0 || !detection.readings ? null : detection.readings[i]);
+    }
+    return state;
+  }
+
+  // The shape under a range as it reads in format (read already, when given),
+  // or what is wrong with it; without a format, how it could read.
+  function describeRange(which, format, ways, read) {
     const info = $(`range-${which}-info`);
     const text = $(`range-${which}`).value;
     info.classList.remove("bad");
     if (text.trim() === "") { info.textContent = ""; return; }
+    if (!format) {
+      info.textContent = ways ? `It ${ways}: choose under Numbers.` : "Choose how the numbers are written, under Numbers.";
+      info.classList.add("bad");
+      return;
+    }
     try {
-      const r = readRange(which);
-      let line = `${r.rows} × ${r.columns}` + (r.columns > 1 ? `, separated by ${r.separator}` : "") +
-        (r.decimalComma ? ", decimal commas" : "");
-      if (r.separator === "commas" && !text.includes(".") && $("decimal").value === "auto")
-        line += ". Decimal commas? Choose 1,5 under Numbers.";
-      info.textContent = line;
+      const r = read || parseRange(text, rangeName(which), format, $("header").value);
+      const parts = [`${r.rows} × ${r.columns}`];
+      if (r.columns > 1) parts.push(`separated by ${r.separator}`);
+      if (r.decimal === "comma" && text.includes(",")) parts.push("decimal commas");
+      if (r.names) parts.push(`under the names ${r.names.map((n) => `"${n}"`).join(", ")}`);
+      info.textContent = parts.join(", ") + r.notes.map((n) => `. ${n.slice(n.indexOf(": ") + 2)}`).join("");
     } catch (e) {
       if (!(e instanceof RangeTextError)) throw e;
       info.textContent = e.message;
@@ -112,48 +164,110 @@
     }
   }
 
-  // The ranges and numbers of the form, as the library's arguments; throws
-  // RangeTextError naming the field at fault (and focuses it).
-  function readArguments(name) {
+  // The ranges and numbers of the form read in format, as the library's
+  // arguments, with notes on how they were read; throws RangeTextError naming
+  // the field at fault (and focuses it).
+  function readArguments(name, format) {
     const f = current();
-    const decimal = $("decimal").value;
+    const header = $("header").value;
     const fieldError = (id, fn) => {
       try { return fn(); } catch (e) { if (e instanceof RangeTextError) $(id).focus(); throw e; }
     };
-    const a = fieldError("range-a", () => readRange("a"));
-    const b = f.b ? fieldError("range-b", () => readRange("b")) : null;
+    const range = (which) => fieldError(`range-${which}`, () => parseRange($(`range-${which}`).value, rangeName(which), format, header));
+    const a = range("a");
+    const b = f.b ? range("b") : null;
+    const notes = [...a.notes, ...(b ? b.notes : [])];
     const record = (r) => ({ rows: r.rows, columns: r.columns, values: r.values });
     const int = (id, label, lo, hi) => fieldError(id, () => parseInteger($(id).value, label, lo, hi));
     switch (name) {
-      case "FREQUENCY": case "CUBICSPLINES": return { args: [record(a), record(b)], a, b };
-      case "DIAGONALIZE": return { args: [record(a)], a };
-      case "POLYCURVEFIT": return { args: [record(a), record(b), int("degree", "Degree", -32768, 32767)], a, b };
-      case "SMOOTHSG": return { args: [record(a), int("window", "Window", 0, 65535), int("order", "Order", 0, 65535)], a };
+      case "FREQUENCY": return frequencyArguments(a, b, notes);
+      case "CUBICSPLINES": return { args: [record(a), record(b)], a, b, notes };
+      case "DIAGONALIZE": return { args: [record(a)], a, notes };
+      case "POLYCURVEFIT": return { args: [record(a), record(b), int("degree", "Degree", -32768, 32767)], a, b, notes };
+      case "SMOOTHSG": return { args: [record(a), int("window", "Window", 0, 65535), int("order", "Order", 0, 65535)], a, notes };
       case "SMOOTHWEIGHTS": {
-        const divisor = fieldError("divisor", () => parseScalar($("divisor").value, "Divisor", decimal));
-        return { args: [record(a), record(b), divisor], a, b };
+        const divisor = fieldError("divisor", () => parseScalar($("divisor").value, "Divisor", format.decimal));
+        return { args: [record(a), record(b), divisor], a, b, notes };
       }
       case "CALCSPLINE": {
-        const t = fieldError("t", () => parseRange($("t").value.replace(/[ ;]+/g, "\t"), "t", decimal));
-        return { args: [record(a), record(b), t.values], a, b };
+        const t = fieldError("t", () => parseList($("t").value, "t", format.decimal));
+        return { args: [record(a), record(b), t], a, b, notes };
       }
     }
     throw new Error(`no function ${name}`);
   }
 
-  // Calls the library; CALCSPLINE at every t in one call, its values a column.
+  // FREQUENCY counts every value of the data, and a row of bounds is one list
+  // of them, as a column is; bounds in several rows and columns are a list a
+  // column, each counted into its own column. (The record would count only
+  // the first values of each and lay the counts out row after row.)
+  function frequencyArguments(data, bins, notes) {
+    const column = (r, c) => Array.from({ length: r.rows }, (_, i) => r.values[i * r.columns + c]);
+    const list = (values) => ({ rows: values.length, columns: 1, values });
+    if (data.rows > 1 && data.columns > 1)
+      notes.push(`${current().a}: ${data.rows} × ${data.columns}: all ${data.values.length} values are counted, row after row`);
+    let lists;
+    if (bins.rows === 1) lists = [list(bins.values)];
+    else {
+      lists = Array.from({ length: bins.columns }, (_, c) => list(column(bins, c)));
+      if (bins.columns > 1)
+        notes.push(`${current().b}: ${bins.rows} × ${bins.columns}: each column is a list of ${bins.rows} bounds, counted into its own column of counts`);
+    }
+    const d = list(data.values);
+    return { args: [d, lists], a: d, b: { ...lists[0], columns: 1, lists }, notes };
+  }
+
+  // Calls the library; CALCSPLINE at every t in one call, its values a column;
+  // FREQUENCY once for each list of bounds, the counts side by side.
   function compute(name, args) {
-    if (name !== "CALCSPLINE") return library.compute(name, args);
-    const t = { rows: args[2].length, columns: 1, values: args[2] };
-    return library.compute("tarnex_calcspline_many", [args[0], args[1], t]);
+    if (name === "CALCSPLINE") {
+      const t = { rows: args[2].length, columns: 1, values: args[2] };
+      return library.compute("tarnex_calcspline_many", [args[0], args[1], t]);
+    }
+    if (name !== "FREQUENCY") return library.compute(name, args);
+    const [data, lists] = args;
+    const outs = lists.map((bounds) => library.compute("FREQUENCY", [data, bounds]));
+    const refused = outs.find((out) => !out.result);
+    if (refused) return refused;
+    const rows = lists[0].rows + 1, columns = lists.length;
+    const values = new Float64Array(rows * columns), bits = new Array(rows * columns);
+    outs.forEach((out, c) => {
+      for (let r = 0; r < rows; ++r) {
+        values[r * columns + c] = out.result.values[r];
+        bits[r * columns + c] = out.result.bits[r];
+      }
+    });
+    return { result: { rows, columns, values, bits }, messages: outs.flatMap((out) => out.messages), reason: null };
+  }
+
+  // What the page says of a matrix whose lower triangle differs from its upper.
+  function symmetryNote(matrix, comma) {
+    if (matrix.rows !== matrix.columns) return [];
+    const d = largestAsymmetry(matrix.values, matrix.rows);
+    if (!d) return [];
+    const show = (v) => formatNumber(v, comma);
+    return [`${current().a}: not symmetric: row ${d.row}, column ${d.column} holds ${show(d.upper)} but row ${d.column}, ` +
+      `column ${d.row} holds ${show(d.lower)}; the upper triangle is used`];
   }
 
   function run() {
     if (!library) return;
     const name = $("function").value;
+    // Read as the form shows it: a format that changed under the user is shown, not used.
+    const shown = $("format").value;
+    const state = refresh();
+    if (!state.format) {
+      $("format").focus();
+      say([`Choose how the numbers are written, under Numbers: ${state.question}.`], "error");
+      return;
+    }
+    if (state.format.id !== shown) {
+      say(["The number format changed with the ranges: check it under Numbers and run again."], "error");
+      return;
+    }
     let input;
     try {
-      input = readArguments(name);
+      input = readArguments(name, state.format);
     } catch (e) {
       if (!(e instanceof RangeTextError)) throw e;
       say([e.message], "error");
@@ -167,6 +281,7 @@
       say([`${name}: ${e.message}`], "error");
       return;
     }
+    const comma = state.format.decimal === "comma";
     const notes = out.messages.map((m) => `TARNEX.DLL: ${m}`);
     if (!out.result) {
       // The reason repeats the first message, when there was one: it is said once.
@@ -175,12 +290,12 @@
       say([`${name} returned no result: ${why.replace(/\.$/, "")}.`, ...others], "error");
       return;
     }
-    say(notes, "warning");
-    showResult(name, out.result, input);
+    const pageNotes = [...input.notes, ...(name === "DIAGONALIZE" ? symmetryNote(input.args[0], comma) : [])];
+    say([...pageNotes, ...notes], "warning");
+    showResult(name, out.result, input, comma);
   }
 
-  function showResult(name, result, input) {
-    const comma = $("decimal").value === "comma" || ($("decimal").value === "auto" && input.a.decimalComma);
+  function showResult(name, result, input, comma) {
     const table = $("result");
     table.textContent = "";
     const head = table.createTHead().insertRow();
@@ -216,7 +331,7 @@
     $("result-help").textContent = current().result;
     $("copy-status").textContent = "";
     $("result-section").hidden = false;
-    drawChart(name, result, input);
+    drawChart(name, result, input, comma);
   }
 
   // The first n values of a record in row order: the series a smoothing or a fit reads.
@@ -235,13 +350,33 @@
     return { grid, y };
   }
 
-  function drawChart(name, result, input) {
+  // The fitted polynomial c0 + c1 t + … + cD t^D (Horner's rule) at 601 points
+  // across the points' x, or null when the fit made none (the last statistic 1,
+  // or too few points for the degree).
+  function polynomialCurve(result, degree, x, n) {
+    const cell = (row) => result.values[row * 3 + 2];
+    if (n <= degree + 1 || cell(2 * degree + 5) !== 0) return null;
+    let lo = Infinity, hi = -Infinity;
+    for (const v of x) if (Number.isFinite(v)) { lo = Math.min(lo, v); hi = Math.max(hi, v); }
+    if (!(lo <= hi)) return null;
+    const grid = [], y = [];
+    for (let i = 0; i <= 600; ++i) {
+      const t = lo + ((hi - lo) * i) / 600;
+      let p = cell(degree);
+      for (let k = degree - 1; k >= 0; --k) p = p * t + cell(k);
+      grid.push(t);
+      y.push(p);
+    }
+    return { grid, y };
+  }
+
+  function drawChart(name, result, input, comma) {
     const { a, b } = input;
     const record = (r) => ({ rows: r.rows, columns: r.columns, values: r.values });
     let panels = [];
     let caption = "";
     if (name === "FREQUENCY") {
-      const bounds = column(b, 0, b.rows).map((v) => formatLabel(v));
+      const bounds = column(b, 0, b.rows).map((v) => formatNumber(v, comma));
       const labels = [`≤ ${bounds[0]}`, ...bounds.slice(1).map((v, i) => `${bounds[i]}–${v}`), `> ${bounds[bounds.length - 1]}`];
       const series = [];
       for (let c = 0; c < result.columns; ++c) series.push({ name: result.columns > 1 ? `counts, bounds column ${c + 1}` : "counts", kind: "bars", y: column(result, c, result.rows) });
@@ -255,15 +390,16 @@
     } else if (name === "POLYCURVEFIT") {
       const n = Math.max(a.rows, a.columns);
       const x = firstValues(a, n), y = firstValues(b, n);
-      const order = indices(n).map((i) => i - 1).sort((i, j) => x[i] - x[j]);
-      const fitted = column(result, 0, n), residuals = column(result, 1, n);
+      const residuals = column(result, 1, n);
+      const curve = polynomialCurve(result, input.args[2], x, n);
+      const series = [{ name: "points", kind: "points", x, y }];
+      if (curve) series.push({ name: "fitted polynomial", kind: "line", x: curve.grid, y: curve.y });
       panels = [
-        { title: "Points and fitted curve", series: [
-          { name: "points", kind: "points", x, y },
-          { name: "fitted", kind: "line", x: order.map((i) => x[i]), y: order.map((i) => fitted[i]) }] },
+        { title: curve ? "Points and fitted polynomial" : "Points (no polynomial: the fit was impossible or singular)", series },
         { title: "Residuals (fitted − observed)", series: [{ name: "residual", kind: "stems", x, y: residuals, tone: 1 }] },
       ];
-      caption = "The points with the fitted values joined, and the residuals below.";
+      caption = curve ? "The points with the fitted polynomial drawn from its coefficients, and the residuals below."
+        : "The points, and the residuals below: there is no polynomial to draw.";
     } else if (name === "CUBICSPLINES" || name === "CALCSPLINE") {
       const knots = record(a);
       const table = name === "CUBICSPLINES" ? record(result) : record(b);
@@ -314,17 +450,21 @@
     $("range-a").value = e.a;
     $("range-b").value = e.b || "";
     for (const [k, v] of Object.entries(e.scalars || {})) $(k).value = v;
-    $("decimal").value = "auto";
-    describeRange("a");
-    describeRange("b");
+    formatMode = "auto";
+    $("header").value = "auto";
+    refresh();
   }
 
   // The choice of function, in the order above.
   for (const [name, f] of Object.entries(FUNCTIONS)) $("function").add(new Option(`${name}: ${f.title}`, name));
   $("function").addEventListener("change", showFunction);
-  $("decimal").addEventListener("change", () => { describeRange("a"); describeRange("b"); });
+  for (const format of FORMATS) $("format").add(new Option(format.label, format.id));
+  $("format").addEventListener("change", () => { formatMode = "chosen"; refresh(); });
+  $("detect").addEventListener("click", () => { formatMode = "auto"; refresh(); $("format").focus(); });
+  $("header").addEventListener("change", refresh);
+  for (const id of ["divisor", "t"]) $(id).addEventListener("input", refresh);
   for (const which of ["a", "b"]) {
-    $(`range-${which}`).addEventListener("input", () => describeRange(which));
+    $(`range-${which}`).addEventListener("input", refresh);
     $(`range-${which}`).addEventListener("keydown", (e) => {
       if (e.key === "Enter" && (e.ctrlKey || e.metaKey)) { e.preventDefault(); run(); }
     });

@@ -1,6 +1,8 @@
 // Ranges as text: what a spreadsheet's copy gives (rows of tab-separated
 // cells), CSV with commas or semicolons, numbers with a decimal point or a
-// decimal comma; and back, as tab-separated rows a spreadsheet pastes.
+// decimal comma, a first row of the columns' names; the one way of writing
+// numbers that reads all of a page's ranges; and back, as tab-separated rows a
+// spreadsheet pastes.
 (function (root, factory) {
   if (typeof module === "object" && module.exports) module.exports = factory();
   else root.TarnexRanges = factory();
@@ -15,19 +17,19 @@
 
   const SEPARATOR_NAMES = { "\t": "tabs", ";": "semicolons", ",": "commas", " ": "spaces" };
 
-  // Which character separates the cells. decimal is "point", "comma" or
-  // "auto"; a decimal comma rules the comma out as a separator.
-  function chooseSeparator(lines, decimal) {
-    const text = lines.join("\n");
-    if (text.includes("\t")) return "\t";
-    if (text.includes(";")) return ";";
-    if (!text.includes(",") || decimal === "comma") return " ";
-    if (decimal === "point") return ",";
-    // Rows of different comma counts and no decimal point: a column of decimal commas.
-    const commas = lines.map((line) => splitCells(line, ",").length);
-    const ragged = commas.some((n) => n !== commas[0]);
-    return ragged && !text.includes(".") ? " " : ",";
-  }
+  // The ways of writing numbers the page reads: a decimal mark and a separator
+  // of cells (a decimal comma rules out the comma as a separator). The first
+  // of each mark is the one shown when the separator makes no difference.
+  const FORMATS = [
+    ["point-tab", "point", "\t", "1.5 · cells separated by tabs"],
+    ["point-comma", "point", ",", "1.5 · cells separated by commas (CSV)"],
+    ["point-semicolon", "point", ";", "1.5 · cells separated by semicolons"],
+    ["point-space", "point", " ", "1.5 · cells separated by spaces"],
+    ["comma-tab", "comma", "\t", "1,5 · cells separated by tabs"],
+    ["comma-semicolon", "comma", ";", "1,5 · cells separated by semicolons"],
+    ["comma-space", "comma", " ", "1,5 · cells separated by spaces"],
+  ].map(([id, decimal, separator, label]) => ({ id, decimal, separator, label }));
+  const formatById = (id) => FORMATS.find((f) => f.id === id) || null;
 
   // Splits a line at sep outside double quotes; "" inside quotes is a quote.
   function splitCells(line, sep) {
@@ -55,62 +57,179 @@
     return cells;
   }
 
-  // The number a cell holds, or null when it holds none. A comma is a decimal
-  // mark unless decimal is "point"; a cell may not mix the two marks.
+  // The number a cell holds with the decimal mark ("point" or "comma"), or
+  // null when it holds none: a cell may not hold the other mark.
   function parseNumber(cell, decimal) {
     let text = cell.trim().replace(/^\u2212/, "-");
     const special = SPECIAL[text.replace(/^[+-]/, "").toLowerCase()];
     if (special !== undefined) return text.startsWith("-") ? -special : special;
-    if (decimal === "comma" && text.includes(".")) return null;
-    if (text.includes(",")) {
-      if (decimal === "point" || text.includes(".") || text.indexOf(",") !== text.lastIndexOf(",")) return null;
+    if (decimal === "comma") {
+      if (text.includes(".")) return null;
       text = text.replace(",", ".");
     }
     if (!NUMBER.test(text)) return null;
     return Number(text);
   }
 
-  // Reads text into {rows, columns, values, separator, decimalComma}. name
-  // ("Range A") starts every error message. decimal: "auto", "point", "comma".
-  function parseRange(text, name, decimal = "auto") {
+  // The number of a cell at `at`, or a RangeTextError saying why not.
+  function cellValue(cell, decimal, at) {
+    const value = parseNumber(cell, decimal);
+    if (value === null) throw new RangeTextError(`${at}: "${cell.trim()}" is not a number`);
+    if (!Number.isFinite(value) && !/inf|nan/i.test(cell))
+      throw new RangeTextError(`${at}: "${cell.trim()}" is out of the range of a double`);
+    return value;
+  }
+
+  // Reads text as format ({decimal, separator}) into {rows, columns, values,
+  // names, notes}. header: "auto" (a first row that is not all numbers holds
+  // the columns' names), "names" (the first row always does) or "none". name
+  // ("Range A") starts every error message, which gives the row and column
+  // as the text has them.
+  function parseRange(text, name, format, header = "none") {
     const lines = text.replace(/^\uFEFF/, "").split(/\r\n|\n|\r/);
     const blank = (line) => line.trim() === "";
     while (lines.length && blank(lines[lines.length - 1])) lines.pop();
-    while (lines.length && blank(lines[0])) lines.shift();
-    if (lines.length === 0) throw new RangeTextError(`${name} is empty: paste or type its numbers`);
-    const separator = chooseSeparator(lines, decimal);
+    let first = 0;
+    while (first < lines.length && blank(lines[first])) ++first;
+    if (first === lines.length) throw new RangeTextError(`${name} is empty: paste or type its numbers`);
+    const { decimal, separator } = format;
+    const rowsOf = lines.slice(first).map((line) => splitCells(line, separator));
+    const where = (r) => `${name}, row ${first + r + 1}`;
+    const numeric = (cells) => cells.every((cell) => cell.trim() !== "" && parseNumber(cell, decimal) !== null);
+    const notes = [];
+    let names = null;
+    // A first row of names has no cell that holds only what numbers are written with: a
+    // typo in the first row of numbers, or a row that splits otherwise, is not taken for names.
+    const nameLike = (cell) => cell.trim() === "" || (/[^\d\s.,+\-\u2212e]/i.test(cell) && SPECIAL[cell.trim().replace(/^[+-]/, "").toLowerCase()] === undefined);
+    if (header === "names" || (header === "auto" && rowsOf[0].every(nameLike))) {
+      names = rowsOf.shift().map((cell) => cell.trim());
+      if (header === "names" && numeric(names)) notes.push(`${name}: its first row holds only numbers, and is skipped as the columns' names`);
+      if (rowsOf.length === 0) throw new RangeTextError(`${name} has only a row of names (${names.join(", ")}) and no numbers below it`);
+    }
+    const top = names ? 1 : 0;
+    const columns = rowsOf[0].length;
+    if (names && names.length !== columns)
+      throw new RangeTextError(`${where(0)}, the names, has ${names.length} cells where the row below has ${columns} values`);
     const values = [];
-    let columns = 0;
-    let decimalComma = false;
-    lines.forEach((line, r) => {
-      const where = `${name}, row ${r + 1}`;
-      if (blank(line)) throw new RangeTextError(`${where} is empty`);
-      const cells = splitCells(line, separator);
-      if (r === 0) columns = cells.length;
-      else if (cells.length !== columns)
-        throw new RangeTextError(`${where} has ${cells.length} values where the first row has ${columns}`);
+    rowsOf.forEach((cells, r) => {
+      const at = where(r + top);
+      if (cells.length === 1 && cells[0].trim() === "") throw new RangeTextError(`${at} is empty`);
+      if (cells.length !== columns)
+        throw new RangeTextError(`${at} has ${cells.length} values where the ${names ? "first row of numbers" : "first row"} has ${columns}`);
       cells.forEach((cell, c) => {
-        const at = `${where}, column ${c + 1}`;
-        if (cell.trim() === "") throw new RangeTextError(`${at} is empty`);
+        const where = `${at}, column ${c + 1}`;
+        if (cell.trim() === "") throw new RangeTextError(`${where} is empty`);
         const value = parseNumber(cell, decimal);
-        if (value === null) throw new RangeTextError(`${at}: "${cell.trim()}" is not a number`);
-        if (!Number.isFinite(value) && !/inf|nan/i.test(cell))
-          throw new RangeTextError(`${at}: "${cell.trim()}" is out of the range of a double`);
-        if (cell.includes(",")) decimalComma = true;
-        values.push(value);
+        if (value === null && r === 0 && !names && header === "none" && cells.every(nameLike))
+          throw new RangeTextError(`${where}: "${cell.trim()}" is not a number; if the first row names the columns, choose "First row: names"`);
+        values.push(cellValue(cell, decimal, where));
       });
     });
-    return { rows: lines.length, columns, values, separator: SEPARATOR_NAMES[separator], decimalComma };
+    return { rows: rowsOf.length, columns, values, names, notes, separator: SEPARATOR_NAMES[separator], decimal };
   }
 
-  // One number, as typed in a field: the same rules as a cell.
-  function parseScalar(text, name, decimal = "auto") {
+  // One number, as typed in a field, with the decimal mark: the same rules as a cell.
+  function parseScalar(text, name, decimal) {
     if (text.trim() === "") throw new RangeTextError(`${name} is empty`);
-    const value = parseNumber(text, decimal);
-    if (value === null) throw new RangeTextError(`${name}: "${text.trim()}" is not a number`);
-    if (!Number.isFinite(value) && !/inf|nan/i.test(text))
-      throw new RangeTextError(`${name}: "${text.trim()}" is out of the range of a double`);
-    return value;
+    return cellValue(text, decimal, name);
+  }
+
+  // Several numbers typed in a field, separated by tabs, spaces or semicolons.
+  function parseList(text, name, decimal) {
+    const cells = text.trim().split(/[\t ;]+/);
+    if (cells[0] === "") throw new RangeTextError(`${name} is empty`);
+    return cells.map((cell, i) => cellValue(cell, decimal, cells.length > 1 ? `${name}, number ${i + 1}` : name));
+  }
+
+  // Whether two readings of a field give the same numbers in the same shape.
+  function sameReading(a, b) {
+    if (a.rows !== b.rows || a.columns !== b.columns || a.values.length !== b.values.length) return false;
+    return a.values.every((v, i) => Object.is(v, b.values[i]));
+  }
+
+  // A field's reading as a record: a range's, a list of numbers or one number.
+  const asReading = (x) => {
+    if (typeof x === "number") return { rows: 1, columns: 1, values: [x] };
+    return Array.isArray(x) ? { rows: 1, columns: x.length, values: x } : x;
+  };
+
+  // The one format the page's fields (each {name, read(format)}: read throws a
+  // RangeTextError where the field doesn't read so) agree on, detected from
+  // all of them together. Returns {format, status, ways, question, candidate, readings}: status
+  // "detected" (format set), "ambiguous" (several formats read the fields
+  // differently), "disagree" (no format reads every field) or "empty" (no
+  // field to go by); question says what the user is to choose between, and
+  // ways[i] how field i reads when it is part of the question; when ambiguous,
+  // candidate is a format that reads the other fields as any choice would;
+  // when detected, readings[i] is field i as read in it (null where it doesn't read).
+  // A field that reads in no format at all is left out: its error is shown
+  // under the format the others give.
+  function detectFormat(fields) {
+    const readings = fields.map((field) => {
+      // Formats of one mark whose separators the text lacks read it alike: each such reading is made once.
+      const made = new Map();
+      return FORMATS.map((format) => {
+        const key = format.decimal + (separates(field.text, format.separator) ? format.separator : "");
+        if (!made.has(key)) {
+          try { made.set(key, asReading(field.read(format))); } catch (e) { if (!(e instanceof RangeTextError)) throw e; made.set(key, null); }
+        }
+        return made.get(key);
+      });
+    });
+    const usable = fields.map((_, i) => i).filter((i) => readings[i].some((r) => r !== null));
+    const fits = FORMATS.map((_, k) => k).filter((k) => usable.every((i) => readings[i][k] !== null));
+    if (usable.length === 0) return { format: null, status: "empty", ways: fields.map(() => ""), question: "" };
+    const ways = fields.map(() => "");
+    if (fits.length === 0) {
+      // A field that reads in every format is no part of the disagreement.
+      const picky = usable.filter((i) => readings[i].some((r) => r === null));
+      for (const i of picky) ways[i] = `reads only ${describeFits(FORMATS.filter((_, k) => readings[i][k]))}`;
+      const how = picky.map((i) => `${fields[i].name} ${ways[i]}`).join("; ");
+      return { format: null, status: "disagree", ways, question: `${how}: one way must read them all` };
+    }
+    // Formats that read every field the same are one choice.
+    const groups = [];
+    for (const k of fits) {
+      const group = groups.find((g) => usable.every((i) => sameReading(readings[i][g[0]], readings[i][k])));
+      if (group) group.push(k); else groups.push([k]);
+    }
+    if (groups.length === 1) {
+      const k = preferred(groups[0], fields);
+      return { format: FORMATS[k], status: "detected", ways, question: "", readings: readings.map((r) => r[k]) };
+    }
+    const differing = usable.filter((i) => groups.some((g) => !sameReading(readings[i][g[0]], readings[i][groups[0][0]])));
+    for (const i of differing) {
+      ways[i] = "reads as " + groups.map((g) => {
+        const r = readings[i][g[0]];
+        return `${r.rows} × ${r.columns} (${describeFits(g.map((k) => FORMATS[k])).replace(/^with /, "")})`;
+      }).join(" or as ");
+    }
+    const how = differing.map((i) => `${fields[i].name} ${ways[i]}`).join("; ");
+    return { format: null, status: "ambiguous", ways, question: how, candidate: FORMATS[groups[0][0]] };
+  }
+
+  // Whether splitting text at separator could differ from not splitting it: runs of
+  // spaces split only between cells, and leave a quoted cell's quotes.
+  function separates(text, separator) {
+    if (separator === " ") return /\S +\S/.test(text) || text.includes('"');
+    return text.includes(separator);
+  }
+
+  // The format of a group shown: one whose separator is in the fields' text, else the first.
+  function preferred(group, fields) {
+    const text = fields.map((f) => f.text || "").join("\n");
+    return group.find((k) => FORMATS[k].separator !== " " && text.includes(FORMATS[k].separator)) ??
+      group.find((k) => FORMATS[k].separator === " " && /\S +\S/.test(text)) ?? group[0];
+  }
+
+  // "with decimal commas, separated by semicolons" for the formats a field reads with.
+  function describeFits(formats) {
+    const marks = new Set(formats.map((f) => f.decimal));
+    const separators = new Set(formats.map((f) => f.separator));
+    const parts = [];
+    if (marks.size === 1) parts.push(marks.has("comma") ? "with decimal commas" : "with decimal points");
+    if (separators.size === 1) parts.push(`separated by ${SEPARATOR_NAMES[[...separators][0]]}`);
+    return parts.join(", ") || "in any format";
   }
 
   // A whole number from lo to hi, as typed in a field.
@@ -123,71 +242,40 @@
     return n;
   }
 
-  // A double as C's printf("%.17g") writes it: 17 significant digits, so that any
-  // reader gets the same bits; -0 keeps its sign.
+  // The shortest text that reads back as the same double (JavaScript's own);
+  // inf, nan and -0 as the tool spells them; a decimal comma where the page reads them.
   function formatNumber(value, decimalComma = false) {
-    return spelled(value, seventeenDigits, decimalComma);
-  }
-
-  // The shortest text that reads back as the same double: a chart's labels, not its values.
-  function formatLabel(value) {
-    return spelled(value, String, false);
-  }
-
-  // inf, nan and zeros as the tool spells them; digits writes any other |value|.
-  function spelled(value, digits, decimalComma) {
     let text;
     if (Number.isNaN(value)) text = "nan";
     else if (value === Infinity) text = "inf";
     else if (value === -Infinity) text = "-inf";
-    else if (value === 0) text = Object.is(value, -0) ? "-0" : "0";
-    else text = (value < 0 ? "-" : "") + digits(Math.abs(value));
+    else if (Object.is(value, -0)) text = "-0";
+    else text = String(value);
     return decimalComma ? text.replace(".", ",") : text;
   }
 
-  // %.17g of a finite x > 0.
-  function seventeenDigits(x) {
-    let [mantissa, exponent] = x.toExponential(16).split("e");
-    // toExponential breaks a tie upwards, printf to the even digit: they differ only
-    // where the 18-digit text is x exactly, ends in 5 and has an even 17th digit.
-    const [longer, longerExponent] = x.toExponential(17).split("e");
-    if (longer.endsWith("5") && "02468".includes(longer[17]) && isExactly(x, longer, Number(longerExponent))) {
-      mantissa = longer.slice(0, 18);
-      exponent = longerExponent;
+  // The largest asymmetry of the n x n matrix values (row after row), or null:
+  // a pair differs by more than 4 units of rounding of the larger (NaN against
+  // anything but NaN differs, and outranks any finite difference); the first
+  // in row order among equals. {row, column, upper, lower}, from 1, row < column.
+  function largestAsymmetry(values, n) {
+    const tolerance = 4 * 2 ** -52;
+    let found = null, nan = false, largest = -1;
+    for (let i = 0; i < n; ++i) {
+      for (let j = i + 1; j < n; ++j) {
+        const a = values[i * n + j], b = values[j * n + i];
+        const pairNaN = Number.isNaN(a) || Number.isNaN(b);
+        if (pairNaN) {
+          if (Number.isNaN(a) && Number.isNaN(b)) continue;
+          if (!nan) { found = { row: i + 1, column: j + 1, upper: a, lower: b }; nan = true; }
+          continue;
+        }
+        const d = Math.abs(a - b);
+        if (a === b || !(d > tolerance * Math.max(Math.abs(a), Math.abs(b)))) continue;
+        if (!nan && d > largest) { found = { row: i + 1, column: j + 1, upper: a, lower: b }; largest = d; }
+      }
     }
-    const digits = mantissa.replace(".", "");
-    const e = Number(exponent);
-    if (e < -4 || e >= 17) {
-      const m = withoutTrailingZeros(digits[0] + "." + digits.slice(1));
-      return `${m}e${e < 0 ? "-" : "+"}${String(Math.abs(e)).padStart(2, "0")}`;
-    }
-    const fixed = e >= 0 ? digits.slice(0, e + 1) + "." + digits.slice(e + 1) : "0." + "0".repeat(-e - 1) + digits;
-    return withoutTrailingZeros(fixed);
-  }
-
-  // %g's end of a number with a point: no zeros after it, no point alone.
-  function withoutTrailingZeros(text) {
-    return text.replace(/0+$/, "").replace(/\.$/, "");
-  }
-
-  // Whether the decimal mantissa (d.ddd...) times 10^exponent is the double x > 0 exactly.
-  function isExactly(x, mantissa, exponent) {
-    const view = new DataView(new ArrayBuffer(8));
-    view.setFloat64(0, x);
-    const bits = view.getBigUint64(0);
-    const biased = Number(bits >> 52n);
-    const fraction = bits & ((1n << 52n) - 1n);
-    // x = significand * 2^power
-    const significand = biased === 0 ? fraction : fraction | (1n << 52n);
-    const power = (biased === 0 ? 1 : biased) - 1075;
-    const digits = mantissa.replace(".", "");
-    const scale = exponent - (digits.length - 1);
-    let left = BigInt(digits), right = significand;
-    if (scale >= 0) left *= 10n ** BigInt(scale);
-    else right *= 10n ** BigInt(-scale);
-    if (power >= 0) right *= 2n ** BigInt(power);
-    else left *= 2n ** BigInt(-power);
-    return left === right;
+    return found;
   }
 
   // Rows of tab-separated cells, each row ended by a newline: a spreadsheet's own copy format.
@@ -201,5 +289,6 @@
     return out;
   }
 
-  return { parseRange, parseScalar, parseInteger, formatNumber, formatLabel, formatRange, RangeTextError };
+  return { FORMATS, formatById, parseRange, parseScalar, parseList, parseInteger, detectFormat, largestAsymmetry,
+    formatNumber, formatRange, RangeTextError };
 });

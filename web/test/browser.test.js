@@ -1,7 +1,8 @@
 // The page in Debian's chromium, used as a person uses it: opened from disk,
 // ranges pasted in, a function picked, run from the keyboard or the button;
-// the result table read back and checked to the bit against the native
-// library, refusals read in words, and no request ever leaving the disk.
+// the number format it shows read, the result table read back and checked to
+// the bit against the native library, refusals read in words, and no request
+// ever leaving the disk.
 "use strict";
 const { test, before, after } = require("node:test");
 const assert = require("node:assert/strict");
@@ -10,8 +11,8 @@ const os = require("node:os");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
 const puppeteer = require("puppeteer-core");
-const { parseRange, formatRange } = require("../src/ranges.js");
-const { bits, fromBits, isNaNBits } = require("../src/library.js");
+const { parseRange, formatById } = require("../src/ranges.js");
+const { bits, isNaNBits } = require("../src/library.js");
 const { runNative, root } = require("./native.js");
 
 const web = process.env.TARNEX_WEB_DIR || path.join(root, "build", "web");
@@ -25,10 +26,12 @@ const asCopied = (csv) => csv.trim().split("\n").map((l) => l.split(",").join("\
 const asSemicolons = (csv) => csv.trim().split("\n").map((l) => l.split(",").map((c) => c.replace(".", ",")).join(";")).join("\n");
 // A column with decimal commas, as a spreadsheet set to such a language copies it.
 const withCommas = (csv) => csv.replace(/\./g, ",");
-const record = (text, decimal = "auto") => {
-  const r = parseRange(text, "range", decimal);
+// A record of CSV text (commas between cells, decimal points).
+const record = (text) => {
+  const r = parseRange(text, "range", formatById("point-comma"));
   return { rows: r.rows, columns: r.columns, values: r.values };
 };
+const column = (values) => ({ rows: values.length, columns: 1, values });
 
 const noisy = example("smooth/noisy.csv");
 const knots = example("spline/x.csv");
@@ -40,7 +43,7 @@ const CASES = [
   { fn: "DIAGONALIZE", a: asSemicolons(example("diagonalize/matrix.csv")), run: "ctrl-enter",
     args: () => [record(example("diagonalize/matrix.csv"))] },
   { fn: "POLYCURVEFIT", a: withCommas(example("polycurvefit/time.csv")), b: withCommas(example("polycurvefit/height.csv")),
-    scalars: { degree: "2", decimal: "comma" }, run: "enter:degree",
+    scalars: { degree: "2" }, comma: true, run: "enter:degree",
     args: () => [record(example("polycurvefit/time.csv")), record(example("polycurvefit/height.csv")), 2] },
   { fn: "CUBICSPLINES", a: knots, b: example("spline/y.csv"), run: "click",
     args: () => [record(knots), record(example("spline/y.csv"))] },
@@ -48,7 +51,7 @@ const CASES = [
     args: () => [-1, 2.5, 4.25, 7, 16].map((t) => [record(knots), record(table), t]) },
   { fn: "SMOOTHSG", a: asCopied(noisy), scalars: { window: "3", order: "1" }, run: "click",
     args: () => [record(noisy), 3, 1] },
-  { fn: "SMOOTHWEIGHTS", a: withCommas(noisy), b: "1\t2\t3\t2\t1\n", scalars: { divisor: "9,0", decimal: "comma" }, run: "enter:divisor",
+  { fn: "SMOOTHWEIGHTS", a: withCommas(noisy), b: "1\t2\t3\t2\t1\n", scalars: { divisor: "9,0" }, comma: true, run: "enter:divisor",
     args: () => [record(noisy), record("1,2,3,2,1"), 9] },
 ];
 
@@ -108,21 +111,31 @@ after(async () => {
   if (singleton?.startsWith("/tmp/")) fs.rmSync(singleton, { recursive: true, force: true });
 });
 
-// Fills the form as a person pastes: each range's text lands in its box at once.
+// Fills the form as a person pastes: each range's text lands in its box at
+// once; the number format is left to the page to detect, the first row to be
+// recognised, unless the case chooses them (format, header).
 async function fill(c) {
   await page.select("#function", c.fn);
-  for (const [id, text] of [["range-a", c.a], ["range-b", c.b ?? ""]]) {
-    await page.$eval(`#${id}`, (el, value) => {
-      el.value = value;
-      el.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertFromPaste" }));
-    }, text);
-  }
-  for (const [id, value] of Object.entries({ decimal: "auto", ...c.scalars })) {
+  if (!(await page.$eval("#detect", (el) => el.hidden))) await page.click("#detect");
+  await page.select("#header", c.header ?? "auto");
+  const typed = (el, value) => {
+    el.value = value;
+    el.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertFromPaste" }));
+  };
+  for (const [id, text] of [["range-a", c.a], ["range-b", c.b ?? ""]]) await page.$eval(`#${id}`, typed, text);
+  for (const [id, value] of Object.entries(c.scalars ?? {})) {
     const tag = await page.$eval(`#${id}`, (el) => el.tagName);
     if (tag === "SELECT") await page.select(`#${id}`, value);
-    else await page.$eval(`#${id}`, (el, v) => { el.value = v; }, value);
+    else await page.$eval(`#${id}`, typed, value);
   }
+  if (c.format) await page.select("#format", c.format);
 }
+
+// What the form shows of the reading: the format chosen and its note, and the line under each range.
+const shown = () => page.evaluate(() => {
+  const $ = (id) => document.getElementById(id);
+  return { format: $("format").value, note: $("format-note").textContent, a: $("range-a-info").textContent, b: $("range-b-info").textContent };
+});
 
 async function run(how = "click") {
   if (how === "click") await page.click("#run");
@@ -158,13 +171,14 @@ for (const c of CASES) {
     assert.ok(rows.every((r) => r.length === want.columns));
     assert.deepEqual(rows.flat().map((cell) => cell.bits), want.bits);
 
-    // The copy: tab-separated rows whose cells are the 17-digit texts of the same doubles.
+    // The copy: tab-separated rows, with the page's decimal mark, whose texts read back to the same doubles.
     const copy = await page.$eval("#result-text", (el) => el.value);
-    const comma = c.scalars?.decimal === "comma";
-    const copied = parseRange(copy, "copy", comma ? "comma" : "point");
-    const shown = parseRange(rows.map((r) => r.map((cell) => cell.value).join("\t")).join("\n"), "data-value", "point");
+    const copied = parseRange(copy, "copy", formatById(c.comma ? "comma-tab" : "point-tab"));
+    const shown = parseRange(rows.map((r) => r.map((cell) => cell.value).join("\t")).join("\n"), "data-value", formatById("point-tab"));
+    const seen = await page.$$eval("#result tbody td", (tds) => tds.map((td) => td.textContent).join("\n"));
+    assert.ok(!seen.includes(c.comma ? "." : ","), "the table's decimal mark");
     assert.equal(copied.rows, want.rows);
-    assert.equal(copy, formatRange(want.rows, want.columns, want.bits.map(fromBits), comma), "the copy's 17-digit texts");
+    assert.equal(copied.columns, want.columns);
     // Each text reads back to the native double (a NaN to a NaN: text carries no payload).
     const same = (values) => values.map((v, i) => (Number.isNaN(v) && isNaNBits(want.bits[i]) ? want.bits[i] : bits(v)));
     assert.deepEqual(same(copied.values), want.bits, "the copy");
@@ -175,6 +189,112 @@ for (const c of CASES) {
     await page.screenshot({ path: path.join(shots, `${c.fn.toLowerCase()}.png`), fullPage: true });
   });
 }
+
+// What a person pastes from their own exports, what the form must show of its
+// reading, and the call the table must then hold the native bits of (null:
+// no table, and the error the page says instead).
+const lines = (...cells) => cells.join("\n") + "\n";
+const X = lines("0", "0,5", "1", "1,5", "2", "2,5", "3", "3,5", "4");
+const Y = lines("20,1", "21,3", "22,8", "24,0", "25,9", "27,1", "29,4", "31,0", "33,2");
+const XS = [0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4], YS = [20.1, 21.3, 22.8, 24, 25.9, 27.1, 29.4, 31, 33.2];
+const INTEGERS = lines("0", "1", "2", "3", "4", "5", "6", "7", "8");
+const AMBIGUOUS = "y reads as 9 × 2 (decimal points, separated by commas) or as 9 × 1 (decimal commas)";
+const READINGS = [
+  { label: "x 0 / 0,5 / 1 and y 20,1 / 21,3: both with decimal commas", fn: "POLYCURVEFIT", a: X, b: Y, scalars: { degree: "2" },
+    shows: { format: "comma-tab", note: "Detected from x and y.", a: "9 × 1, decimal commas", b: "9 × 1, decimal commas" },
+    call: [column(XS), column(YS), 2], comma: true },
+  { label: "the same with a first row of names", fn: "POLYCURVEFIT", a: "Zeit (s)\n" + X, b: "Temperatur\r\n" + Y, scalars: { degree: "2" },
+    shows: { format: "comma-tab", a: '9 × 1, decimal commas, under the names "Zeit (s)"', b: '9 × 1, decimal commas, under the names "Temperatur"' },
+    call: [column(XS), column(YS), 2], comma: true },
+  { label: "a first row of names said to be numbers", fn: "POLYCURVEFIT", a: "Zeit (s)\n" + X, b: "Temperatur\n" + Y, header: "none",
+    scalars: { degree: "2" }, shows: { format: "point-tab" }, says: 'x, row 1, column 1: "Zeit (s)" is not a number; if the first row names the columns, choose "First row: names"' },
+  { label: "y alone reads two ways: the page asks", fn: "POLYCURVEFIT", a: INTEGERS, b: Y, scalars: { degree: "2" },
+    shows: { format: "", note: `Choose one: ${AMBIGUOUS}.`, a: "9 × 1" },
+    says: `Choose how the numbers are written, under Numbers: ${AMBIGUOUS}.` },
+  { label: "... answered with decimal commas", fn: "POLYCURVEFIT", a: INTEGERS, b: Y, format: "comma-tab", scalars: { degree: "2" },
+    shows: { format: "comma-tab", note: "As you chose.", b: "9 × 1, decimal commas" },
+    call: [column([0, 1, 2, 3, 4, 5, 6, 7, 8]), column(YS), 2], comma: true },
+  { label: "... answered with CSV: the table is of what the form shows", fn: "POLYCURVEFIT", a: INTEGERS, b: Y, format: "point-comma",
+    scalars: { degree: "2" }, shows: { format: "point-comma", b: "9 × 2, separated by commas" },
+    call: [column([0, 1, 2, 3, 4, 5, 6, 7, 8]), record(Y), 2] },
+  { label: "x with decimal commas, y with points: the page asks", fn: "POLYCURVEFIT", a: X, b: Y.replace(/,/g, "."), scalars: { degree: "2" },
+    shows: { format: "", a: "It reads only with decimal commas: choose under Numbers.", b: "It reads only with decimal points: choose under Numbers." },
+    says: "Choose how the numbers are written, under Numbers: x reads only with decimal commas; y reads only with decimal points: one way must read them all." },
+  { label: "a chosen format that a range doesn't read in", fn: "POLYCURVEFIT", a: X, b: Y, format: "point-tab", scalars: { degree: "2" },
+    shows: { format: "point-tab", a: 'x, row 2, column 1: "0,5" is not a number' }, says: 'x, row 2, column 1: "0,5" is not a number' },
+  { label: "a semicolon sheet's column and a divisor with a decimal comma", fn: "SMOOTHWEIGHTS", a: "Höhe;Zeit\n1,5;0\n2;1\n2,5;2\n3;3\n",
+    b: "1;1;1\n", scalars: { divisor: "2,5" }, shows: { format: "comma-semicolon", a: '4 × 2, separated by semicolons, decimal commas, under the names "Höhe", "Zeit"' },
+    call: [{ rows: 4, columns: 2, values: [1.5, 0, 2, 1, 2.5, 2, 3, 3] }, record("1,1,1"), 2.5], comma: true },
+  { label: "weights typed with tabs beside a semicolon sheet: the page asks", fn: "SMOOTHWEIGHTS", a: "1,5;0\n2;1\n2,5;2\n",
+    b: "1\t1\t1\n", scalars: { divisor: "3" }, shows: { format: "" },
+    says: "Choose how the numbers are written, under Numbers: Series reads only with decimal commas, separated by semicolons; " +
+      "Weights (an odd number) reads only separated by tabs: one way must read them all." },
+  { label: "a row of bounds is a list of bounds", fn: "FREQUENCY", a: lines(5, 15, 15, 25, 35, 45, 12, 38), b: "10,20,30,40\n",
+    shows: { format: "point-comma", b: "1 × 4, separated by commas" },
+    call: [column([5, 15, 15, 25, 35, 45, 12, 38]), column([10, 20, 30, 40])] },
+  { label: "data as a row are all counted", fn: "FREQUENCY", a: "1\t2\t3\t4\t5\n", b: "2\n4\n",
+    call: [column([1, 2, 3, 4, 5]), column([2, 4])] },
+  { label: "bounds in two columns: a list each, said in a note", fn: "FREQUENCY", a: lines(0.5, 1.5, 2.2, 2.7, 3.5), b: "1\t2\n2.5\t3\n",
+    notes: ["Bins (the bounds, ascending): 2 × 2: each column is a list of 2 bounds, counted into its own column of counts"],
+    columns: [[column([0.5, 1.5, 2.2, 2.7, 3.5]), column([1, 2.5])], [column([0.5, 1.5, 2.2, 2.7, 3.5]), column([2, 3])]] },
+  { label: "a matrix that is not symmetric: said, and computed on its upper triangle", fn: "DIAGONALIZE", a: "2\t1\n1,5\t3\n",
+    shows: { format: "comma-tab" }, notes: ["Matrix: not symmetric: row 1, column 2 holds 1 but row 2, column 1 holds 1,5; the upper triangle is used"],
+    call: [{ rows: 2, columns: 2, values: [2, 1, 1.5, 3] }], comma: true },
+  { label: "a NaN against a number is the largest asymmetry", fn: "DIAGONALIZE", a: "1\t2\t3\n2.5\t1\tnan\n3\t1e300\t1\n",
+    notes: ["Matrix: not symmetric: row 2, column 3 holds nan but row 3, column 2 holds 1e+300; the upper triangle is used"],
+    call: [{ rows: 3, columns: 3, values: [1, 2, 3, 2.5, 1, NaN, 3, 1e300, 1] }] },
+];
+
+test("the page reads what was meant: one number format shown for every range, asked for when they read two ways", async () => {
+  for (const r of READINGS) {
+    await fill(r);
+    const form = await shown();
+    for (const [k, v] of Object.entries(r.shows ?? {})) assert.equal(form[k], v, `${r.label}: ${k}`);
+    await run();
+    const errors = await page.$$eval("#messages p.error", (ps) => ps.map((p) => p.textContent));
+    const warnings = await page.$$eval("#messages p.warning", (ps) => ps.map((p) => p.textContent));
+    const hidden = await page.$eval("#result-section", (el) => el.hidden);
+    if (r.says) {
+      assert.deepEqual([errors, hidden], [[r.says], true], r.label);
+      continue;
+    }
+    assert.deepEqual([errors, warnings], [[], r.notes ?? []], r.label);
+    // The table holds the native bits of the call as the form showed it, a column a list of bounds.
+    const want = r.call ? runNative([{ fn: r.fn, args: r.call }])[0].result
+      : { bits: runNative(r.columns.map((args) => ({ fn: r.fn, args }))).map((n) => n.result.bits) };
+    const rows = await resultTable();
+    const bitsShown = r.call ? rows.flat().map((cell) => cell.bits) : want.bits.map((_, c) => rows.map((row) => row[c].bits));
+    assert.deepEqual(bitsShown, want.bits, r.label);
+    const texts = await page.$$eval("#result tbody td", (tds) => tds.map((td) => td.textContent));
+    assert.ok(texts.every((t) => !t.includes(r.comma ? "." : ",")), `${r.label}: the decimal mark`);
+    const copy = parseRange(await page.$eval("#result-text", (el) => el.value), "copy", formatById(r.comma ? "comma-tab" : "point-tab"));
+    assert.deepEqual(copy.values.map((v) => (Number.isNaN(v) ? "nan" : bits(v))), rows.flat().map((cell) => (isNaNBits(cell.bits) ? "nan" : cell.bits)), `${r.label}: the copy`);
+  }
+  await fill(READINGS[0]);
+  await run();
+  await page.screenshot({ path: path.join(shots, "decimal-commas.png"), fullPage: true });
+  await fill(READINGS[3]);
+  await run();
+  await page.screenshot({ path: path.join(shots, "ambiguous.png") });
+});
+
+test("the fitted polynomial is drawn from its coefficients across the points", async () => {
+  await fill(READINGS[0]);
+  await run();
+  const d = await page.$eval('#chart .series[data-name="fitted polynomial"] path', (p) => p.getAttribute("d"));
+  const curve = d.slice(1).split(/[ML]/).map((pt) => pt.split(",").map(Number));
+  assert.equal(curve.length, 601, "vertices of the curve");
+  const xs = await page.$$eval('#chart .series[data-name="points"] circle', (cs) => cs.map((c) => Number(c.getAttribute("cx"))));
+  assert.ok(Math.abs(curve[0][0] - Math.min(...xs)) < 0.1 && Math.abs(curve[600][0] - Math.max(...xs)) < 0.1, "from the first point to the last");
+  // Between its ends it follows c0 + c1 t + c2 t² (the y axis is linear), where the straight joins of the fitted values would not be.
+  const c = (await resultTable()).slice(0, 3).map((row) => Number(row[2].value));
+  const p = (t) => c[0] + c[1] * t + c[2] * t * t;
+  const scale = (curve[600][1] - curve[0][1]) / (p(4) - p(0));
+  for (const k of [37, 100, 333, 512]) {
+    const want = curve[0][1] + scale * (p((4 * k) / 600) - p(0));
+    assert.ok(Math.abs(curve[k][1] - want) < 0.15, `vertex ${k}: ${curve[k][1]}, the polynomial ${want}`);
+  }
+});
 
 test("refusals and unreadable input are said in words, with no table", async () => {
   const refused = runNative(REFUSALS.filter((r) => r.args).map((r) => ({ fn: r.fn, args: r.args })));
@@ -233,6 +353,7 @@ test("the copy button puts the tab-separated result on the clipboard", async () 
 test("Tab walks the form in reading order, skipping the fields a function doesn't take", async () => {
   const walk = async (fn, steps) => {
     await page.select("#function", fn);
+    if (!(await page.$eval("#detect", (el) => el.hidden))) await page.click("#detect");
     await page.focus("#function");
     const order = [];
     for (let i = 0; i < steps; ++i) {
@@ -241,8 +362,8 @@ test("Tab walks the form in reading order, skipping the fields a function doesn'
     }
     return order;
   };
-  assert.deepEqual(await walk("POLYCURVEFIT", 6), ["range-a", "range-b", "degree", "decimal", "run", "example"]);
-  assert.deepEqual(await walk("SMOOTHSG", 5), ["range-a", "window", "order", "decimal", "run"]);
+  assert.deepEqual(await walk("POLYCURVEFIT", 6), ["range-a", "range-b", "format", "header", "degree", "run"]);
+  assert.deepEqual(await walk("SMOOTHSG", 6), ["range-a", "format", "header", "window", "order", "run"]);
 });
 
 test("on a phone's width nothing overflows sideways", async () => {
