@@ -256,7 +256,8 @@
 
   // The largest asymmetry of the n x n matrix values (row after row), or null:
   // a pair differs by more than 4 units of rounding of the larger (NaN against
-  // anything but NaN differs, and outranks any finite difference); the first
+  // anything but NaN, or an infinity against anything but itself, differs, and
+  // NaN outranks any other difference); the first
   // in row order among equals. {row, column, upper, lower}, from 1, row < column.
   function largestAsymmetry(values, n) {
     const tolerance = 4 * 2 ** -52;
@@ -271,7 +272,8 @@
           continue;
         }
         const d = Math.abs(a - b);
-        if (a === b || !(d > tolerance * Math.max(Math.abs(a), Math.abs(b)))) continue;
+        // An infinity against anything else differs: its tolerance would be infinite too.
+        if (a === b || (Number.isFinite(d) && !(d > tolerance * Math.max(Math.abs(a), Math.abs(b))))) continue;
         if (!nan && d > largest) { found = { row: i + 1, column: j + 1, upper: a, lower: b }; largest = d; }
       }
     }
