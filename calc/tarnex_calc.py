@@ -38,6 +38,9 @@ SHEET_ROWS = (1048576, 16777216)
 LOG_NAME = "tarnex.log"
 
 CATEGORY = "Add-In"
+# An element and its mirror differ when they are further apart than this many times the larger
+# magnitude: four units of rounding, so that a matrix computed symmetric up to rounding is not told.
+ASYMMETRY_TOLERANCE = 4 * 2.0 ** -52
 # A sheet may hold many cells refused for the same reason: one box says it for all of them.
 REPEAT_SECONDS = 5.0
 
@@ -46,12 +49,13 @@ FUNCTIONS = {
     "frequency": ("TX.FREQUENCY",
                   "Counts the data values up to the first bound, between each pair of bounds and above the last.",
                   (("data", "The values to count; blanks and text are skipped."),
-                   ("bins", "The ascending bounds, one a row; every cell a number."))),
+                   ("bins", "The ascending bounds, every cell a number: a column, a row, or a block read row "
+                            "after row. The counts come as a column, one more than the bounds."))),
     "diagonalize": ("TX.DIAGONALIZE",
                     "Eigenvalues and eigenvectors of a symmetric matrix: n rows whose column k is the k-th "
                     "eigenvector, then a row of the eigenvalues, descending.",
                     (("matrix", "A square symmetric matrix of at most 1024 x 1024 numbers; its upper triangle is "
-                                "read."),)),
+                                "read, and a matrix whose halves differ is told."),)),
     "polycurvefit": ("TX.POLYCURVEFIT",
                      "Least-squares polynomial fit: fitted values and residuals by point, then the coefficients "
                      "c0 to cD, their standard errors, the standard error of estimate, R squared, R and the "
@@ -126,6 +130,62 @@ def _numbers(cells, name):
 def _counted_numbers(cells, name):
     """The numbers of a range row after row, blanks and text skipped (as Calc's statistics do)."""
     return [float(cell) for row in _used(cells) for cell in row if cell is not None and not isinstance(cell, str)]
+
+
+def _note(text):
+    """Tells the user text beside a result, as the module's own warnings are told."""
+    warnings.warn(text, tarnex.TarnexWarning, stacklevel=2)
+
+
+def _bounds(cells, name):
+    """The bounds of a range as one list: a column or a row in its order, a block row after row.
+
+    A block whose bounds then decrease somewhere is told, naming the first such pair: it was
+    most likely meant to be read column after column.
+    """
+    matrix = _numbers(cells, name)
+    bounds = [v for row in matrix for v in row]
+    columns = len(matrix[0]) if matrix else 0
+    if len(matrix) > 1 and columns > 1:
+        for k in range(1, len(bounds)):
+            if bounds[k] < bounds[k - 1]:
+                _note(f"{name}: the {len(bounds)} bounds of {len(matrix)} rows and {columns} columns are read row "
+                      f"after row and then do not ascend: {_cell_name(*divmod(k - 1, columns))} holds "
+                      f"{bounds[k - 1]!r} and {_cell_name(*divmod(k, columns))} holds {bounds[k]!r}; "
+                      f"give the bounds as one column or one row")
+                break
+    return bounds
+
+
+def _largest_asymmetry(matrix):
+    """(i, j) of the pair i < j of a square matrix whose element M[i][j] and mirror M[j][i] differ most, or None.
+
+    A pair differs when its two are neither equal nor both NaN and are further apart than
+    ASYMMETRY_TOLERANCE times the larger magnitude; a NaN against a number counts as the largest
+    difference; among equal differences the first pair row after row is kept.
+    """
+    mirrored = list(zip(*matrix))
+    worst, where = None, None
+    for i, row in enumerate(matrix):
+        upper = row[i + 1:]
+        if tuple(upper) == mirrored[i][i + 1:]:
+            continue
+        for j, a in enumerate(upper, i + 1):
+            b = matrix[j][i]
+            if a == b:
+                continue
+            if math.isnan(a) or math.isnan(b):
+                if math.isnan(a) and math.isnan(b):
+                    continue
+                key = (1, 0.0)
+            else:
+                difference = abs(a - b)
+                if not difference > ASYMMETRY_TOLERANCE * max(abs(a), abs(b)):
+                    continue
+                key = (0, difference)
+            if worst is None or key > worst:
+                worst, where = key, (i, j)
+    return where
 
 
 def _whole(number, name):
@@ -232,9 +292,10 @@ class TarnexAddIn(unohelper.Base, XTarnex, XAddIn, XServiceName, XServiceInfo):
                 reason = str(e)
             else:
                 reason = None
-        for warning in shown:
-            if issubclass(warning.category, tarnex.TarnexWarning):
-                self._tell(function, str(warning.message))
+        # The same line twice (the module and the add-in noticing one thing) is told once.
+        told = dict.fromkeys(str(w.message) for w in shown if issubclass(w.category, tarnex.TarnexWarning))
+        for text in told:
+            self._tell(function, text)
         if reason is not None:
             self._tell(function, reason)
             raise IllegalArgumentException(f"{FUNCTIONS[function][0]}: {reason}", self, 0)
@@ -243,12 +304,20 @@ class TarnexAddIn(unohelper.Base, XTarnex, XAddIn, XServiceName, XServiceInfo):
     # The functions.
 
     def frequency(self, data, bins):
-        return self._run("frequency", lambda: _rows(
-            tarnex.frequency(_counted_numbers(data, "data"), _numbers(bins, "bins"))))
+        # The bounds go as one list, so the counts come back as one column of their number plus one.
+        return self._run("frequency", lambda: _rows([[count] for count in tarnex.frequency(
+            _counted_numbers(data, "data"), _bounds(bins, "bins"))]))
 
     def diagonalize(self, matrix):
         def compute():
-            values, vectors = tarnex.diagonalize(_numbers(matrix, "matrix"))
+            numbers = _numbers(matrix, "matrix")
+            values, vectors = tarnex.diagonalize(numbers)
+            # Only a matrix the library took is told about: a refused one has its own line.
+            pair = _largest_asymmetry(numbers)
+            if pair is not None:
+                i, j = pair
+                _note(f"matrix: not symmetric: {_cell_name(i, j)} holds {numbers[i][j]!r} but {_cell_name(j, i)} "
+                      f"holds {numbers[j][i]!r}; the upper triangle is used")
             return _rows(vectors) + _rows([values])
         return self._run("diagonalize", compute)
 

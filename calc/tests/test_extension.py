@@ -3,10 +3,11 @@ import os
 import pathlib
 import subprocess
 import sys
+import warnings
 
 import tarnex
 
-from conftest import CALC_DIR, REPOSITORY_DIR, oxt_path, rows
+from conftest import CALC_DIR, REPOSITORY_DIR, bits, oxt_path, rows
 from office import group_members
 from test_functions import example
 
@@ -39,20 +40,40 @@ def test_function_wizard_texts(office):
 
 
 def parse_report(text):
-    """recalc.py's output as {sheet: {range: rows of value texts}}."""
-    sheets, block = {}, None
+    """recalc.py's output as {sheet: {range: (formula, rows of values)}} and the lines told, each value the bits
+    of the double its text reads back to (an error cell as its text)."""
+    sheets, block, told = {}, None, None
     for line in text.splitlines():
-        if line.startswith("== "):
+        if line == "== told by the add-in":
+            told = []
+        elif told is not None:
+            told.append(line)
+        elif line.startswith("== "):
             sheet = sheets.setdefault(line[3:], {})
         elif ": " in line:
-            block = sheet.setdefault(line.split(": ", 1)[0], [])
+            name, formula = line.split(": ", 1)
+            block = sheet.setdefault(name, (formula, []))[1]
         else:
-            block.append(line.split(","))
-    return sheets
+            block.append([read_back(v) for v in line.split(",")])
+    return sheets, told
+
+
+def read_back(text):
+    try:
+        return bits(float(text))
+    except ValueError:
+        return text
 
 
 def printed(result):
-    return [[format(v, ".17g") for v in row] for row in rows(result)]
+    return bits(rows(result))
+
+
+def told_by_the_module(call):
+    with warnings.catch_warnings(record=True) as shown:
+        warnings.simplefilter("always", tarnex.TarnexWarning)
+        call()
+    return [str(w.message) for w in shown]
 
 
 def test_example_workbook_recalculates_to_the_library_s_bits(tmp_path):
@@ -61,25 +82,36 @@ def test_example_workbook_recalculates_to_the_library_s_bits(tmp_path):
                            str(REPOSITORY_DIR / "examples" / "calc" / "tarnex.fods"), "--save", str(saved)],
                           capture_output=True, text=True, timeout=120)
     assert done.returncode == 0, done.stderr
-    report = parse_report(done.stdout)
+    report, told = parse_report(done.stdout)
     time, height = example("polycurvefit/time.csv", True), example("polycurvefit/height.csv", True)
     x, y = example("spline/x.csv"), example("spline/y.csv")
     noisy = example("smooth/noisy.csv")
     values, vectors = tarnex.diagonalize(example("diagonalize/matrix.csv"))
+    eigen = printed(rows(vectors) + [list(values)])
     spline = tarnex.cubicsplines(x, y)
     grid = [row[0] for row in example("spline/grid.csv")] + [4.25, 16.0]
+    counts = printed(tarnex.frequency(example("frequency/data.csv"), example("frequency/bins.csv")))
+    # Each formula of a block by itself: two array formulas side by side, one formula filled down.
     assert report == {
-        "FREQUENCY": {"D2:D6": printed(tarnex.frequency(example("frequency/data.csv"),
-                                                         example("frequency/bins.csv")))},
-        "DIAGONALIZE": {"F2:I6": printed(rows(vectors) + [list(values)])},
-        "POLYCURVEFIT": {"E2:G11": printed(tarnex.polycurvefit(time, height, 2).table)},
-        "CUBICSPLINES": {"D2:G12": printed(spline)},
-        "CALCSPLINE": {"D2:G12": printed(spline),
-                       "J2:J64": printed([[tarnex.calcspline(x, spline, t)] for t in grid])},
-        "SMOOTHSG": {"B2:C61": [a + b for a, b in zip(printed(tarnex.smoothsg(noisy, 2, 0)),
-                                                       printed(tarnex.smoothsg(noisy, 3, 1)))]},
-        "SMOOTHWEIGHTS": {"B2:B61": printed(tarnex.smoothweights(noisy, example("smooth/weights.csv"), 9.0))},
+        "FREQUENCY": {"D2:D6": ("{=TX.FREQUENCY(A2:A21,B2:B5)}", counts),
+                      "F5:F9": ("{=TX.FREQUENCY(A2:A21,F2:I2)}", counts)},
+        "DIAGONALIZE": {"F2:I6": ("{=TX.DIAGONALIZE(A2:D5)}", eigen),
+                        "F8:I12": ("{=TX.DIAGONALIZE(A8:D11)}", eigen)},
+        "POLYCURVEFIT": {"E2:G11": ("{=TX.POLYCURVEFIT(A2:A9,B2:B9,C2)}",
+                                    printed(tarnex.polycurvefit(time, height, 2).table))},
+        "CUBICSPLINES": {"D2:G12": ("{=TX.CUBICSPLINES(A2:A13,B2:B13)}", printed(spline))},
+        "CALCSPLINE": {"D2:G12": ("{=TX.CUBICSPLINES(A2:A13,B2:B13)}", printed(spline)),
+                       "J2:J64": ("=TX.CALCSPLINE($A$2:$A$13,$D$2:$G$12,I2), filled down",
+                                  printed([[tarnex.calcspline(x, spline, t)] for t in grid]))},
+        "SMOOTHSG": {"B2:B61": ("{=TX.SMOOTHSG(A2:A61,2,0)}", printed(tarnex.smoothsg(noisy, 2, 0))),
+                     "C2:C61": ("{=TX.SMOOTHSG(A2:A61,3,1)}", printed(tarnex.smoothsg(noisy, 3, 1)))},
+        "SMOOTHWEIGHTS": {"B2:B61": ("{=TX.SMOOTHWEIGHTS(A2:A61,D2:D6,E2)}",
+                                     printed(tarnex.smoothweights(noisy, example("smooth/weights.csv"), 9.0)))},
     }
+    outside = told_by_the_module(lambda: tarnex.calcspline(x, spline, 16.0))
+    assert sorted(told) == sorted(["TX.DIAGONALIZE: matrix: not symmetric: row 2, column 4 holds 1.0 but row 4, "
+                                   "column 2 holds 1.5; the upper triangle is used"] +
+                                  [f"TX.CALCSPLINE: {line}" for line in outside])
     assert saved.stat().st_size > 0
 
 

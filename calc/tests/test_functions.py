@@ -47,8 +47,9 @@ SPLINE_X, SPLINE_Y = example("spline/x.csv"), example("spline/y.csv")
 SPLINE_TABLE = rows(tarnex.cubicsplines(SPLINE_X, SPLINE_Y))
 MIXED_DATA = [[v if (r * 3 + c) % 7 else None for c, v in enumerate(row)] for r, row in enumerate(grid(6, 3))]
 MIXED_DATA[4][1] = "n/a"
-SORTED_BINS = [sorted(noise(3)) for _ in range(2)]
-BINS_3X2 = [[SORTED_BINS[0][i], SORTED_BINS[1][i]] for i in range(3)]
+SORTED_BINS = sorted(noise(6))
+BINS_3X2 = [SORTED_BINS[2 * i:2 * i + 2] for i in range(3)]  # ascending row after row
+BINS_ROW = [sorted(noise(5))]
 LOPSIDED = symmetric(5)
 LOPSIDED[3][1] = 1e6  # below the diagonal: not read
 FIT_X, FIT_Y = noise(8, 0, 4), noise(8)
@@ -59,8 +60,12 @@ LONG_DATA = column(noise(20000))  # more cells than a record holds
 CASES = [
     ("frequency example", "FREQUENCY", [example("frequency/data.csv"), example("frequency/bins.csv")],
      rows(tarnex.frequency(numbers(example("frequency/data.csv")), example("frequency/bins.csv")))),
+    # Bins of any shape are one list of bounds, row after row, and the counts one column.
     ("frequency 2-D bins, blanks and text skipped", "FREQUENCY", [MIXED_DATA, BINS_3X2],
-     rows(tarnex.frequency(numbers(MIXED_DATA), BINS_3X2))),
+     rows(tarnex.frequency(numbers(MIXED_DATA), SORTED_BINS))),
+    ("frequency bins in a row", "FREQUENCY", [example("frequency/data.csv"), BINS_ROW],
+     rows(tarnex.frequency(numbers(example("frequency/data.csv")), BINS_ROW[0]))),
+    ("frequency one bound", "FREQUENCY", [MIXED_DATA, [[0.5]]], rows(tarnex.frequency(numbers(MIXED_DATA), [0.5]))),
     ("frequency over a range longer than a record", "FREQUENCY", [LONG_DATA, column(sorted(noise(6)))], None),
     ("diagonalize example", "DIAGONALIZE", [example("diagonalize/matrix.csv")],
      table(*tarnex.diagonalize(example("diagonalize/matrix.csv")))),

@@ -6,8 +6,9 @@ import threading
 import time
 
 import pytest
+import tarnex
 
-from conftest import Sheet, errors, oxt_path
+from conftest import Sheet, bits, errors, oxt_path, rows, values
 from office import Office
 
 ALERT, PUSH_BUTTON = 1, 44  # com.sun.star.accessibility.AccessibleRole
@@ -110,6 +111,27 @@ def test_a_refusal_shows_its_reason_in_a_box_and_nothing_in_the_log(windowed):
         worker.join(BOX_SECONDS)
         assert not worker.is_alive(), "a second box for the same refusal"
         assert errors(again[0]) == [[502] * 3] * 4
+        assert not (windowed.profile / "user" / "tarnex.log").exists()
+    finally:
+        sheet.close()
+
+
+def test_a_matrix_that_is_not_symmetric_is_told_in_a_box_and_still_computed(windowed):
+    sheet = Sheet(windowed, hidden=False)
+    try:
+        matrix = [[2.0, 1.0], [1.5, 2.0]]
+        worker, entered = enter(sheet, f"=TX.DIAGONALIZE({sheet.put(matrix)})", 3, 2)
+        try:
+            box = wait_for_box(windowed)
+            texts, ok = texts_and_button(box)
+            assert box.getAccessibleName() == "TX.DIAGONALIZE"
+            assert any(t.startswith("matrix: not symmetric: row 1, column 2 holds") for t in texts), texts
+            ok.doAccessibleAction(0)
+        finally:
+            worker.join(BOX_SECONDS)
+        assert not worker.is_alive()
+        values_, vectors = tarnex.diagonalize(matrix)
+        assert bits(values(entered[0])) == bits(rows(vectors) + [list(map(float, values_))])
         assert not (windowed.profile / "user" / "tarnex.log").exists()
     finally:
         sheet.close()

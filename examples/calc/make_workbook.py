@@ -95,6 +95,13 @@ def frequency():
     s.put_column(1, "bins", bins)
     array_formula(s, 1, 3, len(bins) + 1, 1,
                   f"={PREFIX}FREQUENCY({span(0, 2, 0, len(data) + 1)};{span(1, 2, 1, len(bins) + 1)})", "counts")
+    # The same bounds in a row are the same list: the same counts, in a column.
+    s.put(0, 5, "bins as a row")
+    for i, v in enumerate(bins):
+        s.put(1, 5 + i, v)
+    array_formula(s, 4, 5, len(bins) + 1, 1,
+                  f"={PREFIX}FREQUENCY({span(0, 2, 0, len(data) + 1)};{span(5, 2, 4 + len(bins), 2)})",
+                  "counts by the row")
     return s
 
 
@@ -108,6 +115,15 @@ def diagonalize():
             s.put(1 + r, c, v)
     array_formula(s, 1, n + 1, n + 1, n, f"={PREFIX}DIAGONALIZE({span(0, 2, n - 1, n + 1)})",
                   "eigenvectors (columns), then the eigenvalues")
+    # Below, the same matrix with one element under the diagonal changed: the same result, and a line
+    # telling that it is not symmetric.
+    top = n + 3
+    s.put(top - 1, 0, "not symmetric: row 4, column 2 changed")
+    for r, row in enumerate(matrix):
+        for c, v in enumerate(row):
+            s.put(top + r, c, v + 0.5 if (r, c) == (3, 1) else v)
+    array_formula(s, top, n + 1, n + 1, n, f"={PREFIX}DIAGONALIZE({span(0, top + 1, n - 1, top + n)})",
+                  "of its upper triangle")
     return s
 
 
