@@ -1,4 +1,5 @@
 #include <cstring>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +51,36 @@ void BM_CalcSplineMany(benchmark::State& state) {
     EXITTARNEX();
 }
 BENCHMARK(BM_CalcSplineMany)->Arg(12)->Arg(2047)->Unit(benchmark::kMicrosecond);
+
+// The array forms at the record exports' sizes, beside GSL's: no frame, the caller's
+// memory and workspace, made outside the timing.
+void BM_ArrayCubicSplinesAt(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::vector<double> x = SplineKnots(n), y = SplineOrdinates(n);
+    std::vector<double> table(4 * (n - 1));
+    std::vector<unsigned char> work(tarnex_cubicsplines_work_bytes(n));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            tarnex_cubicsplines_array(x.data(), y.data(), n, table.data(), work.data(), work.size()));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ArrayCubicSplinesAt)->Arg(12)->Arg(2047)->Unit(benchmark::kMicrosecond);
+
+// One value at the middle of the knots' span, as BM_CalcSpline and GSL's row.
+void BM_ArrayCalcSplineAt(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::vector<double> x = SplineKnots(n), y = SplineOrdinates(n);
+    std::vector<double> table(4 * (n - 1));
+    tarnex_cubicsplines_array(x.data(), y.data(), n, table.data(), nullptr, 0);
+    const double t = (x.front() + x.back()) / 2;
+    double value = 0.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tarnex_calcspline_array(x.data(), n, table.data(), t, &value));
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(BM_ArrayCalcSplineAt)->Arg(12)->Arg(2047);
 
 }  // namespace
 }  // namespace tarnex::bench

@@ -10,7 +10,7 @@
 namespace tarnex {
 namespace {
 
-// Rotations logged before the eigenvectors take them, a strip at a time.
+// Rotations logged before the eigenvectors take them, a block at a time.
 constexpr int kLogCapacity = 256;
 
 // The full symmetric matrix f (element (r, c) at f[r n + c]) and the transposed

@@ -70,20 +70,14 @@ template <typename Vector, int Width>
     }
 }
 
-// The logged rotations, in their order, applied to rows p and q of vt (n x n)
-// for kStripColumns columns at a time: a strip of every row stays in the
-// nearest cache while the whole log passes over it. Each element still gets
-// the rotations in the order they were made.
-constexpr int kStripColumns = 48;
-
+// The logged rotations, in their order, each applied to rows p and q of vt (n x n)
+// whole. Row q, which the rotations of one column share, stays in the nearest
+// cache from one to the next; strips of columns only walk the log again.
 template <typename Vector, int Width>
 [[gnu::always_inline]] inline void ApplyRotationsIn(double* vt, int n, const PlaneRotation* log, int count) {
-    for (int from = 0; from < n; from += kStripColumns) {
-        const int to = from + kStripColumns < n ? from + kStripColumns : n;
-        for (int j = 0; j < count; ++j) {
-            const PlaneRotation& r = log[j];
-            RotateRunsIn<Vector, Width>(vt + r.p * n, vt + r.q * n, from, to, r.c, r.s);
-        }
+    for (int j = 0; j < count; ++j) {
+        const PlaneRotation& r = log[j];
+        RotateRunsIn<Vector, Width>(vt + r.p * n, vt + r.q * n, 0, n, r.c, r.s);
     }
 }
 
