@@ -42,6 +42,13 @@ tarnex_status ArrayStatus(tarnex_status status, const char* format, ...) {
     return status;
 }
 
+tarnex_status ArrayOk() {
+    arrayReasonIsLatest = true;
+    arrayCode = TARNEX_REASON_NONE;
+    arrayText[0] = '\0';
+    return TARNEX_OK;
+}
+
 std::int32_t ArrayReason(char* text, std::size_t size) {
     if (text != nullptr && size > 0) {
         const std::size_t length = std::min(std::strlen(arrayText), size - 1);

@@ -23,7 +23,9 @@ __attribute__((format(gnu_printf, 2, 3)))
 __attribute__((format(printf, 2, 3)))
 #endif
 tarnex_status ArrayStatus(tarnex_status status, const char* format, ...);
-inline tarnex_status ArrayOk() { return ArrayStatus(TARNEX_OK, "%s", ""); }
+// TARNEX_OK with no sentence, without the format: a short call would spend most
+// of its time in printf.
+tarnex_status ArrayOk();
 
 // The reason's code and text of the thread's last array call.
 std::int32_t ArrayReason(char* text, std::size_t size);
