@@ -199,6 +199,8 @@ class _Spline:
 def _warn_about_t(flat, bounds):
     """The warnings for a t that is not finite and for those outside the knots."""
     np = _arrays.np
+    if np is not None and isinstance(flat, np.ndarray) and len(flat) <= 32:
+        flat = flat.tolist()  # below that, NumPy's masks cost more than Python's loop
     if np is not None and isinstance(flat, np.ndarray):
         finite = np.isfinite(flat)
         strange = flat[~finite][:1].tolist()
