@@ -190,14 +190,19 @@ def _table_rows(n, d):
     return max(n, library().tarnex_fit_result_rows(min(n, 0xFFFFFFFF), d))
 
 
+@functools.lru_cache(maxsize=64)
+def _statistic_rows(d):
+    """The table rows of a fit of degree d, by statistic (tarnex_fit_statistic_row's), asked once a degree."""
+    return tuple(library().tarnex_fit_statistic_row(d, statistic) for statistic in range(_SINGULAR + 1))
+
+
 def _table(n, d, coefficients, errors, statistics, fitted, residuals, table=None):
     """The record's three-column table of a fit: fitted values, residuals, and the coefficients over
     their errors and the statistics, at the rows the library lays them out; every other cell 0.
     table, when given, is the rows x 3 array whose first two columns already hold the fitted values
     and the residuals."""
-    lib = library()
-    row = functools.partial(lib.tarnex_fit_statistic_row, d)
-    rows = _table_rows(n, d)
+    row = _statistic_rows(d).__getitem__
+    rows = table.shape[0] if table is not None else _table_rows(n, d)
     if _arrays.np is not None:
         if table is None:
             table = np.zeros((rows, 3))
