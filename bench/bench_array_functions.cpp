@@ -98,10 +98,10 @@ void BM_ArrayCalcSpline(benchmark::State& state) {
 }
 BENCHMARK(BM_ArrayCalcSpline)->Apply(Lengths);
 
-// n abscissas on the record's most knots, 2047.
+// n abscissas on 1000 knots and on the record's most, 2047.
 void BM_ArrayCalcSplineMany(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
-    const std::size_t knots = 2047;
+    const auto knots = static_cast<std::size_t>(state.range(1));
     const std::vector<double> x = SplineKnots(knots), y = SplineOrdinates(knots);
     std::vector<double> table(4 * (knots - 1)), values(n);
     tarnex_cubicsplines_array(x.data(), y.data(), knots, table.data(), nullptr, 0);
@@ -113,23 +113,31 @@ void BM_ArrayCalcSplineMany(benchmark::State& state) {
     }
     PerValue(state, n);
 }
-BENCHMARK(BM_ArrayCalcSplineMany)->Apply(Lengths);
+BENCHMARK(BM_ArrayCalcSplineMany)
+    ->ArgNames({"n", "knots"})
+    ->ArgsProduct({benchmark::CreateRange(1000, 1000000, 10), {1000, 2047}})
+    ->Unit(benchmark::kMicrosecond);
 
-// Degree 2, every output written.
+// Degree 2 and 3, every output written.
 void BM_ArrayPolyCurveFit(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
+    const int degree = static_cast<int>(state.range(1));
+    const auto d = static_cast<std::size_t>(degree) + 1;
     const FitPoints p = NoisyParabola(n);
-    std::vector<double> coefficients(3), errors(3), statistics(TARNEX_ARRAY_FIT_STATISTICS), fitted(n), residuals(n);
-    std::vector<unsigned char> work(tarnex_polycurvefit_work_bytes(n, 2));
+    std::vector<double> coefficients(d), errors(d), statistics(TARNEX_ARRAY_FIT_STATISTICS), fitted(n), residuals(n);
+    std::vector<unsigned char> work(tarnex_polycurvefit_work_bytes(n, degree));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(tarnex_polycurvefit_array(p.x.data(), p.y.data(), n, 2, coefficients.data(),
+        benchmark::DoNotOptimize(tarnex_polycurvefit_array(p.x.data(), p.y.data(), n, degree, coefficients.data(),
                                                            errors.data(), statistics.data(), fitted.data(),
                                                            residuals.data(), work.data(), work.size()));
         benchmark::ClobberMemory();
     }
     PerValue(state, n);
 }
-BENCHMARK(BM_ArrayPolyCurveFit)->Apply(Lengths);
+BENCHMARK(BM_ArrayPolyCurveFit)
+    ->ArgNames({"n", "degree"})
+    ->ArgsProduct({benchmark::CreateRange(1000, 1000000, 10), {2, 3}})
+    ->Unit(benchmark::kMicrosecond);
 
 // The eigen-solvers, the rotated matrix not wanted; the time a value is a matrix element's,
 // so it grows as n while the call grows as n^3.

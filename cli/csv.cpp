@@ -358,9 +358,76 @@ void FeedReader(Reader& reader, FILE* file) {
         reader.put(block, got);
 }
 
-// Reads a whole file (or standard input) through the bounded reader.
+// A plain rectangle of numbers read in one pass, straight into its values: every line holds
+// the first line's count of cells, each cell a finite number ParseDouble takes whole. Anything
+// else (blanks, quotes, a byte order mark, a carriage return, an empty or blank line, a NaN,
+// a header, a column picked, other delimiters or decimal marks) returns false, and the reader
+// line by line reads the text again: every message and warning is that reader's own.
+bool ReadPlainRectangle(std::string_view text, const CsvOptions& options, Range& range) {
+    if (options.header || options.delimiter == ' ' || options.decimal != '.' || text.empty()) return false;
+    const char delimiter = options.delimiter;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    // A value takes a byte and its delimiter or line end: the reservation is never short, and
+    // the pages beyond what the values fill are never touched.
+    range.values.reserve(text.size() / 2 + 1);
+    std::size_t rows = 0, columns = 0;
+    while (p != end) {
+        const auto* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* const stop = newline != nullptr ? newline : end;
+        std::size_t cells = 0;
+        for (;;) {
+            const auto* next = static_cast<const char*>(std::memchr(p, delimiter, static_cast<std::size_t>(stop - p)));
+            const char* const cellEnd = next != nullptr ? next : stop;
+            const std::size_t length = static_cast<std::size_t>(cellEnd - p);
+            double value = 0.0;
+            if (length == 0 || length > kMaxCellLength || ++cells > kMaxCells ||
+                ParseDouble(std::string_view(p, length), value) != NumberStatus::kNumber || !std::isfinite(value))
+                return false;
+            range.values.push_back(value);
+            if (next == nullptr) break;
+            p = next + 1;
+        }
+        if (rows == 0) columns = cells;
+        else if (cells != columns) return false;
+        ++rows;
+        p = newline != nullptr ? newline + 1 : end;
+    }
+    range.rows = rows;
+    range.columns = columns;
+    return true;
+}
+
+// A file's bytes, in memory that only the read touches.
+struct FileText {
+    std::unique_ptr<char, void (*)(void*)> data{nullptr, std::free};
+    std::size_t size = 0;
+    std::string_view view() const { return {data.get(), size}; }
+};
+
+// A regular file's bytes in one read (then a block at a time, should the file still grow), or
+// false for anything else: a pipe or a device is read as it comes, so that its bounds hold as
+// it comes.
+bool ReadWholeFile(FILE* file, FileText& text) {
+    struct stat status;
+    if (::fstat(::fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    std::size_t room = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1;
+    for (;;) {
+        void* grown = std::realloc(text.data.get(), text.size + room);
+        if (grown == nullptr) throw std::bad_alloc();
+        text.data.release();
+        text.data.reset(static_cast<char*>(grown));
+        text.size += std::fread(text.data.get() + text.size, 1, room, file);
+        if (std::feof(file) || std::ferror(file)) return true;
+        room = std::max<std::size_t>(text.size, 1 << 16);
+    }
+}
+
+// A whole file (or standard input) as its lines, through the bounded reader; or, for a regular
+// file that is a plain rectangle of numbers and wants no selection, its range straight away
+// (plain then true, lines empty).
 Lines ReadFile(const std::string& path, const std::string& name, const CsvOptions& options,
-               const std::string& argument) {
+               const std::string& argument, const Selection& selection, Range& plain, bool& isPlain) {
     Reader reader(name, options);
     if (path == "-") {
         std::string& user = StandardInputUser();
@@ -377,6 +444,18 @@ Lines ReadFile(const std::string& path, const std::string& name, const CsvOption
     if (std::filesystem::is_directory(path, ec)) throw InputError(name + ": is a directory, not a file");
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file) throw InputError(name + ": cannot open: " + std::strerror(errno));
+    FileText text;
+    if (ReadWholeFile(file.get(), text)) {
+        if (std::ferror(file.get())) throw InputError(name + ": cannot read: " + std::strerror(errno));
+        if (!selection.pick && ReadPlainRectangle(text.view(), options, plain)) {
+            isPlain = true;
+            return {};
+        }
+        plain = Range();
+        reader.expect(text.size);
+        reader.put(text.data.get(), text.size);
+        return reader.finish();
+    }
     FeedReader(reader, file.get());
     if (std::ferror(file.get())) throw InputError(name + ": cannot read: " + std::strerror(errno));
     return reader.finish();
@@ -678,6 +757,15 @@ std::string QuoteArgument(std::string_view text) {
 void ResetStandardInputClaim() { StandardInputUser().clear(); }
 
 Range ParseRange(const std::string& text, const std::string& name, const CsvOptions& options) {
+    Range range;
+    if (ReadPlainRectangle(text, options, range)) {
+        range.name = name;
+        return range;
+    }
+    return ParseRangeLineByLine(text, name, options);
+}
+
+Range ParseRangeLineByLine(const std::string& text, const std::string& name, const CsvOptions& options) {
     Reader reader(name, options);
     reader.expect(text.size());
     reader.put(text.data(), text.size());
@@ -702,7 +790,10 @@ Range ReadRange(const std::string& given, const CsvOptions& options) {
         }
     }
     const std::string name = path == "-" ? "<stdin>" : path;
-    Range range = Builder(name, options).build(ReadFile(path, name, options, argument), selection);
+    Range range;
+    bool plain = false;
+    Lines lines = ReadFile(path, name, options, argument, selection, range, plain);
+    if (!plain) range = Builder(name, options).build(std::move(lines), selection);
     range.name = selection.pick ? name + ":" + selection.text : name;
     return range;
 }

@@ -52,8 +52,11 @@ constexpr char kStandardInputColumns = '\x1F';
 // wanted a second time. Any number of rows: memory is the bound (std::bad_alloc).
 Range ReadRange(const std::string& argument, const CsvOptions& options);
 
-// Parses text as the whole range of a file; name is what messages call it.
+// Parses text as the whole range of a file; name is what messages call it. A plain rectangle
+// of finite numbers is read in one pass; anything else line by line, as below.
 Range ParseRange(const std::string& text, const std::string& name, const CsvOptions& options);
+// The same, always line by line: the reader whose messages and results the one pass keeps.
+Range ParseRangeLineByLine(const std::string& text, const std::string& name, const CsvOptions& options);
 
 // One number as the tool reads it, from a cell or an option: an optional '+'
 // before a digit or point, then a decimal or exponent number read to the

@@ -22,6 +22,8 @@ except ImportError:  # plain sequences work without it
 MAX_VALUES = (0xFFFF - 4) // 8
 MAX_SIDE = 0xFFFF
 _FLOAT64 = np.dtype(np.float64) if np is not None else None
+# The array type, or a type no value has without NumPy.
+np_ndarray = np.ndarray if np is not None else type("NoArray", (), {})
 _isfinite = math.isfinite
 _LITTLE_ENDIAN = sys.byteorder == "little"
 

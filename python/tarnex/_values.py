@@ -13,8 +13,8 @@ from . import _arrays
 
 # The longest series the library takes on a 64-bit system (TARNEX_ARRAY_MAX_SERIES).
 MAX_SERIES = (2 ** (8 * ctypes.sizeof(ctypes.c_size_t)) - 1) >> 4
-# The outputs up to this many doubles are made over an array.array (see zeros).
-_SMALL = 64
+_addressof = ctypes.addressof
+_char_view = ctypes.c_char.from_buffer
 _all_plain = frozenset((float, int)).issuperset
 
 
@@ -47,14 +47,17 @@ class Values:
 
 
 def address(flat):
-    """Where the doubles of a 1-D float64 array or an array.array start (0 for none)."""
+    """Where the doubles of a contiguous 1-D float64 array or an array.array start (0 for none)."""
     if type(flat) is array.array:
         return flat.buffer_info()[0] if len(flat) else 0
-    base = flat.base
-    # A whole array.array of doubles under it (zeros' outputs): the same first byte.
-    if type(base) is array.array and base.typecode == "d" and len(base) == len(flat):
-        return base.buffer_info()[0] if len(base) else 0
-    return flat.__array_interface__["data"][0] if flat.size else 0
+    if not flat.size:
+        return 0
+    try:
+        # A ctypes view of a writable buffer tells its address in a third of the time the
+        # array's interface dictionary takes to build.
+        return _addressof(_char_view(flat))
+    except TypeError:  # a read-only array
+        return flat.__array_interface__["data"][0]
 
 
 def _check_shape(value, name):
@@ -116,9 +119,6 @@ def zeros(count):
     np = _arrays.np
     if np is None:
         return array.array("d", bytes(8 * count))
-    if count <= _SMALL:
-        # An array over an array.array: its address costs a tenth of a NumPy array's.
-        return np.frombuffer(array.array("d", bytes(8 * count)), _arrays._FLOAT64)
     return np.zeros(count, dtype=np.float64)
 
 

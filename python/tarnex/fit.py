@@ -160,7 +160,15 @@ def polycurvefit(x, y, degree):
         refuse("POLYCURVEFIT", 2, f"x is {x_values.rows} x {x_values.columns}: no values along one side")
     terms = max(d + 1, 0)
     coefficients, errors = _values.zeros(terms), _values.zeros(terms)
-    statistics, fitted, residuals = _values.zeros(4), _values.zeros(n), _values.zeros(n)
+    statistics = _values.zeros(4)
+    cells = None
+    if np is not None and d >= 1:
+        # The table column by column: its first two columns are the fitted values and the residuals
+        # the library writes, so no copy of them is made.
+        cells = np.zeros((_table_rows(n, d), 3), order="F")
+        fitted, residuals = cells[:n, 0], cells[:n, 1]
+    else:
+        fitted, residuals = _values.zeros(n), _values.zeros(n)
     call_array("tarnex_polycurvefit_array",
                (x_values.address, y_values.address, n, d, _values.address(coefficients), _values.address(errors),
                 _values.address(statistics), _values.address(fitted), _values.address(residuals), None, 0),
@@ -174,21 +182,32 @@ def polycurvefit(x, y, degree):
         singular=bool(statistics[3] != 0.0),
         fitted=_values.as_vector(fitted),
         residuals=_values.as_vector(residuals),
-        table=_table(n, d, coefficients, errors, statistics, fitted, residuals),
+        table=_table(n, d, coefficients, errors, statistics, fitted, residuals, cells),
     )
 
 
-def _table(n, d, coefficients, errors, statistics, fitted, residuals):
+def _table_rows(n, d):
+    return max(n, library().tarnex_fit_result_rows(min(n, 0xFFFFFFFF), d))
+
+
+@functools.lru_cache(maxsize=64)
+def _statistic_rows(d):
+    """The table rows of a fit of degree d, by statistic (tarnex_fit_statistic_row's), asked once a degree."""
+    return tuple(library().tarnex_fit_statistic_row(d, statistic) for statistic in range(_SINGULAR + 1))
+
+
+def _table(n, d, coefficients, errors, statistics, fitted, residuals, table=None):
     """The record's three-column table of a fit: fitted values, residuals, and the coefficients over
-    their errors and the statistics, at the rows the library lays them out; every other cell 0."""
-    lib = library()
-    row = functools.partial(lib.tarnex_fit_statistic_row, d)
-    rows = max(n, lib.tarnex_fit_result_rows(min(n, 0xFFFFFFFF), d))
-    cells = _values.zeros(3 * rows)
+    their errors and the statistics, at the rows the library lays them out; every other cell 0.
+    table, when given, is the rows x 3 array whose first two columns already hold the fitted values
+    and the residuals."""
+    row = _statistic_rows(d).__getitem__
+    rows = table.shape[0] if table is not None else _table_rows(n, d)
     if _arrays.np is not None:
-        table = cells.reshape(rows, 3)
-        table[:n, 0] = fitted
-        table[:n, 1] = residuals
+        if table is None:
+            table = np.zeros((rows, 3))
+            table[:n, 0] = fitted
+            table[:n, 1] = residuals
         first = row(_COEFFICIENTS)
         table[first:first + d + 1, 2] = coefficients
         first = row(_ERRORS)
@@ -196,6 +215,7 @@ def _table(n, d, coefficients, errors, statistics, fitted, residuals):
         for statistic, index in _ARRAY_STATISTICS:
             table[row(statistic), 2] = statistics[index]
         return table
+    cells = _values.zeros(3 * rows)
     for i in range(n):
         cells[3 * i], cells[3 * i + 1] = fitted[i], residuals[i]
     for i in range(d + 1):

@@ -147,6 +147,10 @@ def calcspline(knots, table, t):
         flat = [at]
     elif isinstance(t, (str, bytes)):
         raise ValueError("t must be a number or an array of numbers")
+    elif type(t) is _arrays.np_ndarray and t.ndim == 1 and t.dtype == _arrays._FLOAT64 and t.flags.c_contiguous:
+        # The common case, a plain 1-D float64 array: read where it lies.
+        flat = t
+        values = spline.at_many(flat)
     elif _arrays.np is not None:
         array = _arrays.numeric_array(t, "t")
         if array.ndim == 0:
@@ -199,6 +203,12 @@ class _Spline:
 def _warn_about_t(flat, bounds):
     """The warnings for a t that is not finite and for those outside the knots."""
     np = _arrays.np
+    if np is not None and isinstance(flat, np.ndarray) and len(flat) <= 32:
+        flat = flat.tolist()  # below that, NumPy's masks cost more than Python's loop
+    if type(flat) is list and len(bounds) >= 2 and flat:
+        # A finite sum is of finite values only; then the least and the greatest tell the rest.
+        if math.isfinite(sum(flat)) and bounds[0] <= min(flat) and max(flat) <= bounds[-1]:
+            return
     if np is not None and isinstance(flat, np.ndarray):
         finite = np.isfinite(flat)
         strange = flat[~finite][:1].tolist()

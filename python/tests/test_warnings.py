@@ -46,6 +46,30 @@ def test_degenerate_inputs_warn_once_at_the_callers_line(label, function, text):
     assert caught[0].filename == __file__
 
 
+@pytest.mark.parametrize("size", [10, 100])  # Python's loop up to 32 values of t, NumPy's masks above
+@pytest.mark.parametrize("changed, texts", [
+    ({}, []),
+    ({3: 2.0, 4: 0.0}, []),  # on the knots at both ends
+    ({3: 2.5}, ["t outside the knots 0.0 to 2.0 (the first: 2.5): evaluated on the last interval's cubic"]),
+    ({3: -1e-300, 5: 3.0}, ["2 values of t lie outside the knots 0.0 to 2.0 (the first: -1e-300): evaluated on the "
+                            "last interval's cubic"]),
+    ({5: NAN}, ["t holds nan: the result there is not finite either"]),
+    ({2: INF, 6: -INF}, ["t holds inf: the result there is not finite either"]),
+    ({2: 1e308, 6: 1e308}, ["2 values of t lie outside the knots 0.0 to 2.0 (the first: 1e+308): evaluated on the "
+                            "last interval's cubic"]),  # a sum that overflows though every t is finite
+])
+def test_t_of_an_array_warns_as_a_list_of_it(size, changed, texts):
+    np = pytest.importorskip("numpy")
+    t = np.linspace(0.1, 1.9, size)
+    for place, value in changed.items():
+        t[place] = value
+    for given in (t, t.tolist()):
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            tarnex.calcspline(KNOTS, TABLE, given)
+        assert [str(w.message) for w in caught] == texts, type(given)
+
+
 @pytest.mark.filterwarnings("error::tarnex.TarnexWarning")
 def test_sound_inputs_warn_nothing():
     tarnex.smoothsg([1, 2, 3, 4, 5], 1, 0)

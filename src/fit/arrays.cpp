@@ -60,12 +60,50 @@ void Fill(double* p, std::size_t count, double value) {
     for (std::size_t i = 0; i < count; ++i) Put(p, i, value);
 }
 
-// Fits and writes the outputs; returns the singular indicator.
-double Fit(ConstDoubles x, ConstDoubles y, std::ptrdiff_t n, std::ptrdiff_t d, const ArrayFitWork& w,
-           double* statistics, double* fitted, double* residuals) {
-    double* N = w.normal;
-    double* v = w.rhs;
-    double* row = w.row;
+// Two doubles side by side: the baseline's vector, so it runs on every processor.
+using Pair = double __attribute__((vector_size(16)));
+
+// N = X^T X and v = X^T y over the points, every entry its own sum in the points' order from
+// 0.0. For D coefficients known at compile time, the entries of a row of N lie in pairs of
+// lanes: each lane is one entry's sum, so the vectors change no sum's order, only how many
+// run at once.
+template <std::ptrdiff_t D>
+void SumNormalEquationsFixed(ConstDoubles x, ConstDoubles y, std::ptrdiff_t n, double* N, double* v) {
+    constexpr std::ptrdiff_t H = (D + 1) / 2;
+    Pair sums[D][H] = {};
+    Pair rhs[H] = {};
+    for (std::ptrdiff_t k = 0; k < n; ++k) {
+        // The lane past an odd D sums 0 products and is dropped.
+        double row[2 * H] = {};
+        DesignRow(x.get(k), D, row);
+        Pair r[H];
+        for (std::ptrdiff_t h = 0; h < H; ++h) r[h] = Pair{row[2 * h], row[2 * h + 1]};
+        for (std::ptrdiff_t i = 0; i < D; ++i) {
+            const Pair ri = {row[i], row[i]};
+            for (std::ptrdiff_t h = 0; h < H; ++h) sums[i][h] += r[h] * ri;
+        }
+        const double yk = y.get(k);
+        const Pair yy = {yk, yk};
+        for (std::ptrdiff_t h = 0; h < H; ++h) rhs[h] += yy * r[h];
+    }
+    for (std::ptrdiff_t i = 0; i < D; ++i)
+        for (std::ptrdiff_t j = 0; j < D; ++j) N[i * D + j] = sums[i][j / 2][j % 2];
+    for (std::ptrdiff_t j = 0; j < D; ++j) v[j] = rhs[j / 2][j % 2];
+}
+
+// Up to 8 coefficients the sums stay in registers; a larger fit sums through memory.
+void SumNormalEquations(ConstDoubles x, ConstDoubles y, std::ptrdiff_t n, std::ptrdiff_t d, double* N, double* v,
+                        double* row) {
+    switch (d) {
+        case 2: return SumNormalEquationsFixed<2>(x, y, n, N, v);
+        case 3: return SumNormalEquationsFixed<3>(x, y, n, N, v);
+        case 4: return SumNormalEquationsFixed<4>(x, y, n, N, v);
+        case 5: return SumNormalEquationsFixed<5>(x, y, n, N, v);
+        case 6: return SumNormalEquationsFixed<6>(x, y, n, N, v);
+        case 7: return SumNormalEquationsFixed<7>(x, y, n, N, v);
+        case 8: return SumNormalEquationsFixed<8>(x, y, n, N, v);
+        default: break;
+    }
     for (std::ptrdiff_t i = 0; i < d * d; ++i) N[i] = 0.0;
     for (std::ptrdiff_t i = 0; i < d; ++i) v[i] = 0.0;
     for (std::ptrdiff_t k = 0; k < n; ++k) {
@@ -78,11 +116,69 @@ double Fit(ConstDoubles x, ConstDoubles y, std::ptrdiff_t n, std::ptrdiff_t d, c
         const double yk = y.get(k);
         for (std::ptrdiff_t i = 0; i < d; ++i) v[i] += yk * row[i];
     }
-    double det = 0.0;
-    GaussJordanSolve(N, v, d, w.coefficients, w.inverse, &det, w.solve);
+}
 
-    const double* coef = w.coefficients;
+// The polynomial's sums over the points as the fit forms them.
+struct ResidualSums {
     double sse = 0.0, sy = 0.0, syy = 0.0;
+    void add(double e, double yi) {
+        sse += e * e;
+        sy += yi;
+        syy += yi * yi;
+    }
+};
+
+// The fitted values and residuals, two points a step (each lane one point's estimate, its sum
+// over the coefficients in their order from 0.0), and the sums of ResidualSums point after point.
+template <std::ptrdiff_t D>
+ResidualSums FitPointsFixed(ConstDoubles x, ConstDoubles y, std::ptrdiff_t n, const double* coef, double* fitted,
+                            double* residuals) {
+    ResidualSums sums;
+    std::ptrdiff_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const Pair xs = {x.get(i), x.get(i + 1)};
+        Pair power = {1.0, 1.0};
+        Pair estimate = {0.0, 0.0};
+        for (std::ptrdiff_t j = 0; j < D; ++j) {
+            if (j == 1) power = xs;
+            else if (j > 1) power = xs * power;
+            estimate += Pair{coef[j], coef[j]} * power;
+        }
+        const Pair ys = {y.get(i), y.get(i + 1)};
+        const Pair e = estimate - ys;
+        for (std::ptrdiff_t lane = 0; lane < 2; ++lane) {
+            Put(fitted, i + lane, estimate[lane]);
+            Put(residuals, i + lane, e[lane]);
+            sums.add(e[lane], ys[lane]);
+        }
+    }
+    for (; i < n; ++i) {
+        double row[D];
+        DesignRow(x.get(i), D, row);
+        double estimate = 0.0;
+        for (std::ptrdiff_t j = 0; j < D; ++j) estimate += coef[j] * row[j];
+        const double yi = y.get(i);
+        const double e = estimate - yi;
+        Put(fitted, i, estimate);
+        Put(residuals, i, e);
+        sums.add(e, yi);
+    }
+    return sums;
+}
+
+ResidualSums FitPoints(ConstDoubles x, ConstDoubles y, std::ptrdiff_t n, std::ptrdiff_t d, const double* coef,
+                       double* row, double* fitted, double* residuals) {
+    switch (d) {
+        case 2: return FitPointsFixed<2>(x, y, n, coef, fitted, residuals);
+        case 3: return FitPointsFixed<3>(x, y, n, coef, fitted, residuals);
+        case 4: return FitPointsFixed<4>(x, y, n, coef, fitted, residuals);
+        case 5: return FitPointsFixed<5>(x, y, n, coef, fitted, residuals);
+        case 6: return FitPointsFixed<6>(x, y, n, coef, fitted, residuals);
+        case 7: return FitPointsFixed<7>(x, y, n, coef, fitted, residuals);
+        case 8: return FitPointsFixed<8>(x, y, n, coef, fitted, residuals);
+        default: break;
+    }
+    ResidualSums sums;
     for (std::ptrdiff_t i = 0; i < n; ++i) {
         DesignRow(x.get(i), d, row);
         double estimate = 0.0;
@@ -91,10 +187,19 @@ double Fit(ConstDoubles x, ConstDoubles y, std::ptrdiff_t n, std::ptrdiff_t d, c
         const double e = estimate - yi;
         Put(fitted, i, estimate);
         Put(residuals, i, e);
-        sse += e * e;
-        sy += yi;
-        syy += yi * yi;
+        sums.add(e, yi);
     }
+    return sums;
+}
+
+// Fits and writes the outputs; returns the singular indicator.
+double Fit(ConstDoubles x, ConstDoubles y, std::ptrdiff_t n, std::ptrdiff_t d, const ArrayFitWork& w,
+           double* statistics, double* fitted, double* residuals) {
+    SumNormalEquations(x, y, n, d, w.normal, w.rhs, w.row);
+    double det = 0.0;
+    GaussJordanSolve(w.normal, w.rhs, d, w.coefficients, w.inverse, &det, w.solve);
+
+    const auto [sse, sy, syy] = FitPoints(x, y, n, d, w.coefficients, w.row, fitted, residuals);
     const double s = SquareRootOrZero(sse / static_cast<double>(n - d));
     for (std::ptrdiff_t j = 0; j < d; ++j) w.errors[j] = s * SquareRootOrZero(std::fabs(w.inverse[j * d + j]));
     const double r2 = 1.0 - sse / (syy - sy * sy / static_cast<double>(n));

@@ -1,5 +1,8 @@
 // The CSV reader on its own: shapes and the exact doubles it produces.
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +71,72 @@ TEST(Csv, LinesWithAndWithoutQuotesMakeOneRange) {
             EXPECT_EQ(e.what(), c.message) << c.label;
         }
     }
+}
+
+// A plain rectangle of numbers is read in one pass; anything that pass does not take is read
+// line by line. Both must give the same range, warnings and message for every text: the texts
+// here sit on each edge of what the one pass takes.
+TEST(Csv, TheOnePassReadsAsTheLineByLineReader) {
+    CsvOptions semicolon, tab, comma, header, blanks;
+    semicolon.delimiter = ';';
+    tab.delimiter = '\t';
+    comma.delimiter = ';';
+    comma.decimal = ',';
+    header.header = true;
+    blanks.delimiter = ' ';
+    const std::string longest = "1." + std::string(398, '5'), tooLong = longest + "5";
+    std::string wide;
+    for (std::size_t i = 0; i < kMaxCells; ++i) wide += "2,";
+    const struct {
+        const char* label;
+        std::string text;
+        CsvOptions options;
+    } cases[] = {
+        {"a plain column", "1\n-2.5\n3e-300\n", {}},
+        {"no line end after the last row", "1,2\n3,4", {}},
+        {"every kind of number", "+1,-0,.5,5.,1e5,1E+5,0x10\n-1e-320,4.9406564584124654e-324,1.7976931348623157e308,7,8\n", {}},
+        {"a second sign", "+-1\n", {}},
+        {"out of a double's range", "1\n1e400\n", {}},
+        {"a NaN and an infinity", "1\nnan\ninf\n-infinity\n", {}},
+        {"a carriage return", "1\r\n2\r\n", {}},
+        {"a byte order mark", "\xEF\xBB\xBF" "1\n2\n", {}},
+        {"blanks around a cell", "1, 2\n3 ,4\n", {}},
+        {"a blank line inside", "1\n\n2\n", {}},
+        {"blank lines at the end", "1\n2\n\n \n", {}},
+        {"only a line end", "\n", {}},
+        {"nothing", "", {}},
+        {"a shorter row", "1,2\n3\n", {}},
+        {"a longer row", "1\n2,3\n", {}},
+        {"a delimiter ending every row", "1,\n2,\n", {}},
+        {"an empty cell", "1,,2\n", {}},
+        {"a quoted cell", "1\n\"2\"\n", {}},
+        {"text", "1\nx\n", {}},
+        {"a zero byte", std::string("1\n2\0\n", 5), {}},
+        {"the longest cell", longest + "\n", {}},
+        {"a cell too long", tooLong + "\n", {}},
+        {"the most cells and one more", wide + "2\n", {}},
+        {"semicolons", "1;2\n3;4\n", semicolon},
+        {"tabs", "1\t2\n3\t4\n", tab},
+        {"a decimal comma", "1,5;2\n3;4,25\n", comma},
+        {"a header", "a,b\n1,2\n", header},
+        {"a header of numbers", "1,2\n3,4\n", header},
+        {"runs of blanks", " 1  2\n3 4 \n", blanks},
+    };
+    auto read = [](auto parse, const std::string& text, const CsvOptions& options) {
+        try {
+            const Range r = parse(text, "t", options);
+            std::string bits;
+            for (const double v : r.values) bits += std::to_string(std::bit_cast<std::uint64_t>(v)) + " ";
+            std::string warnings;
+            for (const std::string& w : r.warnings) warnings += w + "\n";
+            return std::to_string(r.rows) + " x " + std::to_string(r.columns) + " " + r.name + ": " + bits + "| " +
+                   r.firstNonFinite + " | " + warnings;
+        } catch (const InputError& e) {
+            return std::string("error: ") + e.what();
+        }
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(read(ParseRange, c.text, c.options), read(ParseRangeLineByLine, c.text, c.options)) << c.label;
 }
 
 }  // namespace

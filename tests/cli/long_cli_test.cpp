@@ -116,6 +116,31 @@ TEST(ToolLong, FrequencyCountsAMillionRowsAsAPlainCount) {
     EXPECT_EQ(total, static_cast<double>(kRows));
 }
 
+// A long file is read in one pass while it is a plain rectangle of numbers; a fault at its end
+// (a NaN, a cell that is no number) still reads as the line-by-line reader says it, at its line.
+TEST(ToolLong, AFaultAfterAMillionPlainRowsIsSaidAtItsLine) {
+    const std::string rows = std::to_string(kRows + 1);
+    const struct {
+        const char* last;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"x", 2, "tarnex: series_x.csv:" + rows + ":1: \"x\" is not a number\n"},
+        {"nan", 0, "tarnex: warning: series_nan.csv:" + rows + ":1: \"nan\" is not a finite number: the results "
+                   "that depend on it are not either\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::string("series_") + c.last + ".csv";
+        const std::string path = WriteFile(name, Csv(Series()) + c.last + "\n");
+        ToolRun run = RunTool("frequency " + Quoted(path) + " " + Quoted(WriteFile("bins.csv", "0\n")));
+        EXPECT_EQ(run.status, c.status) << c.last;
+        std::string err = run.err;
+        // Messages name the file as given: the test's path, shown here by its name.
+        for (std::size_t at; (at = err.find(path)) != std::string::npos;) err.replace(at, path.size(), name);
+        EXPECT_EQ(err, c.err) << c.last;
+    }
+}
+
 // The smoothing is local: away from a piece's ends, the record export on the piece gives the
 // long run's lines.
 TEST(ToolLong, SmoothingAMillionRowsMatchesTheRecordOnPieces) {

@@ -124,6 +124,23 @@ std::vector<Case> Cases() {
     cases.push_back({"the record's most points for degree 3", x, y, 3});
     auto [x2, y2] = Noisy(200, 0.0, 0.05);
     cases.push_back({"200 points, degree 12", x2, y2, 12});
+    // Up to degree 7 the sums and the fitted values are formed by kernels of their own: every
+    // degree from 1 to 8, on an odd and an even count of points, and a NaN or an infinity that
+    // falls in either lane of a pair.
+    for (int degree = 1; degree <= 8; ++degree) {
+        for (std::size_t n : {std::size_t{301}, std::size_t{302}}) {
+            auto [xd, yd] = Noisy(n, -1.5, 0.01);
+            cases.push_back({"degree by degree", xd, yd, degree});
+        }
+    }
+    for (std::size_t at : {std::size_t{40}, std::size_t{41}}) {
+        auto [xn, yn] = Noisy(101, -1.5, 0.03);
+        xn[at] = kNaN;
+        cases.push_back({"NaN in x, degree 3", xn, yn, 3});
+        auto [xi, yi] = Noisy(101, -1.5, 0.03);
+        yi[at] = -kInf;
+        cases.push_back({"infinity in y, degree 4", xi, yi, 4});
+    }
     return cases;
 }
 
