@@ -12,18 +12,20 @@ using namespace tarnex;
 
 namespace {
 
-// The work doubles in one block: R's halves, the row's, the scales.
+// The work doubles in one block: R's halves, the block's, the row's, the scales.
 std::size_t WorkDoubles(std::size_t d) {
     const AccurateFitWorkCounts c = AccurateFitWorkSize(d);
-    return 2 * c.triangle + 2 * c.row + c.scales;
+    return 2 * c.triangle + 2 * c.block + 2 * c.row + c.scales;
 }
 
 AccurateFitWork CarveWork(double* block, std::size_t d) {
     const AccurateFitWorkCounts c = AccurateFitWorkSize(d);
     double* triangleLo = block + c.triangle;
-    double* rowHi = triangleLo + c.triangle;
+    double* blockHi = triangleLo + c.triangle;
+    double* blockLo = blockHi + c.block;
+    double* rowHi = blockLo + c.block;
     double* rowLo = rowHi + c.row;
-    return {block, triangleLo, rowHi, rowLo, rowLo + c.row};
+    return {block, triangleLo, blockHi, blockLo, rowHi, rowLo, rowLo + c.row};
 }
 
 void Fill(double* p, std::size_t count, double value) {
@@ -64,17 +66,21 @@ extern "C" ValueArray* tarnex_polycurvefit_accurate(const ValueArray* x, const V
         return call.finish(result);
     }
 
-    // The outputs, then R's halves (each within a 16-bit block up to the
-    // largest degree the limits allow, 89: 4186 doubles), then the row and scales.
+    // The outputs, then each half of R and of the block of rows on its own
+    // (within a 16-bit block up to the largest degree the limits allow, 89:
+    // 4186 and 2912 doubles), then the row and the scales.
     const AccurateFitWorkCounts need = AccurateFitWorkSize(d);
-    ScratchBlock fitted, resid, coef, coefErrors, triangleHi, triangleLo, rest;
+    ScratchBlock fitted, resid, coef, coefErrors, triangleHi, triangleLo, blockHi, blockLo, rest;
+    const auto doubles = [](ScratchBlock& b, std::size_t count) {
+        return b.takeDoubles(static_cast<std::uint32_t>(count));
+    };
     if (!fitted.takeDoubles(n) || !resid.takeDoubles(n) || !coef.takeDoubles(d) || !coefErrors.takeDoubles(d) ||
-        !triangleHi.takeDoubles(static_cast<std::uint32_t>(need.triangle)) ||
-        !triangleLo.takeDoubles(static_cast<std::uint32_t>(need.triangle)) ||
-        !rest.takeDoubles(static_cast<std::uint32_t>(2 * need.row + need.scales)))
+        !doubles(triangleHi, need.triangle) || !doubles(triangleLo, need.triangle) || !doubles(blockHi, need.block) ||
+        !doubles(blockLo, need.block) || !doubles(rest, 2 * need.row + need.scales))
         return nullptr;
     double* row = rest.as<double>();
-    const AccurateFitWork work{triangleHi.as<double>(), triangleLo.as<double>(), row, row + need.row,
+    const AccurateFitWork work{triangleHi.as<double>(), triangleLo.as<double>(), blockHi.as<double>(),
+                               blockLo.as<double>(),    row,                     row + need.row,
                                row + 2 * need.row};
     AccurateFitOutputs out{Doubles(coef.as<double>()), Doubles(coefErrors.as<double>()),
                            Doubles(fitted.as<double>()), Doubles(resid.as<double>())};

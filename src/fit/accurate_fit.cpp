@@ -68,54 +68,92 @@ void DesignRow(double t, double yScaled, const double* h, std::size_t d, double*
 // The offset of R[k][k] in the packed rows of an m-column upper triangle.
 std::size_t Diagonal(std::size_t m, std::size_t k) { return k * m - k * (k - 1) / 2; }
 
-// (r, a) <- (c r + s a, c a - s r) on count pairs: the rotation's remaining columns.
-void Rotate(DoubleDouble c, DoubleDouble s, double* rHi, double* rLo, double* aHi, double* aLo, std::size_t count) {
-    const SplitDouble cs = Split(c.hi), ss = Split(s.hi);
-    for (std::size_t j = 0; j < count; ++j) {
-        const double r = rHi[j], a = aHi[j];
-        const SplitDouble rs = Split(r), as = Split(a);
-        const double cr = c.hi * r, sa = s.hi * a, ca = c.hi * a, sr = s.hi * r;
-        const DoubleDouble crp = FastTwoSum(cr, ProductError(cs, rs, cr) + (c.hi * rLo[j] + c.lo * r));
-        const DoubleDouble sap = FastTwoSum(sa, ProductError(ss, as, sa) + (s.hi * aLo[j] + s.lo * a));
-        const DoubleDouble cap = FastTwoSum(ca, ProductError(cs, as, ca) + (c.hi * aLo[j] + c.lo * a));
-        const DoubleDouble srp = FastTwoSum(sr, ProductError(ss, rs, sr) + (s.hi * rLo[j] + s.lo * r));
-        const DoubleDouble newR = Add(crp, sap);
-        const DoubleDouble newA = Subtract(cap, srp);
-        rHi[j] = newR.hi;
-        rLo[j] = newR.lo;
-        aHi[j] = newA.hi;
-        aLo[j] = newA.lo;
-    }
+// 2^-e for the frexp exponent e of a magnitude: multiplying by it brings the
+// magnitude into [0.5, 1). Kept within 2^+-1000 so that it is a double; 1 for
+// 0, an infinity or a NaN, which then reach the results as they are.
+double NormalisingScale(double magnitude) {
+    if (!(magnitude > 0.0 && magnitude <= DBL_MAX)) return 1.0;
+    int e = 0;
+    std::frexp(magnitude, &e);
+    if (e > 1000) e = 1000;
+    if (e < -1000) e = -1000;
+    return std::ldexp(1.0, -e);
 }
 
-// Rotates the row (d + 1 entries, y last) into R: row k of R and the row
-// combine so that the row's entry k becomes 0, R's diagonal staying >= 0.
-void AddRow(double* rHi, double* rLo, double* aHi, double* aLo, std::size_t d) {
+// Householder reflections of the stacked matrix [R; B] that zero B's count rows
+// (B column-major, kAccurateBlockRows a column; y its column d), so that R
+// becomes the triangle of every row so far. Column k's reflector acts on R's
+// row k and B's rows: v = (R[k][k] - norm, B[., k]), taken times a power of two
+// that brings its largest entry near 1, so that no square underflows.
+// R's diagonal stays >= 0. w (m - 1 entries a half) holds the products v^T x.
+void ReduceBlock(double* rHi, double* rLo, double* bHi, double* bLo, std::size_t count, std::size_t d, double* wHi,
+                 double* wLo) {
     const std::size_t m = d + 1;
+    const std::size_t stride = kAccurateBlockRows;
     for (std::size_t k = 0; k < d; ++k) {
-        const DoubleDouble a{aHi[k], aLo[k]};
-        if (a.hi == 0.0) continue;
+        double* uHi = bHi + k * stride;
+        double* uLo = bLo + k * stride;
         const std::size_t at = Diagonal(m, k);
-        const DoubleDouble r{rHi[at], rLo[at]};
-        // The hypotenuse from the ratio of the smaller side to the larger, so
-        // that no square underflows or overflows.
-        DoubleDouble c, s, h;
-        if (r.hi >= std::fabs(a.hi)) {
-            const DoubleDouble t = Divide(a, r);
-            const DoubleDouble u = SquareRoot(Add({1.0, 0.0}, Square(t)));
-            c = Divide({1.0, 0.0}, u);
-            s = Multiply(t, c);
-            h = Multiply(r, u);
-        } else {
-            const DoubleDouble t = Divide(r, a);
-            const DoubleDouble u = SquareRoot(Add({1.0, 0.0}, Square(t)));
-            s = Divide({a.hi < 0.0 ? -1.0 : 1.0, 0.0}, u);
-            c = Multiply(t, s);
-            h = Multiply(a.hi < 0.0 ? Negate(a) : a, u);
+        const DoubleDouble alpha{rHi[at], rLo[at]};
+        // The block's column: nothing to do where it is all zeros.
+        double largest = 0.0;
+        bool any = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            const double a = std::fabs(uHi[i]);
+            any = any || uHi[i] != 0.0;
+            if (!(a <= largest)) largest = a;  // a NaN takes over, so it reaches the scale
         }
-        rHi[at] = h.hi;
-        rLo[at] = h.lo;
-        Rotate(c, s, rHi + at + 1, rLo + at + 1, aHi + k + 1, aLo + k + 1, m - 1 - k);
+        if (!any) continue;
+        if (!(alpha.hi <= largest)) largest = alpha.hi;
+        const double scale = NormalisingScale(largest);
+        DoubleDouble sigma;
+        for (std::size_t i = 0; i < count; ++i) {
+            uHi[i] *= scale;
+            uLo[i] *= scale;
+            sigma = QuickAdd(sigma, Square(DoubleDouble{uHi[i], uLo[i]}));
+        }
+        // Entries below 2^-1000 of R's diagonal: they change nothing.
+        if (sigma.hi == 0.0) continue;
+        const DoubleDouble u0{alpha.hi * scale, alpha.lo * scale};
+        const DoubleDouble norm = SquareRoot(Add(Square(u0), sigma));
+        // u0 - norm without the cancellation: u0 >= 0.
+        const DoubleDouble v0 = Negate(Divide(sigma, Add(u0, norm)));
+        const DoubleDouble tau = Divide({2.0, 0.0}, Add(Square(v0), sigma));
+        const double unscale = 1.0 / scale;  // a power of two
+        rHi[at] = norm.hi * unscale;
+        rLo[at] = norm.lo * unscale;
+
+        // w[j] = v^T (R[k][j], B[., j]) for every later column, the sums side by side.
+        const std::size_t later = m - 1 - k;
+        for (std::size_t j = 0; j < later; ++j) {
+            const DoubleDouble p = Multiply(v0, DoubleDouble{rHi[at + 1 + j], rLo[at + 1 + j]});
+            wHi[j] = p.hi;
+            wLo[j] = p.lo;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const DoubleDouble ui{uHi[i], uLo[i]};
+            for (std::size_t j = 0; j < later; ++j) {
+                const std::size_t c = (k + 1 + j) * stride + i;
+                const DoubleDouble p = Multiply(ui, DoubleDouble{bHi[c], bLo[c]});
+                const DoubleDouble w = QuickAdd({wHi[j], wLo[j]}, p);
+                wHi[j] = w.hi;
+                wLo[j] = w.lo;
+            }
+        }
+        // x -= (tau w[j]) v, each column on its own.
+        for (std::size_t j = 0; j < later; ++j) {
+            const DoubleDouble f = Multiply(tau, DoubleDouble{wHi[j], wLo[j]});
+            const DoubleDouble r = QuickAdd({rHi[at + 1 + j], rLo[at + 1 + j]}, Negate(Multiply(f, v0)));
+            rHi[at + 1 + j] = r.hi;
+            rLo[at + 1 + j] = r.lo;
+            double* xHi = bHi + (k + 1 + j) * stride;
+            double* xLo = bLo + (k + 1 + j) * stride;
+            for (std::size_t i = 0; i < count; ++i) {
+                const DoubleDouble x = QuickAdd({xHi[i], xLo[i]}, Negate(Multiply(f, DoubleDouble{uHi[i], uLo[i]})));
+                xHi[i] = x.hi;
+                xLo[i] = x.lo;
+            }
+        }
     }
 }
 
@@ -133,7 +171,9 @@ void Put(Doubles p, std::size_t i, double value) {
 
 }  // namespace
 
-AccurateFitWorkCounts AccurateFitWorkSize(std::size_t d) { return {(d + 1) * (d + 2) / 2, 2 * (d + 1), d}; }
+AccurateFitWorkCounts AccurateFitWorkSize(std::size_t d) {
+    return {(d + 1) * (d + 2) / 2, kAccurateBlockRows * (d + 1), 2 * (d + 1), d};
+}
 
 void FitPolynomialAccurately(ConstDoubles x, ConstDoubles y, std::size_t n, std::size_t d,
                              const AccurateFitWork& work, AccurateFitOutputs& out) {
@@ -149,13 +189,22 @@ void FitPolynomialAccurately(ConstDoubles x, ConstDoubles y, std::size_t n, std:
     const int ex = ScaleExponent(x, n), ey = ScaleExponent(y, n);
     ChooseColumnScales(LargestScaled(x, n, ex), d, h);
 
-    // R, and the sum of the scaled y for its mean.
+    // R, a block of rows at a time, and the sum of the scaled y for its mean.
     DoubleDouble sumY;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double yi = std::ldexp(y.get(i), -ey);
-        DesignRow(std::ldexp(x.get(i), -ex), yi, h, d, aHi, aLo);
-        AddRow(rHi, rLo, aHi, aLo, d);
-        sumY = Add(sumY, {yi, 0.0});
+    double* bHi = work.blockHi;
+    double* bLo = work.blockLo;
+    for (std::size_t first = 0; first < n; first += kAccurateBlockRows) {
+        const std::size_t count = n - first < kAccurateBlockRows ? n - first : kAccurateBlockRows;
+        for (std::size_t i = 0; i < count; ++i) {
+            const double yi = std::ldexp(y.get(first + i), -ey);
+            DesignRow(std::ldexp(x.get(first + i), -ex), yi, h, d, aHi, aLo);
+            for (std::size_t k = 0; k <= d; ++k) {
+                bHi[k * kAccurateBlockRows + i] = aHi[k];
+                bLo[k * kAccurateBlockRows + i] = aLo[k];
+            }
+            sumY = Add(sumY, {yi, 0.0});
+        }
+        ReduceBlock(rHi, rLo, bHi, bLo, count, d, aHi, aLo);
     }
 
     // The scaled coefficients by back substitution, R c = the rotated y

@@ -11,13 +11,20 @@
 
 namespace tarnex {
 
-// The work of a fit of d coefficients: R of the scaled design with y beside it,
-// upper triangular of d + 1 columns packed row after row, in two halves (hi and
-// lo; each may be its own block); the coefficients and one row of the design,
-// d + 1 entries each, in two halves; the d column scales. The work does not
-// grow with the points.
+// The rows of the design reduced at a time: one reflection a column for each
+// block, and a fixed number, so that the order of operations never depends on
+// where the memory came from.
+constexpr std::size_t kAccurateBlockRows = 32;
+
+// The work of a fit of d coefficients, each part in two halves (hi and lo; each
+// may be its own block): R of the scaled design with y beside it, upper
+// triangular of d + 1 columns packed row after row; a block of rows of the
+// design, column after column; the coefficients and one row of the design,
+// d + 1 entries each; then the d column scales. The work does not grow with the
+// points.
 struct AccurateFitWorkCounts {
     std::size_t triangle;  // doubles in each half of R
+    std::size_t block;     // doubles in each half of the block
     std::size_t row;       // doubles in each half of the coefficients and the row
     std::size_t scales;
 };
@@ -26,6 +33,8 @@ AccurateFitWorkCounts AccurateFitWorkSize(std::size_t d);
 struct AccurateFitWork {
     double* triangleHi;
     double* triangleLo;
+    double* blockHi;
+    double* blockLo;
     double* rowHi;
     double* rowLo;
     double* scales;
@@ -47,8 +56,9 @@ struct AccurateFitOutputs {
 //
 // x and y are first scaled by powers of two (exactly) so that their largest
 // finite magnitudes lie in [0.5, 1), and each column of the design by a further
-// power of two that keeps its largest entry in [0.5, 1); R comes from Givens
-// rotations of one row at a time, in double-double, so the work stays d^2.
+// power of two that keeps its largest entry in [0.5, 1); R comes from
+// Householder reflections of the rows kAccurateBlockRows at a time below the
+// triangle so far, in double-double, so the work stays d^2.
 // The indicator is 1 when a diagonal entry of R is at most n * 2^-52 times the
 // largest one (or not a number): a column that close to the span of the others
 // cannot be told from dependent on data known to double precision.

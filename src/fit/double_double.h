@@ -61,6 +61,14 @@ inline DoubleDouble Add(DoubleDouble a, DoubleDouble b) {
     return FastTwoSum(s.hi, s.lo + t.lo);
 }
 
+// a + b with one two-sum, of the high halves: its error is within about 2^-104
+// of |a| + |b| rather than of |a + b|, which is what a dot product or an update
+// of a factorisation needs, for half the work.
+inline DoubleDouble QuickAdd(DoubleDouble a, DoubleDouble b) {
+    const DoubleDouble s = TwoSum(a.hi, b.hi);
+    return FastTwoSum(s.hi, s.lo + (a.lo + b.lo));
+}
+
 inline DoubleDouble Negate(DoubleDouble a) { return {-a.hi, -a.lo}; }
 inline DoubleDouble Subtract(DoubleDouble a, DoubleDouble b) { return Add(a, Negate(b)); }
 
