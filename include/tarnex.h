@@ -188,7 +188,7 @@ TARNEX_API void     tarnex_set_alloc_hook(TarnexAllocHook hook, void* context); 
 TARNEX_API uint32_t tarnex_pool_block_count(int pool);
 
 /* Why the calling task's last numerical call (FREQUENCY ... SMOOTHWEIGHTS, tarnex_diagonalize_accurate,
-   tarnex_calcspline_many) returned NULL; after an array call of tarnex_arrays.h, that call's
+   tarnex_calcspline_many, tarnex_polycurvefit_accurate) returned NULL; after an array call of tarnex_arrays.h, that call's
    reason instead, until the thread makes another numerical call (tarnex_arrays.h says more).
    Returns one of the codes below and writes an English sentence with its terminating NUL into
    text, cut to size bytes in all ("" for TARNEX_REASON_NONE); with text NULL or size 0 only the
@@ -217,6 +217,16 @@ TARNEX_API ValueArray* tarnex_diagonalize_accurate(ValueArray* matrix);
    argument and what CALCSPLINE refuses. */
 TARNEX_API ValueArray* tarnex_calcspline_many(const ValueArray* knots, const ValueArray* coefficients,
                                               const ValueArray* t);
+
+/* POLYCURVEFIT's fit by an orthogonal factorisation of the design in double-double arithmetic
+   (Givens rotations of x and y scaled by powers of two), rounded to double once at the end,
+   the same bits on every target: the coefficients, their errors, s and R squared keep about 15
+   digits where the design's condition number is below 1e16 (POLYCURVEFIT, through the normal
+   equations, squares it). The same arguments, limits, refusals and result layout; the
+   indicator is 1 when there are too few points or a diagonal entry of R is at most
+   n * 2^-52 times the largest (the design rank deficient at its own scale), not POLYCURVEFIT's
+   absolute determinant test. */
+TARNEX_API ValueArray* tarnex_polycurvefit_accurate(const ValueArray* x, const ValueArray* y, int16_t degree);
 
 /* The layouts above as functions, for callers that cannot use this header's inline helpers (a
    ctypes module, a WebAssembly page). None of them is a numerical call: no task, no lock, no reason. */

@@ -250,26 +250,26 @@ inline status calcspline(std::span<const double> knots, std::span<const double> 
     return values;
 }
 
-// POLYCURVEFIT: the least-squares polynomial of the degree (>= 1) through (x[i], y[i]).
-// TARNEX_DEGENERATE when there are too few points (n <= degree + 1) or the normal matrix is
-// singular; fit::singular says so too. Work: tarnex_polycurvefit_work_bytes(x.size(), degree).
-inline status polycurvefit(std::span<const double> x, std::span<const double> y, int degree,
-                           const fit_outputs& out, std::span<std::byte> work = {}) {
-    detail::require_same_length(x, y);
+namespace detail {
+using fit_function = tarnex_status (*)(const double*, const double*, std::size_t, int, double*, double*, double*,
+                                       double*, double*, void*, std::size_t);
+inline status fit_spans(fit_function solve, std::span<const double> x, std::span<const double> y, int degree,
+                        const fit_outputs& out, std::span<std::byte> work) {
+    require_same_length(x, y);
     const std::size_t terms = degree < 1 ? 0 : static_cast<std::size_t>(degree) + 1;
-    double* coefficients = detail::wanted(out.coefficients, terms, "coefficients");
-    double* errors = detail::wanted(out.errors, terms, "errors");
-    double* statistics = detail::wanted(out.statistics, TARNEX_ARRAY_FIT_STATISTICS, "statistics");
-    double* fitted = detail::wanted(out.fitted, x.size(), "fitted");
-    double* residuals = detail::wanted(out.residuals, x.size(), "residuals");
-    return detail::checked(tarnex_polycurvefit_array(x.data(), y.data(), x.size(), degree, coefficients, errors,
-                                                     statistics, fitted, residuals, detail::work_pointer(work),
-                                                     work.size()));
+    double* coefficients = wanted(out.coefficients, terms, "coefficients");
+    double* errors = wanted(out.errors, terms, "errors");
+    double* statistics = wanted(out.statistics, TARNEX_ARRAY_FIT_STATISTICS, "statistics");
+    double* fitted = wanted(out.fitted, x.size(), "fitted");
+    double* residuals = wanted(out.residuals, x.size(), "residuals");
+    return checked(solve(x.data(), y.data(), x.size(), degree, coefficients, errors, statistics, fitted, residuals,
+                         work_pointer(work), work.size()));
 }
-inline fit polycurvefit(std::span<const double> x, std::span<const double> y, int degree, status& out) {
-    detail::require_same_length(x, y);
+inline fit fit_value(fit_function solve, std::span<const double> x, std::span<const double> y, int degree,
+                     status& out) {
+    require_same_length(x, y);
     // A degree beyond the largest is the C function's to refuse before anything is sized by it.
-    if (degree > TARNEX_ARRAY_MAX_DEGREE) polycurvefit(x, y, degree, fit_outputs{});
+    if (degree > TARNEX_ARRAY_MAX_DEGREE) fit_spans(solve, x, y, degree, fit_outputs{}, {});
     const std::size_t terms = degree < 1 ? 1 : static_cast<std::size_t>(degree) + 1;
     fit f;
     f.coefficients.resize(terms);
@@ -277,16 +277,44 @@ inline fit polycurvefit(std::span<const double> x, std::span<const double> y, in
     f.fitted.resize(x.size());
     f.residuals.resize(x.size());
     double statistics[TARNEX_ARRAY_FIT_STATISTICS] = {};
-    out = polycurvefit(x, y, degree, {f.coefficients, f.errors, statistics, f.fitted, f.residuals});
+    out = fit_spans(solve, x, y, degree, {f.coefficients, f.errors, statistics, f.fitted, f.residuals}, {});
     f.std_error = statistics[TARNEX_ARRAY_FIT_STD_ERROR];
     f.r_squared = statistics[TARNEX_ARRAY_FIT_R_SQUARED];
     f.correlation = statistics[TARNEX_ARRAY_FIT_CORRELATION];
     f.singular = statistics[TARNEX_ARRAY_FIT_SINGULAR] != 0.0;
     return f;
 }
+}  // namespace detail
+
+// POLYCURVEFIT: the least-squares polynomial of the degree (>= 1) through (x[i], y[i]).
+// TARNEX_DEGENERATE when there are too few points (n <= degree + 1) or the normal matrix is
+// singular; fit::singular says so too. Work: tarnex_polycurvefit_work_bytes(x.size(), degree).
+inline status polycurvefit(std::span<const double> x, std::span<const double> y, int degree,
+                           const fit_outputs& out, std::span<std::byte> work = {}) {
+    return detail::fit_spans(tarnex_polycurvefit_array, x, y, degree, out, work);
+}
+inline fit polycurvefit(std::span<const double> x, std::span<const double> y, int degree, status& out) {
+    return detail::fit_value(tarnex_polycurvefit_array, x, y, degree, out);
+}
 [[nodiscard]] inline fit polycurvefit(std::span<const double> x, std::span<const double> y, int degree) {
     status ignored;
     return polycurvefit(x, y, degree, ignored);
+}
+
+// polycurvefit by an orthogonal factorisation in double-double arithmetic: about 15 digits
+// where the design's condition number is below 1e16. TARNEX_DEGENERATE when there are too few
+// points or the design is rank deficient at its own scale.
+// Work: tarnex_polycurvefit_accurate_work_bytes(x.size(), degree).
+inline status polycurvefit_accurate(std::span<const double> x, std::span<const double> y, int degree,
+                                    const fit_outputs& out, std::span<std::byte> work = {}) {
+    return detail::fit_spans(tarnex_polycurvefit_accurate_array, x, y, degree, out, work);
+}
+inline fit polycurvefit_accurate(std::span<const double> x, std::span<const double> y, int degree, status& out) {
+    return detail::fit_value(tarnex_polycurvefit_accurate_array, x, y, degree, out);
+}
+[[nodiscard]] inline fit polycurvefit_accurate(std::span<const double> x, std::span<const double> y, int degree) {
+    status ignored;
+    return polycurvefit_accurate(x, y, degree, ignored);
 }
 
 // DIAGONALIZE of the symmetric n x n matrix (row after row, its upper triangle read, left

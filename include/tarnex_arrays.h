@@ -145,6 +145,16 @@ TARNEX_API tarnex_status tarnex_polycurvefit_array(const double* x, const double
                                                    double* coefficients, double* errors, double* statistics,
                                                    double* fitted, double* residuals, void* work,
                                                    size_t work_bytes);
+/* tarnex_polycurvefit_accurate on arrays: tarnex_polycurvefit_array's arguments, outputs,
+   refusals and statuses, computed as tarnex_polycurvefit_accurate (TARNEX_DEGENERATE for too
+   few points or a rank-deficient design). The work memory
+   (tarnex_polycurvefit_accurate_work_bytes; 0 when nothing is fitted) grows as D^2 and not
+   with n: about 8 D^2 bytes. */
+TARNEX_API size_t tarnex_polycurvefit_accurate_work_bytes(size_t n, int degree);
+TARNEX_API tarnex_status tarnex_polycurvefit_accurate_array(const double* x, const double* y, size_t n, int degree,
+                                                            double* coefficients, double* errors,
+                                                            double* statistics, double* fitted, double* residuals,
+                                                            void* work, size_t work_bytes);
 
 /* DIAGONALIZE of the symmetric n x n matrix (row after row; its upper triangle read, the
    matrix left as it is). vectors[0..n*n) gets the eigenvectors as columns, row after row

@@ -131,19 +131,19 @@ bool RunCalcsplineManyArray(const Case& c, Outcome& outcome, std::string& error)
     return true;
 }
 
-// POLYCURVEFIT: the first max(rows, columns) values of x and y, the named
+// Either fit: the first max(rows, columns) values of x and y, the named
 // outputs laid back into the record's three columns.
-bool TakesPolycurvefitArray(const Case& c) { return RecordGaveResult(c); }
-bool RunPolycurvefitArray(const Case& c, Outcome& outcome, std::string& error) {
+using Fitter = tarnex_status (*)(const double*, const double*, size_t, int, double*, double*, double*, double*,
+                                 double*, void*, size_t);
+bool RunFitter(Fitter fit, const Case& c, Outcome& outcome, std::string& error) {
     const Array& x = c.arguments[0].array;
     const std::size_t n = std::max(x.rows, x.columns);
     const int degree = static_cast<int>(c.arguments[2].integer);
     const auto D = static_cast<std::uint32_t>(degree);
     std::vector<double> coefficients(D + 1), errors(D + 1), statistics(TARNEX_ARRAY_FIT_STATISTICS), fitted(n),
         residuals(n);
-    const tarnex_status s = tarnex_polycurvefit_array(x.values.data(), c.arguments[1].array.values.data(), n, degree,
-                                                      coefficients.data(), errors.data(), statistics.data(),
-                                                      fitted.data(), residuals.data(), nullptr, 0);
+    const tarnex_status s = fit(x.values.data(), c.arguments[1].array.values.data(), n, degree, coefficients.data(),
+                                errors.data(), statistics.data(), fitted.data(), residuals.data(), nullptr, 0);
     if (Refused(s, error)) return false;
     const std::uint32_t rows = tarnex_fit_rows(static_cast<std::uint32_t>(n), D);
     std::vector<double> cells(std::size_t{rows} * TARNEX_FIT_COLUMNS, 0.0);
@@ -165,6 +165,14 @@ bool RunPolycurvefitArray(const Case& c, Outcome& outcome, std::string& error) {
     shape.columns = TARNEX_FIT_COLUMNS;
     PutResult(outcome, shape, std::move(cells));
     return true;
+}
+bool TakesPolycurvefitArray(const Case& c) { return RecordGaveResult(c); }
+bool RunPolycurvefitArray(const Case& c, Outcome& outcome, std::string& error) {
+    return RunFitter(tarnex_polycurvefit_array, c, outcome, error);
+}
+bool TakesPolycurvefitAccurateArray(const Case& c) { return RecordGaveResult(c); }
+bool RunPolycurvefitAccurateArray(const Case& c, Outcome& outcome, std::string& error) {
+    return RunFitter(tarnex_polycurvefit_accurate_array, c, outcome, error);
 }
 
 // Either diagonalizer: the eigenvectors' rows and the eigenvalues' row as the

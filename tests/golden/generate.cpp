@@ -190,9 +190,10 @@ void AccurateDiagonalizeCases() {
     D("random 91x91, too large", Drawn(91, 91, Symmetric(691, -5, 5)));
 }
 
-void PolycurvefitCases() {
-    const auto P = [](const std::string& name, Array x, Array y, long degree) {
-        Add("POLYCURVEFIT", name, {A("x", std::move(x)), A("y", std::move(y)), I("degree", degree)});
+// POLYCURVEFIT's cases, run for either fit.
+void PolycurvefitCases(const char* exportName) {
+    const auto P = [exportName](const std::string& name, Array x, Array y, long degree) {
+        Add(exportName, name, {A("x", std::move(x)), A("y", std::move(y)), I("degree", degree)});
     };
     const Array x = Column({0, 1, 2, 3}), y = Column({1, 3, 3, 5});
     P("line through four points", x, y, 1);
@@ -239,6 +240,27 @@ void PolycurvefitCases() {
       DrawnColumn(2047, Uniform(309, -5, 5)), 3);
     P("2048 points, degree 3: a design too large", DrawnColumn(2048, Uniform(308, -2, 2)),
       DrawnColumn(2048, Uniform(309, -5, 5)), 3);
+}
+
+// What only the accurate fit's scaling and rank test reach: Filip's range of x
+// at degree 10, x and y of any magnitude (scaled by powers of two, so the
+// powers neither overflow nor underflow), the largest triangle of R.
+void AccurateFitCases() {
+    const auto P = [](const std::string& name, Array x, Array y, long degree) {
+        Add("tarnex_polycurvefit_accurate", name, {A("x", std::move(x)), A("y", std::move(y)), I("degree", degree)});
+    };
+    const Array fx = DrawnColumn(82, Ascending(320, -9, -3)), fy = DrawnColumn(82, Uniform(321, 0.8, 0.95));
+    P("82 points on [-9, -3], degree 10", fx, fy, 10);
+    P("82 points on [-9, -3], degree 20", fx, fy, 20);
+    const Array x = Column({0, 1, 2, 3}), y = Column({1, 3, 3, 5});
+    P("x times 2^-1000", Column({0, 0x1p-1000, 0x1p-999, 0x3p-1000}), y, 1);
+    P("huge x and y, degree 3", Column({1e300, -2e300, 3e300, -4e300, 5e300}), Column({1e300, 3e300, -3e300, 5e300, kMax}), 3);
+    P("tiny y", x, Column({kTiny, 3 * kTiny, 3 * kTiny, 5 * kTiny}), 1);
+    P("x of one large value among small ones", Column({1, 2, 3, 1e200, 4}), Column({1, 2, 3, 4, 5}), 2);
+    P("collinear columns at degree 2: rank deficient", Column({-1, 1, -1, 1, -1, 1}), Column({1, 2, 3, 4, 5, 6}), 2);
+    P("maximum values", Column({kMax, -kMax, kMax, 0}), Column({kMax, kMax, -kMax, 1}), 1);
+    P("91 points, degree 89: the largest triangle", DrawnColumn(91, Uniform(322, -1, 1)),
+      DrawnColumn(91, Uniform(323, -1, 1)), 89);
 }
 
 void SplineCases() {
@@ -387,10 +409,12 @@ int main(int argc, char** argv) {
     golden::InstallRecordingHost();
     FrequencyCases();
     DiagonalizeCases();
-    PolycurvefitCases();
+    PolycurvefitCases("POLYCURVEFIT");
     SplineCases();
     SmoothCases();
     AccurateDiagonalizeCases();
+    PolycurvefitCases("tarnex_polycurvefit_accurate");
+    AccurateFitCases();
     for (Case& c : cases) {
         std::string error;
         if (!golden::RunCase(c, c.expected, error)) {
