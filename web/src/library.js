@@ -272,6 +272,39 @@
     };
   }
 
+  // POLYCURVEFIT's record over fit, the defined or the accurate fit on arrays (the same arguments).
+  function polycurvefit(a, x, y, degree, fit) {
+    if (degree < 1) return refuse(REASON.outOfRange, `the degree must be at least 1, not ${degree}`);
+    const n = longerSide(x), D = degree;
+    if (x.values.length < n) return refuse(REASON.tooFewValues, `x is ${x.rows} x ${x.columns}: no values along one side`);
+    if (y.values.length < n) return refuse(REASON.tooFewValues, `y holds ${y.values.length} values; x gives ${n} points`);
+    const px = a.put(x.values, n), py = a.put(y.values, n);
+    const coefficients = a.alloc(D + 1), errors = a.alloc(D + 1), statistics = a.alloc(4);
+    const fitted = a.alloc(n), residuals = a.alloc(n);
+    if (fit(px, py, n, D, coefficients, errors, statistics, fitted, residuals, 0, 0) < 0)
+      return a.refused();
+    // Fitted values, residuals, then c0..cD, their errors and the statistics down the third column.
+    const result = zeros(Math.max(2 * D + 6, n), 3);
+    const cells = result.values;
+    const s = a.take(statistics, 4);
+    cells[(2 * D + 5) * 3 + 2] = s[3];
+    // With too few points nothing was fitted: the other cells stay 0.
+    if (n > D + 1) {
+      for (let k = 0; k < 3; ++k) cells[(2 * D + 2 + k) * 3 + 2] = s[k];
+      const f = a.take(fitted, n), r = a.take(residuals, n);
+      const c = a.take(coefficients, D + 1), e = a.take(errors, D + 1);
+      for (let i = 0; i < n; ++i) {
+        cells[i * 3] = f[i];
+        cells[i * 3 + 1] = r[i];
+      }
+      for (let k = 0; k <= D; ++k) {
+        cells[k * 3 + 2] = c[k];
+        cells[(D + 1 + k) * 3 + 2] = e[k];
+      }
+    }
+    return answer(result);
+  }
+
   // Each record export's reading of its records, over its function on plain
   // arrays: which values it takes, what it refuses and how it lays out the
   // result. a is the call's Arrays; the rest are the export's arguments.
@@ -290,35 +323,11 @@
     },
 
     POLYCURVEFIT(a, x, y, degree) {
-      if (degree < 1) return refuse(REASON.outOfRange, `the degree must be at least 1, not ${degree}`);
-      const n = longerSide(x), D = degree;
-      if (x.values.length < n) return refuse(REASON.tooFewValues, `x is ${x.rows} x ${x.columns}: no values along one side`);
-      if (y.values.length < n) return refuse(REASON.tooFewValues, `y holds ${y.values.length} values; x gives ${n} points`);
-      const px = a.put(x.values, n), py = a.put(y.values, n);
-      const coefficients = a.alloc(D + 1), errors = a.alloc(D + 1), statistics = a.alloc(4);
-      const fitted = a.alloc(n), residuals = a.alloc(n);
-      if (a.m._tarnex_polycurvefit_array(px, py, n, D, coefficients, errors, statistics, fitted, residuals, 0, 0) < 0)
-        return a.refused();
-      // Fitted values, residuals, then c0..cD, their errors and the statistics down the third column.
-      const result = zeros(Math.max(2 * D + 6, n), 3);
-      const cells = result.values;
-      const s = a.take(statistics, 4);
-      cells[(2 * D + 5) * 3 + 2] = s[3];
-      // With too few points nothing was fitted: the other cells stay 0.
-      if (n > D + 1) {
-        for (let k = 0; k < 3; ++k) cells[(2 * D + 2 + k) * 3 + 2] = s[k];
-        const f = a.take(fitted, n), r = a.take(residuals, n);
-        const c = a.take(coefficients, D + 1), e = a.take(errors, D + 1);
-        for (let i = 0; i < n; ++i) {
-          cells[i * 3] = f[i];
-          cells[i * 3 + 1] = r[i];
-        }
-        for (let k = 0; k <= D; ++k) {
-          cells[k * 3 + 2] = c[k];
-          cells[(D + 1 + k) * 3 + 2] = e[k];
-        }
-      }
-      return answer(result);
+      return polycurvefit(a, x, y, degree, a.m._tarnex_polycurvefit_array);
+    },
+
+    tarnex_polycurvefit_accurate(a, x, y, degree) {
+      return polycurvefit(a, x, y, degree, a.m._tarnex_polycurvefit_accurate_array);
     },
 
     CUBICSPLINES(a, x, y) {

@@ -76,5 +76,9 @@ add("calcspline many: t as a 2 x 4 record", "tarnex_calcspline_many", knots, tab
 add("calcspline many: no t", "tarnex_calcspline_many", knots, table, { rows: 0, columns: 1, values: [] });
 add("calcspline many: a table too short (refused)", "tarnex_calcspline_many", knots, row([1, 2, 3, 4]), column([1]));
 for (const n of [3, 12]) add(`diagonalize accurate: random ${n} x ${n}`, "tarnex_diagonalize_accurate", symmetric(n));
+add("polycurvefit accurate: examples, degree 2", "tarnex_polycurvefit_accurate", time, height, 2);
+add("polycurvefit accurate: 60 points, degree 6", "tarnex_polycurvefit_accurate", column(xs), column(ys), 6);
+add("polycurvefit accurate: too few points (flagged)", "tarnex_polycurvefit_accurate", column([1, 2, 3]), column([2, 4, 5]), 2);
+add("polycurvefit accurate: degree 0 (refused)", "tarnex_polycurvefit_accurate", time, height, 0);
 
 module.exports = { cases };
