@@ -1,0 +1,80 @@
+"""The public functions as the package exports them: pandas objects in, pandas objects out.
+
+A call passes straight to the function unless an argument is a pandas Series or
+DataFrame or a DataFrame is given as frame=; only then is tarnex._pandas, and
+with it pandas, imported. pandas is never imported here: a process that has not
+imported it can hold no pandas object, so one look at sys.modules settles most calls.
+"""
+import functools
+import inspect
+import sys
+import textwrap
+
+_modules = sys.modules
+# (Series, DataFrame) once pandas is imported, found from sys.modules.
+_types = None
+
+# What each function gives for pandas input, appended to its docstring.
+_NOTES = {
+    "frequency": "a Series of the counts indexed by their intervals (-inf, b0], (b0, b1], ..., (b(m-1), inf) "
+                 "when the bins are 1-D and increase, named as data",
+    "diagonalize": "for a DataFrame matrix, the eigenvalues as a Series and the eigenvectors as a DataFrame "
+                   "whose rows carry the matrix's index",
+    "polycurvefit": "a PolyFit whose fitted values and residuals are Series with y's index and name (x's index "
+                    "when y is none), with a summary DataFrame (coefficient, standard error, t value by term) "
+                    "and a call that labels a Series of x as it came",
+    "cubicsplines": "a DataFrame with columns a, b, c, d, each row indexed by the label of its interval's first "
+                    "knot",
+    "calcspline": "a Series (or DataFrame) of t gives the values in the same with the same index and name",
+    "smoothsg": "a Series (or DataFrame) of data gives the filtered series in the same, with the same index and "
+                "name",
+    "smoothweights": "a Series (or DataFrame) of data gives the filtered series in the same, with the same index "
+                     "and name",
+}
+
+
+def _pandas_types():
+    global _types
+    if _types is None:
+        pandas = _modules["pandas"]
+        try:
+            _types = (pandas.Series, pandas.DataFrame)
+        except AttributeError:  # pandas is still being imported: no object of it exists yet
+            return ()
+    return _types
+
+
+def pandas_aware(function):
+    """function, which takes pandas objects besides and gives them back labelled (tarnex._pandas),
+    with a keyword frame= whose columns the array arguments may name."""
+    name = function.__name__
+
+    @functools.wraps(function)
+    def call(*args, frame=None, **kwargs):
+        if frame is None:
+            if "pandas" not in _modules:
+                return function(*args, **kwargs)
+            types = _types or _pandas_types()
+            for value in args:
+                if isinstance(value, types):
+                    break
+            else:
+                for value in kwargs.values():
+                    if isinstance(value, types):
+                        break
+                else:
+                    return function(*args, **kwargs)
+        from . import _pandas
+        return _pandas.call(name, function, args, kwargs, frame)
+
+    # Pickled by its name in the package, as the exported object (workers of a cluster receive it so).
+    call.__module__ = __name__.partition(".")[0]
+    call.__qualname__ = name
+    signature = inspect.signature(function)
+    call.__signature__ = signature.replace(parameters=[
+        *signature.parameters.values(), inspect.Parameter("frame", inspect.Parameter.KEYWORD_ONLY, default=None)])
+    note = ("With frame=DataFrame, an array argument given as a string is that column (a ValueError "
+            f"names a missing one). For pandas input: {_NOTES[name]}.")
+    call.__doc__ = (function.__doc__ or "").rstrip() + "\n\n    Notes\n    -----\n" + textwrap.fill(
+        note, 100, initial_indent="    ", subsequent_indent="    ") + "\n    "
+    return call
