@@ -32,7 +32,8 @@ __all__ = ["MAX_VALUES", "TarnexError", "TarnexWarning",
            *stats.__all__, *eigen.__all__, *fit.__all__, *spline.__all__, *smooth.__all__]
 
 # The functions take pandas objects too, and columns of a frame= by name (tarnex._frames).
-from ._frames import pandas_aware as _pandas_aware  # noqa: E402
+from ._frames import pandas_aware as _pandas_aware, pandas_aware_call as _pandas_aware_call  # noqa: E402
+PolyFit.__call__ = _pandas_aware_call(PolyFit.__call__)
 for _name in ("frequency", "diagonalize", "polycurvefit", "cubicsplines", "calcspline", "smoothsg", "smoothweights"):
     globals()[_name] = _pandas_aware(globals()[_name])
 del _name

@@ -22,7 +22,7 @@ _NOTES = {
                    "whose rows carry the matrix's index",
     "polycurvefit": "a PolyFit whose fitted values and residuals are Series with y's index and name (x's index "
                     "when y is none), with a summary DataFrame (coefficient, standard error, t value by term) "
-                    "and a call that labels a Series of x as it came",
+                    "and calling any PolyFit with a Series of x gives a Series with its index and name",
     "cubicsplines": "a DataFrame with columns a, b, c, d, each row indexed by the label of its interval's first "
                     "knot",
     "calcspline": "a Series (or DataFrame) of t gives the values in the same with the same index and name",
@@ -42,6 +42,26 @@ def _pandas_types():
         except AttributeError:  # pandas is still being imported: no object of it exists yet
             return ()
     return _types
+
+
+def _labelled(value):
+    """True when value is a Series or a DataFrame."""
+    if "pandas" not in _modules:
+        return False
+    return isinstance(value, _types or _pandas_types())
+
+
+def pandas_aware_call(method):
+    """A PolyFit's __call__ that gives a Series (DataFrame) of x back as one, labelled as it came."""
+
+    @functools.wraps(method)
+    def call(self, x):
+        if not _labelled(x):
+            return method(self, x)
+        from . import _pandas
+        return _pandas.like(method(self, _pandas.plain(x)), x)
+
+    return call
 
 
 def pandas_aware(function):

@@ -44,7 +44,7 @@ def _column(frame, name):
     return column
 
 
-def _plain(value):
+def plain(value):
     """The values of a Series or DataFrame as a NumPy array; nullable numbers with NaN for missing ones."""
     dtypes = [value.dtype] if isinstance(value, pd.Series) else list(value.dtypes)
     nullable = [pd.api.types.is_extension_array_dtype(d) for d in dtypes]
@@ -53,7 +53,7 @@ def _plain(value):
     return value.to_numpy()
 
 
-def _like(result, given):
+def like(result, given):
     """A result of given's shape labelled as given was: a Series or DataFrame with its index (and
     name or columns); any other result, or a given that is no pandas object, as it is."""
     if isinstance(given, pd.Series) and getattr(result, "ndim", 0) == 1 and len(result) == len(given):
@@ -77,7 +77,7 @@ def call(name, function, args, kwargs, frame):
             value = _column(frame, value)
         if isinstance(value, _LABELLED):
             given[parameter] = value
-            arguments[parameter] = _plain(value)
+            arguments[parameter] = plain(value)
     pair = _PAIRED.get(name)
     if pair and all(isinstance(given.get(p), pd.Series) for p in pair):
         first, second = (given[p] for p in pair)
@@ -137,11 +137,11 @@ def _cubicsplines(table, given, _arguments):
 
 
 def _calcspline(values, given, _arguments):
-    return _like(values, given.get("t"))
+    return like(values, given.get("t"))
 
 
 def _smoothed(result, given, _arguments):
-    return _like(result, given.get("data"))
+    return like(result, given.get("data"))
 
 
 _LABELLERS = {
@@ -156,8 +156,8 @@ _LABELLERS = {
 
 
 class PandasFit(_fit.PolyFit):
-    """A PolyFit of pandas input: fitted and residuals are Series labelled as the points were,
-    summary is a DataFrame of the terms, and calling it with a Series gives a Series."""
+    """A PolyFit of pandas input: fitted and residuals are Series labelled as the points were, and
+    summary is a DataFrame of the terms."""
 
     @property
     def summary(self):
@@ -169,8 +169,3 @@ class PandasFit(_fit.PolyFit):
             t = coefficients / errors
         index = pd.Index([f"c{i}" for i in range(len(coefficients))], name="term")
         return pd.DataFrame({"coefficient": coefficients, "standard error": errors, "t value": t}, index=index)
-
-    def __call__(self, x):
-        if isinstance(x, _LABELLED):
-            return _like(super().__call__(_plain(x)), x)
-        return super().__call__(x)
