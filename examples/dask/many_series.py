@@ -46,8 +46,9 @@ def make(folder, count=2000, length=500):
 
 
 def sources(folder):
-    """The series files of folder, in name order."""
-    return sorted(pathlib.Path(folder).glob("*.csv"))
+    """The series files of folder, in name order, by absolute path: a worker started elsewhere
+    has a working directory of its own."""
+    return sorted(pathlib.Path(folder).resolve().glob("*.csv"))
 
 
 def batches(paths, per_task):
@@ -101,8 +102,9 @@ def serial(folder, out, per_task=50):
 def on_cluster(client, folder, out, per_task=50, timeout=None):
     """Every batch as a task of the client's cluster; the rows of summary.csv. timeout: the seconds
     to wait for all of them (None: as long as they take)."""
-    pathlib.Path(out).mkdir(parents=True, exist_ok=True)
+    pathlib.Path(out).mkdir(parents=True, exist_ok=True)  # here: on a shared file system, the workers' too
     from dask.distributed import wait
+    out = pathlib.Path(out).resolve()
     tasks = client.map(process_batch, batches(sources(folder), per_task), out=str(out), pure=False)
     wait(tasks, timeout=timeout)
     rows = []

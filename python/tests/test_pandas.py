@@ -10,7 +10,7 @@ import pytest
 
 import tarnex
 
-from conftest import MODULE_ENVIRONMENT, bits
+from conftest import MODULE_ENVIRONMENT, REPOSITORY_DIR, bits
 
 try:
     import numpy as np
@@ -180,3 +180,16 @@ def test_the_exported_functions_keep_their_names_signatures_and_pickle_as_themse
         assert pickle.loads(pickle.dumps(function)) is function
         assert list(inspect.signature(function).parameters)[-1] == "frame"
         assert "frame=DataFrame" in function.__doc__
+
+
+@needs_pandas
+def test_the_pandas_examples_of_the_documentation_hold():
+    import doctest
+    text = (REPOSITORY_DIR / "docs" / "python.md").read_text()
+    section = text[text.index("## pandas"):]
+    block = section[section.index("```python\n") + len("```python\n"):]
+    block = block[:block.index("```")]
+    test = doctest.DocTestParser().get_doctest(block, {"tarnex": tarnex, "pandas": pd}, "docs/python.md", None, 0)
+    runner = doctest.DocTestRunner(optionflags=doctest.NORMALIZE_WHITESPACE)
+    runner.run(test)
+    assert runner.summarize(verbose=False) == (0, len(test.examples)) and test.examples
