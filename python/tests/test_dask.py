@@ -3,7 +3,9 @@ example (examples/dask) on a LocalCluster of 4 worker processes gives a serial l
 import filecmp
 import importlib.util
 import os
+import pathlib
 import pickle
+import tempfile
 
 import pytest
 
@@ -44,17 +46,24 @@ def example(monkeypatch):
     return module
 
 
+@pytest.fixture
+def folder():
+    """A temporary folder that goes with the test, files and all (2000 series in three copies)."""
+    with tempfile.TemporaryDirectory(prefix="tarnex-dask-") as name:
+        yield pathlib.Path(name)
+
+
 def float_bits(frame):
     return {column: frame[column].to_numpy().view("<u8").tolist() for column in frame.columns if column != "name"}
 
 
 @needs_dask
 @pytest.mark.filterwarnings("ignore:make_current is deprecated:DeprecationWarning")  # Debian 12's tornado under distributed
-def test_the_example_on_four_worker_processes_gives_the_serial_loops_bits(example, tmp_path):
-    sources, serial, cluster = tmp_path / "in", tmp_path / "serial", tmp_path / "cluster"
+def test_the_example_on_four_worker_processes_gives_the_serial_loops_bits(example, folder):
+    sources, serial, cluster = folder / "in", folder / "serial", folder / "cluster"
     example.make(sources, count=2000, length=100)
     expected = example.serial(sources, serial)
-    with example.local_cluster(4, directory=str(tmp_path / "dask")) as local, Client(local) as client:
+    with example.local_cluster(4, directory=str(folder / "dask")) as local, Client(local) as client:
         pids = set(client.run(os.getpid).values())
         got = example.on_cluster(client, sources, cluster, timeout=300)
         # Errors and labelled results come back from a worker as they are made there.
