@@ -17,7 +17,8 @@ def caller_level():
     frame, level = sys._getframe(1), 1
     while frame is not None:
         name = frame.f_globals.get("__name__", "")
-        if name != _PACKAGE and not name.startswith(_PACKAGE + "."):
+        # Code run in the package's namespace from elsewhere (a docstring's example) is the caller's.
+        if name != _PACKAGE and not name.startswith(_PACKAGE + ".") or frame.f_code.co_filename.startswith("<"):
             break
         frame, level = frame.f_back, level + 1
     return level

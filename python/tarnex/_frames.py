@@ -95,6 +95,9 @@ def pandas_aware(function):
         *signature.parameters.values(), inspect.Parameter("frame", inspect.Parameter.KEYWORD_ONLY, default=None)])
     note = ("With frame=DataFrame, an array argument given as a string is that column (a ValueError "
             f"names a missing one). For pandas input: {_NOTES[name]}.")
-    call.__doc__ = (function.__doc__ or "").rstrip() + "\n\n    Notes\n    -----\n" + textwrap.fill(
-        note, 100, initial_indent="    ", subsequent_indent="    ") + "\n    "
+    notes = "    Notes\n    -----\n" + textwrap.fill(note, 100, initial_indent="    ", subsequent_indent="    ")
+    doc = (function.__doc__ or "").rstrip()
+    before, examples, after = doc.partition("\n    Examples\n    --------\n")
+    # The NumPy layout puts Notes before Examples.
+    call.__doc__ = (f"{before.rstrip()}\n\n{notes}\n{examples}{after}\n    " if examples else f"{doc}\n\n{notes}\n    ")
     return call
