@@ -32,9 +32,10 @@ __all__ = ["MAX_VALUES", "TarnexError", "TarnexWarning",
            *stats.__all__, *eigen.__all__, *fit.__all__, *spline.__all__, *smooth.__all__]
 
 # The functions take pandas objects too, and columns of a frame= by name (tarnex._frames).
-from ._frames import pandas_aware as _pandas_aware, pandas_aware_call as _pandas_aware_call  # noqa: E402
-PolyFit.__call__ = _pandas_aware_call(PolyFit.__call__)
-for _name in ("frequency", "diagonalize", "polycurvefit", "cubicsplines", "calcspline", "smoothsg", "smoothweights"):
-    globals()[_name] = _pandas_aware(globals()[_name])
+from . import _frames  # noqa: E402
+PolyFit.__call__ = _frames.pandas_aware_call(PolyFit.__call__)
+for _name in _frames.FUNCTIONS:
+    globals()[_name] = _frames.pandas_aware(globals()[_name])
 del _name
+
 __version__ = "1.0.0"

@@ -32,6 +32,9 @@ _NOTES = {
                      "and name",
 }
 
+# The functions the package exports through pandas_aware.
+FUNCTIONS = tuple(_NOTES)
+
 
 def _pandas_types():
     global _types
