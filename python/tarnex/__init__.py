@@ -8,6 +8,10 @@ doubles, bit for bit. Arguments that are no array of numbers raise ValueError
 (or TypeError); a function that returns no result raises TarnexError with the
 library's message. Any number of threads may call, and they run at once.
 
+With pandas, a Series or DataFrame in gives one back with the same index (and
+name) wherever the result is per input point, and frame=DataFrame lets the
+array arguments name its columns; pandas is imported only for such a call.
+
 MAX_VALUES is the 8191 values a record holds. No function refuses above it any
 more; it stays for callers that use it.
 
@@ -26,4 +30,12 @@ from .smooth import *  # noqa: F401,F403
 
 __all__ = ["MAX_VALUES", "TarnexError", "TarnexWarning",
            *stats.__all__, *eigen.__all__, *fit.__all__, *spline.__all__, *smooth.__all__]
+
+# The functions take pandas objects too, and columns of a frame= by name (tarnex._frames).
+from . import _frames  # noqa: E402
+PolyFit.__call__ = _frames.pandas_aware_call(PolyFit.__call__)
+for _name in _frames.FUNCTIONS:
+    globals()[_name] = _frames.pandas_aware(globals()[_name])
+del _name
+
 __version__ = "1.0.0"

@@ -9,7 +9,7 @@ import queue
 import threading
 import warnings
 
-from . import _arrays, _host
+from . import _arrays, _checks, _host
 from ._library import library
 from .errors import TarnexError, TarnexWarning
 
@@ -133,7 +133,7 @@ def call(name, arguments, label=None):
         if not address:
             raise TarnexError(label or name, result[1], texts, result[0])
         for text in texts:
-            warnings.warn(TarnexWarning(f"{label or name}: {text}"), stacklevel=3)
+            warnings.warn(TarnexWarning(f"{label or name}: {text}"), stacklevel=_checks.caller_level())
         return result
     finally:
         if previous is not None:

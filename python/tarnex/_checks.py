@@ -2,14 +2,32 @@
 own checks around a call, which never change what the library computes."""
 import math
 import struct
+import sys
 import warnings
 
 from .errors import TarnexWarning
 
+_PACKAGE = __name__.partition(".")[0]
+
+
+def caller_level():
+    """The stacklevel, for a warnings.warn called by the caller of this function, of the first frame
+    outside the package: the user's line, however many of the package's own frames (a wrapper of a
+    public function among them) lie between."""
+    frame, level = sys._getframe(1), 1
+    while frame is not None:
+        name = frame.f_globals.get("__name__", "")
+        # Code run in the package's namespace from elsewhere (a docstring's example) is the caller's.
+        if name != _PACKAGE and not name.startswith(_PACKAGE + ".") or frame.f_code.co_filename.startswith("<"):
+            break
+        frame, level = frame.f_back, level + 1
+    return level
+
+
 def warn(text, depth=0):
-    """One TarnexWarning, shown at the line that called the public function: the caller of
-    this one, or of the helper depth levels below it."""
-    warnings.warn(TarnexWarning(text), stacklevel=3 + depth)
+    """One TarnexWarning, shown at the line outside the package that called the public function
+    (depth, the levels of helpers below it, is no longer needed to find that line)."""
+    warnings.warn(TarnexWarning(text), stacklevel=caller_level())
 
 
 def record_values(record):
@@ -73,10 +91,10 @@ def non_finite(record, name):
             return
     place = f"[{index}]" if record.ndim == 1 else f"[{index // record.columns}, {index % record.columns}]"
     warnings.warn(TarnexWarning(f"{name}{place} is {value}: the results that depend on it are not finite "
-                                "either"), stacklevel=3)
+                                "either"), stacklevel=caller_level())
 
 
 def non_finite_number(value, name):
     """Warns when a single number argument is a NaN or an infinity."""
     if not math.isfinite(value):
-        warnings.warn(TarnexWarning(f"{name} is {value}: the result is not finite either"), stacklevel=3)
+        warnings.warn(TarnexWarning(f"{name} is {value}: the result is not finite either"), stacklevel=caller_level())

@@ -19,6 +19,11 @@ class TarnexError(Exception):
         self.messages = tuple(messages)
         self.code = code
 
+    def __reduce__(self):
+        # Exceptions pickle as their class called with args, here only the joined text: an error
+        # raised in a worker process must come back whole to the process that asked.
+        return type(self), (self.function, self.message, self.messages, self.code), self.__dict__
+
 
 class TarnexWarning(UserWarning):
     """The library showed a message but still returned its result (a refused free, a pool check)."""
