@@ -5,8 +5,8 @@
 (function () {
   "use strict";
   const { FORMATS, formatById, parseRange, parseScalar, parseList, parseInteger, detectFormat, largestAsymmetry,
-    formatNumber, formatRange, RangeTextError } = TarnexRanges;
-  const { ArgumentError } = TarnexLibrary;
+    formatNumber, formatRange, quoteText, RangeTextError } = TarnexRanges;
+  const { ArgumentError, DEGENERATE } = TarnexLibrary;
   const $ = (id) => document.getElementById(id);
 
   const FUNCTIONS = {
@@ -143,7 +143,7 @@
       const parts = [`${r.rows} × ${r.columns}`];
       if (r.columns > 1) parts.push(`separated by ${r.separator}`);
       if (r.decimal === "comma" && text.includes(",")) parts.push("decimal commas");
-      if (r.names) parts.push(`under the names ${r.names.map((n) => `"${n}"`).join(", ")}`);
+      if (r.names) parts.push(`under the names ${r.names.map((n) => quoteText(n)).join(", ")}`);
       info.textContent = parts.join(", ") + r.notes.map((n) => `. ${n.slice(n.indexOf(": ") + 2)}`).join("");
     } catch (e) {
       if (!(e instanceof RangeTextError)) throw e;
@@ -179,6 +179,14 @@
     const notes = [...a.notes, ...(b ? b.notes : [])];
     const record = (r) => ({ rows: r.rows, columns: r.columns, values: r.values });
     const int = (id, label, lo, hi) => fieldError(id, () => parseInteger($(id).value, label, lo, hi));
+    const input = readCall(name, format, a, b, notes, record, int, fieldError);
+    // The tool's warning for the first cell of each range that is no finite number.
+    input.warnings = [a, b].filter((r) => r && r.nonFinite)
+      .map((r) => `${r.nonFinite} is not a finite number: the results that depend on it are not either`);
+    return input;
+  }
+
+  function readCall(name, format, a, b, notes, record, int, fieldError) {
     switch (name) {
       case "FREQUENCY": return frequencyArguments(a, b, notes);
       case "CUBICSPLINES": return { args: [record(a), record(b)], a, b, notes };
@@ -240,6 +248,63 @@
     return { result: { rows, columns, values, bits }, messages: outs.flatMap((out) => out.messages), reason: null };
   }
 
+  // The tool's warnings for a call whose result is plausible but degenerate: knots
+  // that do not increase, weights even in number or more than the series, a
+  // window longer than the series, a fit of too few points or flagged singular,
+  // a divisor of 0, a number that is not finite.
+  function callWarnings(name, input, out, comma) {
+    const show = (v) => formatNumber(v, comma);
+    const label = (which) => (which === "a" ? current().a : current().b).replace(/ \(.*\)$/, "");
+    const warnings = [...input.warnings];
+    const args = input.args;
+    const longer = (r) => (r.values.length < Math.max(r.rows, r.columns) ? 0 : Math.max(r.rows, r.columns));
+    const nonFinite = (text, value) =>
+      `${text} ${quoteText(show(value))} is not a finite number: neither is the result`;
+    if (name === "CUBICSPLINES" || name === "CALCSPLINE") {
+      const knots = args[0];
+      const k = knots.values.slice(0, knots.rows);
+      for (let i = 1; i < k.length; ++i) {
+        if (!(k[i] > k[i - 1])) {
+          warnings.push(`${label("a")}: the knots do not increase (knot ${i + 1}, ${show(k[i])}, follows ` +
+            `${show(k[i - 1])}): the table is not a spline through the points`);
+          break;
+        }
+      }
+      if (name === "CALCSPLINE") {
+        const ts = args[2];
+        const i = ts.findIndex((t) => !Number.isFinite(t));
+        if (i >= 0) warnings.push(nonFinite(ts.length > 1 ? `t, number ${i + 1},` : "t", ts[i]));
+        if (k.length >= 2) {
+          const outside = ts.filter((t) => t < k[0] || t > k[k.length - 1]);
+          if (outside.length)
+            warnings.push(`${outside.length} abscissa${outside.length > 1 ? "s lie" : " lies"} outside the knots ` +
+              `${show(k[0])} to ${show(k[k.length - 1])} (the first: ${show(outside[0])}): evaluated on the last interval's cubic`);
+        }
+      }
+    } else if (name === "SMOOTHSG" && out.status === DEGENERATE) {
+      warnings.push(`the series has ${longer(args[0])} values, fewer than the ${2 * args[1] + 3} points of the window: ` +
+        "the result is all zeros");
+    } else if (name === "SMOOTHWEIGHTS") {
+      const L = longer(args[1]);
+      if (out.status === DEGENERATE) {
+        warnings.push(L % 2 === 0 ? `${L} weights, an even number: the result is all zeros`
+          : `the series has ${longer(args[0])} values, fewer than the ${L} weights: the result is all zeros`);
+      }
+      if (!Number.isFinite(args[2])) warnings.push(nonFinite("Divisor", args[2]));
+      else if (args[2] === 0) warnings.push("Divisor is 0: the result is infinities or nan");
+    } else if (name === "POLYCURVEFIT") {
+      const D = args[2], n = longer(args[0]);
+      if (out.result.values[(2 * D + 5) * 3 + 2] !== 0) {
+        warnings.push(n <= D + 1
+          ? `${n} points are too few for degree ${D} (it needs at least ${D + 2}): every cell is 0 and the flag in row 2D+5 is 1`
+          : "the fit is flagged singular: the normal matrix's determinant fell below 1e-7; that threshold is absolute and " +
+            "depends on the units of x (x in km instead of m can set it while the coefficients are sound); judge the fit " +
+            "by its standard errors");
+      }
+    }
+    return warnings;
+  }
+
   // What the page says of a matrix whose lower triangle differs from its upper.
   function symmetryNote(matrix, comma) {
     if (matrix.rows !== matrix.columns) return [];
@@ -291,7 +356,7 @@
       return;
     }
     const pageNotes = [...input.notes, ...(name === "DIAGONALIZE" ? symmetryNote(input.args[0], comma) : [])];
-    say([...pageNotes, ...notes], "warning");
+    say([...pageNotes, ...callWarnings(name, input, out, comma), ...notes], "warning");
     showResult(name, out.result, input, comma);
   }
 

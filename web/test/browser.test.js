@@ -48,6 +48,7 @@ const CASES = [
   { fn: "CUBICSPLINES", a: knots, b: example("spline/y.csv"), run: "click",
     args: () => [record(knots), record(example("spline/y.csv"))] },
   { fn: "CALCSPLINE", a: asCopied(knots), b: table, scalars: { t: "-1 2.5; 4.25 7 16" }, run: "enter:t",
+    warns: "2 abscissas lie outside the knots 0 to 15 (the first: -1): evaluated on the last interval's cubic",
     args: () => [-1, 2.5, 4.25, 7, 16].map((t) => [record(knots), record(table), t]) },
   { fn: "SMOOTHSG", a: asCopied(noisy), scalars: { window: "3", order: "1" }, run: "click",
     args: () => [record(noisy), 3, 1] },
@@ -158,7 +159,7 @@ for (const c of CASES) {
     await fill(c);
     await run(c.run);
     const messages = await page.$eval("#messages", (el) => el.textContent);
-    assert.equal(messages, "");
+    assert.equal(messages, c.warns ?? "");
     assert.equal(await page.$eval("#result-section", (el) => el.hidden), false);
 
     const calls = c.fn === "CALCSPLINE" ? c.args().map((args) => ({ fn: c.fn, args })) : [{ fn: c.fn, args: c.args() }];
@@ -241,7 +242,8 @@ const READINGS = [
     shows: { format: "comma-tab" }, notes: ["Matrix: not symmetric: row 1, column 2 holds 1 but row 2, column 1 holds 1,5; the upper triangle is used"],
     call: [{ rows: 2, columns: 2, values: [2, 1, 1.5, 3] }], comma: true },
   { label: "a NaN against a number is the largest asymmetry", fn: "DIAGONALIZE", a: "1\t2\t3\n2.5\t1\tnan\n3\t1e300\t1\n",
-    notes: ["Matrix: not symmetric: row 2, column 3 holds nan but row 3, column 2 holds 1e+300; the upper triangle is used"],
+    notes: ["Matrix: not symmetric: row 2, column 3 holds nan but row 3, column 2 holds 1e+300; the upper triangle is used",
+      'Matrix, row 2, column 3: "nan" is not a finite number: the results that depend on it are not either'],
     call: [{ rows: 3, columns: 3, values: [1, 2, 3, 2.5, 1, NaN, 3, 1e300, 1] }] },
 ];
 
@@ -294,6 +296,49 @@ test("the fitted polynomial is drawn from its coefficients across the points", a
     const want = curve[0][1] + scale * (p((4 * k) / 600) - p(0));
     assert.ok(Math.abs(curve[k][1] - want) < 0.15, `vertex ${k}: ${curve[k][1]}, the polynomial ${want}`);
   }
+});
+
+// Inputs whose result is plausible but degenerate, and the warnings the tool gives for them.
+const WARNINGS = [
+  { fn: "CUBICSPLINES", a: "1\n3\n2\n4\n", b: "1\n2\n3\n4\n",
+    warns: ["x: the knots do not increase (knot 3, 2, follows 3): the table is not a spline through the points"] },
+  { fn: "CALCSPLINE", a: "1\n2\n3\n", b: "1\t2\t3\t4\n5\t6\t7\t8\n", scalars: { t: "0 nan 2" },
+    warns: ['t, number 2, "nan" is not a finite number: neither is the result',
+      "1 abscissa lies outside the knots 1 to 3 (the first: 0): evaluated on the last interval's cubic"] },
+  { fn: "SMOOTHWEIGHTS", a: lines(1, 2, 3, 4, 5), b: "1\t1\n", scalars: { divisor: "2" },
+    warns: ["2 weights, an even number: the result is all zeros"] },
+  { fn: "SMOOTHWEIGHTS", a: lines(1, 2), b: "1\t1\t1\n", scalars: { divisor: "3" },
+    warns: ["the series has 2 values, fewer than the 3 weights: the result is all zeros"] },
+  { fn: "SMOOTHWEIGHTS", a: lines(1, 2, 3, 4, 5), b: "1\t1\t1\n", scalars: { divisor: "0" },
+    warns: ["Divisor is 0: the result is infinities or nan"] },
+  { fn: "SMOOTHSG", a: lines(1, 2, 3), scalars: { window: "2", order: "0" },
+    warns: ["the series has 3 values, fewer than the 7 points of the window: the result is all zeros"] },
+  { fn: "FREQUENCY", a: lines(1, "nan", 3, "inf"), b: "2\n",
+    warns: ['Data, row 2, column 1: "nan" is not a finite number: the results that depend on it are not either'] },
+  { fn: "POLYCURVEFIT", a: lines(1, 2), b: lines(1, 2), scalars: { degree: "2" },
+    warns: ["2 points are too few for degree 2 (it needs at least 4): every cell is 0 and the flag in row 2D+5 is 1"] },
+  { fn: "SMOOTHWEIGHTS", a: lines(1, 2, 3, 4, 5), b: "1\t2\t1\n", scalars: { divisor: "4" }, warns: [] },
+];
+
+test("a degenerate result comes with the tool's warning, and still shows", async () => {
+  for (const w of WARNINGS) {
+    await fill(w);
+    await run();
+    const label = `${w.fn} ${JSON.stringify(w.a)}`;
+    assert.deepEqual(await page.$$eval("#messages p.error", (ps) => ps.map((p) => p.textContent)), [], label);
+    assert.deepEqual(await page.$$eval("#messages p.warning", (ps) => ps.map((p) => p.textContent)), w.warns, label);
+    assert.equal(await page.$eval("#result-section", (el) => el.hidden), false, label);
+  }
+});
+
+test("a cell of millions of characters is cut in the messages, as the tool cuts it", async () => {
+  const cell = "x".repeat(5_000_000);
+  await fill({ fn: "SMOOTHSG", a: `1\n${cell}\n3\n`, scalars: { window: "1", order: "0" }, format: "point-tab" });
+  const quoted = `"${"x".repeat(40)}..." (5000000 bytes)`;
+  assert.equal((await shown()).a, `Series (evenly spaced), row 2, column 1: ${quoted} is not a number`);
+  await run();
+  const said = await page.$$eval("#messages p", (ps) => ps.map((p) => p.textContent));
+  assert.deepEqual(said, [`Series (evenly spaced), row 2, column 1: ${quoted} is not a number`]);
 });
 
 test("refusals and unreadable input are said in words, with no table", async () => {
