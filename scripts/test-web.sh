@@ -33,10 +33,6 @@ mkdir -p build/web-test
 cc -O1 -Wall -Wextra -Werror -Iinclude -Ibuild/web-wasm/exports web/test/native_cases.c web/src/host.c "$library" -Wl,-rpath,"$(dirname "$library")" \
   -o build/web-test/native_cases
 
-# The lock file pins every package; a copy already in place is kept.
-if ! cmp -s web/package-lock.json web/node_modules/.installed-lock.json 2>/dev/null; then
-  (cd web && npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.installed-lock.json)
-fi
 
 echo "=== web tests (Node and chromium)"
 cd web

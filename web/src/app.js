@@ -6,7 +6,9 @@
   "use strict";
   const { FORMATS, formatById, parseRange, parseScalar, parseList, parseInteger, detectFormat, largestAsymmetry,
     formatNumber, formatRange, quoteText, RangeTextError } = TarnexRanges;
-  const { ArgumentError, DEGENERATE } = TarnexLibrary;
+  // The library and its record forms, from the tarnex package the page is built from.
+  const { ArgumentError, DEGENERATE } = TarnexPage.records;
+  const uPlot = TarnexPage.uPlot;
   const $ = (id) => document.getElementById(id);
 
   const FUNCTIONS = {
@@ -435,9 +437,11 @@
     return { grid, y };
   }
 
+  // The charts of the tool's pictures: the same series, names, titles and axes.
   function drawChart(name, result, input, comma) {
     const { a, b } = input;
     const record = (r) => ({ rows: r.rows, columns: r.columns, values: r.values });
+    const plural = (n, word) => `${n} ${word}${n === 1 ? "" : "s"}`;
     let panels = [];
     let caption = "";
     if (name === "FREQUENCY") {
@@ -445,23 +449,29 @@
       const labels = [`≤ ${bounds[0]}`, ...bounds.slice(1).map((v, i) => `${bounds[i]}–${v}`), `> ${bounds[bounds.length - 1]}`];
       const series = [];
       for (let c = 0; c < result.columns; ++c) series.push({ name: result.columns > 1 ? `counts, bounds column ${c + 1}` : "counts", kind: "bars", y: column(result, c, result.rows) });
-      panels = [{ title: "Counts", series, labels }];
+      panels = [{ title: `frequency: ${a.values.length} values counted against ${plural(b.rows, "bound")}`, series, labels,
+        xLabel: "value (a bar: bound < value ≤ next bound)", yLabel: "count" }];
       caption = "Bars of the counts in each interval.";
     } else if (name === "DIAGONALIZE") {
       const n = result.columns;
       const values = Array.from(result.values.slice(n * n, n * n + n));
-      panels = [{ title: "Eigenvalues", series: [{ name: "eigenvalue", kind: "bars", y: values }], labels: indices(n).map((i) => `λ${i}`) }];
+      panels = [{ title: `diagonalize: eigenvalues and eigenvectors of a ${n} x ${n} matrix`,
+        series: [{ name: "eigenvalues (scree)", kind: "points", x: indices(n), y: values }],
+        xLabel: "eigenvalue number, largest first", yLabel: "eigenvalue" }];
       caption = "The eigenvalues, largest first.";
     } else if (name === "POLYCURVEFIT") {
       const n = Math.max(a.rows, a.columns);
       const x = firstValues(a, n), y = firstValues(b, n);
       const residuals = column(result, 1, n);
-      const curve = polynomialCurve(result, input.args[2], x, n);
-      const series = [{ name: "points", kind: "points", x, y }];
+      const degree = input.args[2];
+      const curve = polynomialCurve(result, degree, x, n);
+      const series = [{ name: `points (${n})`, kind: "points", x, y }];
       if (curve) series.push({ name: "fitted polynomial", kind: "line", x: curve.grid, y: curve.y });
       panels = [
-        { title: curve ? "Points and fitted polynomial" : "Points (no polynomial: the fit was impossible or singular)", series },
-        { title: "Residuals (fitted − observed)", series: [{ name: "residual", kind: "stems", x, y: residuals, tone: 1 }] },
+        { title: `polycurvefit: polynomial of degree ${degree} fitted to ${n} points` +
+          (curve ? "" : " (none drawn: the fit was impossible or singular)"), series, xLabel: "x", yLabel: "y" },
+        { title: "residuals (fitted − observed)", series: [{ name: "residuals (fitted − observed)", kind: "stems", x, y: residuals, tone: 1 }],
+          xLabel: "x", yLabel: "residual" },
       ];
       caption = curve ? "The points with the fitted polynomial drawn from its coefficients, and the residuals below."
         : "The points, and the residuals below: there is no polynomial to draw.";
@@ -471,29 +481,40 @@
       const curve = splineCurve(knots, table, 241);
       const knotY = library.splineAt(knots, table, knots.values).values;
       const series = [
-        { name: "spline", kind: "line", x: curve.grid, y: curve.y },
-        { name: "knots", kind: "points", x: knots.values, y: knotY },
+        { name: "natural cubic spline", kind: "line", x: curve.grid, y: curve.y },
+        { name: `knots (${knots.values.length})`, kind: "points", x: knots.values, y: knotY },
       ];
-      if (name === "CALCSPLINE") series.push({ name: "at t", kind: "points", x: input.args[2], y: Array.from(result.values) });
-      panels = [{ title: name === "CUBICSPLINES" ? "Knots and spline" : "The spline at t", series }];
+      if (name === "CALCSPLINE") series.push({ name: `values asked for (${input.args[2].length})`, kind: "points", x: input.args[2], y: Array.from(result.values) });
+      panels = [{ title: name === "CUBICSPLINES" ? "cubicsplines: natural cubic spline" : `calcspline: the spline at ${plural(input.args[2].length, "value")}`,
+        series, xLabel: "x", yLabel: "y" }];
       caption = "The spline drawn from the table by CALCSPLINE, with its knots.";
     } else {
       const n = Math.max(a.rows, a.columns);
       const x = indices(n), data = firstValues(a, n), out = Array.from(result.values.slice(0, n));
       const order = name === "SMOOTHSG" ? input.args[2] : 0;
+      const points = name === "SMOOTHSG" ? `${2 * input.args[1] + 3}-point` : "";
+      const title = name === "SMOOTHSG"
+        ? `smoothsg: ${points} Savitzky-Golay ${["smoothing", "first derivative", "second derivative"][order]} of ${n} values`
+        : `smoothweights: weighted smoothing of ${n} values, divisor ${formatNumber(input.args[2], comma)}`;
+      const smoothName = name === "SMOOTHSG" ? `smoothed, ${points} window` : "smoothed with the weights";
+      const raw = { name: "raw series", kind: n > 500 ? "line" : "points", x, y: data };
       if (order === 0) {
-        panels = [{ title: "Series and smoothing", series: [
-          { name: "series", kind: "points", x, y: data }, { name: "smoothed", kind: "line", x, y: out }] }];
+        panels = [{ title, series: [raw, { name: smoothName, kind: "line", x, y: out }], xLabel: "index", yLabel: "value" }];
       } else {
+        // The smoothing of the same window shows what the derivative is the slope or curvature of.
+        const smooth = library.compute("SMOOTHSG", [input.args[0], input.args[1], 0]);
+        const derivative = order === 1 ? "first derivative (per step)" : "second derivative (per step²)";
         panels = [
-          { title: "Series", series: [{ name: "series", kind: "line", x, y: data }] },
-          { title: order === 1 ? "First derivative (per step)" : "Second derivative (per step²)", series: [{ name: "derivative", kind: "line", x, y: out, tone: 1 }] },
+          { title, series: [raw, ...(smooth.result ? [{ name: smoothName, kind: "line", x, y: Array.from(smooth.result.values.slice(0, n)) }] : [])],
+            yLabel: "value" },
+          { title: derivative, series: [{ name: derivative, kind: "line", x, y: out, tone: 1 }], xLabel: "index", yLabel: derivative },
         ];
       }
       caption = "The series by its index, and the result.";
     }
-    TarnexChart.render($("chart"), panels, caption);
-    $("chart-caption").textContent = caption;
+    TarnexChart.render(uPlot, $("chart"), panels, caption, name);
+    $("chart-caption").textContent = caption + " Drag across a chart to zoom in, Shift+drag or Shift+wheel to pan, the wheel to zoom; " +
+      "double-click or All to see it all; the legend shows the values under the pointer.";
   }
 
   async function copyResult() {
@@ -540,7 +561,7 @@
   showFunction();
 
   say(["Loading the library…"], "info");
-  TarnexLibrary.load(createTarnexModule).then((lib) => {
+  Promise.resolve(TarnexPage.records.library).then((lib) => {
     library = lib;
     $("run").disabled = false;
     say([], "info");

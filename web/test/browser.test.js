@@ -185,8 +185,9 @@ for (const c of CASES) {
     assert.deepEqual(same(copied.values), want.bits, "the copy");
     assert.deepEqual(same(shown.values), want.bits, "data-value");
 
-    const series = await page.$$eval("#chart .series", (g) => g.map((s) => s.children.length));
-    assert.ok(series.length >= 1 && series.every((n) => n > 0), `chart series: ${series}`);
+    // Every chart has its series, each with points to draw.
+    const series = await page.$eval("#chart", (el) => el.charts.map((u) => u.data.slice(1).map((y) => y.filter((v) => v != null).length)));
+    assert.ok(series.length >= 1 && series.every((s) => s.length > 0 && s.every((n) => n > 0)), `chart series: ${JSON.stringify(series)}`);
     await page.screenshot({ path: path.join(shots, `${c.fn.toLowerCase()}.png`), fullPage: true });
   });
 }
@@ -283,18 +284,91 @@ test("the page reads what was meant: one number format shown for every range, as
 test("the fitted polynomial is drawn from its coefficients across the points", async () => {
   await fill(READINGS[0]);
   await run();
-  const d = await page.$eval('#chart .series[data-name="fitted polynomial"] path', (p) => p.getAttribute("d"));
-  const curve = d.slice(1).split(/[ML]/).map((pt) => pt.split(",").map(Number));
+  const chart = await page.$eval("#chart", (el) => {
+    const u = el.charts[0];
+    const column = (label) => u.data[u.series.findIndex((s) => s.label === label)];
+    return { x: u.data[0], curve: column("fitted polynomial"), points: column("points (9)"), labels: u.series.map((s) => s.label) };
+  });
+  assert.deepEqual(chart.labels.slice(1), ["points (9)", "fitted polynomial"]);
+  const curve = chart.x.map((x, i) => [x, chart.curve[i]]).filter(([, y]) => y != null);
   assert.equal(curve.length, 601, "vertices of the curve");
-  const xs = await page.$$eval('#chart .series[data-name="points"] circle', (cs) => cs.map((c) => Number(c.getAttribute("cx"))));
-  assert.ok(Math.abs(curve[0][0] - Math.min(...xs)) < 0.1 && Math.abs(curve[600][0] - Math.max(...xs)) < 0.1, "from the first point to the last");
-  // Between its ends it follows c0 + c1 t + c2 t² (the y axis is linear), where the straight joins of the fitted values would not be.
+  assert.deepEqual([curve[0][0], curve[600][0]], [Math.min(...XS), Math.max(...XS)], "from the first point to the last");
+  // It follows c0 + c1 t + c2 t², where the straight joins of the fitted values would not.
   const c = (await resultTable()).slice(0, 3).map((row) => Number(row[2].value));
-  const p = (t) => c[0] + c[1] * t + c[2] * t * t;
-  const scale = (curve[600][1] - curve[0][1]) / (p(4) - p(0));
   for (const k of [37, 100, 333, 512]) {
-    const want = curve[0][1] + scale * (p((4 * k) / 600) - p(0));
-    assert.ok(Math.abs(curve[k][1] - want) < 0.15, `vertex ${k}: ${curve[k][1]}, the polynomial ${want}`);
+    const [t, y] = curve[k];
+    const want = c[0] + c[1] * t + c[2] * t * t;
+    assert.ok(Math.abs(y - want) < 1e-9 * Math.abs(want), `vertex ${k}: ${y}, the polynomial ${want}`);
+  }
+});
+
+// Where on the screen the value (x, y) of chart k is drawn.
+const screenPoint = (k, x, y) => page.$eval("#chart", (el, k, x, y) => {
+  const u = el.charts[k];
+  u.root.scrollIntoView({ block: "center" });
+  const box = u.over.getBoundingClientRect();
+  return { x: box.left + u.valToPos(x, "x"), y: box.top + u.valToPos(y, "y"), top: box.top, height: box.height };
+}, k, x, y);
+const frames = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+const legend = async (k) => (await frames(), page.$eval("#chart", (el, k) => Array.from(el.charts[k].root.querySelectorAll(".u-legend .u-series"),
+  (row) => [row.querySelector(".u-label").textContent, row.querySelector(".u-value").textContent]), k));
+const xRange = async (k) => (await frames(), page.$eval("#chart", (el, k) => [el.charts[k].scales.x.min, el.charts[k].scales.x.max], k));
+
+test("the charts show the values under the pointer, zoom, pan and come back", async () => {
+  await fill(READINGS[0]);
+  await run();
+  // The fourth point, (1.5, 24): the pointer on it shows its x and y, the residual chart its residual.
+  const p = await screenPoint(0, 1.5, 24);
+  await page.mouse.move(p.x, p.y);
+  const shownValues = Object.fromEntries(await legend(0));
+  assert.equal(shownValues["points (9)"], "1.5, 24");
+  const residual = (await resultTable())[3][1].value;
+  const lower = await screenPoint(1, 1.5, 0);
+  await page.mouse.move(lower.x, lower.y);
+  assert.equal(Object.fromEntries(await legend(1))["residuals (fitted − observed)"], `1.5, ${residual}`);
+
+  // A drag from x = 1 to x = 3 zooms to it; Shift+drag pans by the same span; a double click shows all again.
+  const [from, to] = [await screenPoint(0, 1, 24), await screenPoint(0, 3, 24)];
+  const drag = async (a, b, shift) => {
+    if (shift) await page.keyboard.down("Shift");
+    await page.mouse.move(a.x, a.y);
+    await page.mouse.down();
+    await page.mouse.move((a.x + b.x) / 2, a.y, { steps: 4 });
+    await page.mouse.move(b.x, b.y, { steps: 4 });
+    await page.mouse.up();
+    if (shift) await page.keyboard.up("Shift");
+  };
+  const all = await xRange(0);
+  await drag(from, to);
+  const zoomed = await xRange(0);
+  assert.ok(Math.abs(zoomed[0] - 1) < 0.05 && Math.abs(zoomed[1] - 3) < 0.05, `zoomed to ${zoomed}`);
+  const right = await screenPoint(0, 2.5, 24), left = await screenPoint(0, 2, 24);
+  await drag(right, left, true);
+  const panned = await xRange(0);
+  assert.ok(Math.abs(panned[0] - 1.5) < 0.05 && Math.abs(panned[1] - panned[0] - (zoomed[1] - zoomed[0])) < 1e-9, `panned to ${panned}`);
+  await page.mouse.click(p.x, p.y, { clickCount: 2 });
+  assert.deepEqual(await xRange(0), all);
+});
+
+test("a chart saved as PNG is a whole PNG of the chart", async () => {
+  const { decodePng } = require("./png.js");
+  await fill(CASES.find((c) => c.fn === "SMOOTHSG"));
+  await run();
+  const folder = fs.mkdtempSync(path.join(process.env.TMPDIR || os.tmpdir(), "tarnex-download-"));
+  try {
+    const cdp = await page.createCDPSession();
+    await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: folder });
+    const name = await page.$eval("#chart .chart-save", (a) => a.download);
+    await page.click("#chart .chart-save");
+    const file = path.join(folder, name);
+    for (let waited = 0; !fs.existsSync(file) && waited < 10000; waited += 50) await new Promise((r) => setTimeout(r, 50));
+    const png = decodePng(fs.readFileSync(file));
+    const canvas = await page.$eval("#chart", (el) => [el.charts[0].ctx.canvas.width, el.charts[0].ctx.canvas.height]);
+    assert.equal(png.width, canvas[0]);
+    assert.ok(png.height > canvas[1], `${png.height} rows: the plot's ${canvas[1]}, a title and a legend`);
+    await cdp.detach();
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
   }
 });
 
@@ -464,5 +538,6 @@ test("the page asked for nothing but its own files, and nothing failed in it", (
   const foreign = requests.filter((url) => !url.startsWith("file://"));
   assert.deepEqual(foreign, []);
   assert.deepEqual(errors, []);
-  assert.ok(requests.some((url) => url.endsWith("/tarnex-wasm.js")));
+  // The page is one file: its script, styles and the WebAssembly inside it.
+  assert.ok(requests.length > 0 && requests.every((url) => url.endsWith("/index.html")), requests.join(" "));
 });
