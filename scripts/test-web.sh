@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web page (scripts/web.sh) and runs its tests: the ranges as text,
 # the WebAssembly build against the native library bit for bit in Node, and the
-# page itself in Debian's chromium, driven by puppeteer-core. The native library
+# package (npm pack, installed offline, type-checked) and the page itself in
+# Debian's chromium, driven by puppeteer-core. The native library
 # is TARNEX_LIBRARY, else build/ci's or build/release's (built when missing).
 # Screenshots go to build/web-test/screenshots/ (TARNEX_WEB_SCREENSHOTS).
 set -euo pipefail
@@ -33,11 +34,7 @@ mkdir -p build/web-test
 cc -O1 -Wall -Wextra -Werror -Iinclude -Ibuild/web-wasm/exports web/test/native_cases.c web/src/host.c "$library" -Wl,-rpath,"$(dirname "$library")" \
   -o build/web-test/native_cases
 
-# The lock file pins every package; a copy already in place is kept.
-if ! cmp -s web/package-lock.json web/node_modules/.installed-lock.json 2>/dev/null; then
-  (cd web && npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.installed-lock.json)
-fi
 
 echo "=== web tests (Node and chromium)"
 cd web
-node --test test/ranges.test.js test/chart.test.js test/bits.test.js test/browser.test.js
+node --test test/ranges.test.js test/chart.test.js test/bits.test.js test/package.test.mjs test/browser.test.js

@@ -5,8 +5,10 @@
 (function () {
   "use strict";
   const { FORMATS, formatById, parseRange, parseScalar, parseList, parseInteger, detectFormat, largestAsymmetry,
-    formatNumber, formatRange, RangeTextError } = TarnexRanges;
-  const { ArgumentError } = TarnexLibrary;
+    formatNumber, formatRange, quoteText, RangeTextError } = TarnexRanges;
+  // The library and its record forms, from the tarnex package the page is built from.
+  const { ArgumentError, DEGENERATE } = TarnexPage.records;
+  const uPlot = TarnexPage.uPlot;
   const $ = (id) => document.getElementById(id);
 
   const FUNCTIONS = {
@@ -143,7 +145,7 @@
       const parts = [`${r.rows} × ${r.columns}`];
       if (r.columns > 1) parts.push(`separated by ${r.separator}`);
       if (r.decimal === "comma" && text.includes(",")) parts.push("decimal commas");
-      if (r.names) parts.push(`under the names ${r.names.map((n) => `"${n}"`).join(", ")}`);
+      if (r.names) parts.push(`under the names ${r.names.map((n) => quoteText(n)).join(", ")}`);
       info.textContent = parts.join(", ") + r.notes.map((n) => `. ${n.slice(n.indexOf(": ") + 2)}`).join("");
     } catch (e) {
       if (!(e instanceof RangeTextError)) throw e;
@@ -179,6 +181,14 @@
     const notes = [...a.notes, ...(b ? b.notes : [])];
     const record = (r) => ({ rows: r.rows, columns: r.columns, values: r.values });
     const int = (id, label, lo, hi) => fieldError(id, () => parseInteger($(id).value, label, lo, hi));
+    const input = readCall(name, format, a, b, notes, record, int, fieldError);
+    // The tool's warning for the first cell of each range that is no finite number.
+    input.warnings = [a, b].filter((r) => r && r.nonFinite)
+      .map((r) => `${r.nonFinite} is not a finite number: the results that depend on it are not either`);
+    return input;
+  }
+
+  function readCall(name, format, a, b, notes, record, int, fieldError) {
     switch (name) {
       case "FREQUENCY": return frequencyArguments(a, b, notes);
       case "CUBICSPLINES": return { args: [record(a), record(b)], a, b, notes };
@@ -240,6 +250,63 @@
     return { result: { rows, columns, values, bits }, messages: outs.flatMap((out) => out.messages), reason: null };
   }
 
+  // The tool's warnings for a call whose result is plausible but degenerate: knots
+  // that do not increase, weights even in number or more than the series, a
+  // window longer than the series, a fit of too few points or flagged singular,
+  // a divisor of 0, a number that is not finite.
+  function callWarnings(name, input, out, comma) {
+    const show = (v) => formatNumber(v, comma);
+    const label = (which) => (which === "a" ? current().a : current().b).replace(/ \(.*\)$/, "");
+    const warnings = [...input.warnings];
+    const args = input.args;
+    const longer = (r) => (r.values.length < Math.max(r.rows, r.columns) ? 0 : Math.max(r.rows, r.columns));
+    const nonFinite = (text, value) =>
+      `${text} ${quoteText(show(value))} is not a finite number: neither is the result`;
+    if (name === "CUBICSPLINES" || name === "CALCSPLINE") {
+      const knots = args[0];
+      const k = knots.values.slice(0, knots.rows);
+      for (let i = 1; i < k.length; ++i) {
+        if (!(k[i] > k[i - 1])) {
+          warnings.push(`${label("a")}: the knots do not increase (knot ${i + 1}, ${show(k[i])}, follows ` +
+            `${show(k[i - 1])}): the table is not a spline through the points`);
+          break;
+        }
+      }
+      if (name === "CALCSPLINE") {
+        const ts = args[2];
+        const i = ts.findIndex((t) => !Number.isFinite(t));
+        if (i >= 0) warnings.push(nonFinite(ts.length > 1 ? `t, number ${i + 1},` : "t", ts[i]));
+        if (k.length >= 2) {
+          const outside = ts.filter((t) => t < k[0] || t > k[k.length - 1]);
+          if (outside.length)
+            warnings.push(`${outside.length} abscissa${outside.length > 1 ? "s lie" : " lies"} outside the knots ` +
+              `${show(k[0])} to ${show(k[k.length - 1])} (the first: ${show(outside[0])}): evaluated on the last interval's cubic`);
+        }
+      }
+    } else if (name === "SMOOTHSG" && out.status === DEGENERATE) {
+      warnings.push(`the series has ${longer(args[0])} values, fewer than the ${2 * args[1] + 3} points of the window: ` +
+        "the result is all zeros");
+    } else if (name === "SMOOTHWEIGHTS") {
+      const L = longer(args[1]);
+      if (out.status === DEGENERATE) {
+        warnings.push(L % 2 === 0 ? `${L} weights, an even number: the result is all zeros`
+          : `the series has ${longer(args[0])} values, fewer than the ${L} weights: the result is all zeros`);
+      }
+      if (!Number.isFinite(args[2])) warnings.push(nonFinite("Divisor", args[2]));
+      else if (args[2] === 0) warnings.push("Divisor is 0: the result is infinities or nan");
+    } else if (name === "POLYCURVEFIT") {
+      const D = args[2], n = longer(args[0]);
+      if (out.result.values[(2 * D + 5) * 3 + 2] !== 0) {
+        warnings.push(n <= D + 1
+          ? `${n} points are too few for degree ${D} (it needs at least ${D + 2}): every cell is 0 and the flag in row 2D+5 is 1`
+          : "the fit is flagged singular: the normal matrix's determinant fell below 1e-7; that threshold is absolute and " +
+            "depends on the units of x (x in km instead of m can set it while the coefficients are sound); judge the fit " +
+            "by its standard errors");
+      }
+    }
+    return warnings;
+  }
+
   // What the page says of a matrix whose lower triangle differs from its upper.
   function symmetryNote(matrix, comma) {
     if (matrix.rows !== matrix.columns) return [];
@@ -291,7 +358,7 @@
       return;
     }
     const pageNotes = [...input.notes, ...(name === "DIAGONALIZE" ? symmetryNote(input.args[0], comma) : [])];
-    say([...pageNotes, ...notes], "warning");
+    say([...pageNotes, ...callWarnings(name, input, out, comma), ...notes], "warning");
     showResult(name, out.result, input, comma);
   }
 
@@ -370,9 +437,11 @@
     return { grid, y };
   }
 
+  // The charts of the tool's pictures: the same series, names, titles and axes.
   function drawChart(name, result, input, comma) {
     const { a, b } = input;
     const record = (r) => ({ rows: r.rows, columns: r.columns, values: r.values });
+    const plural = (n, word) => `${n} ${word}${n === 1 ? "" : "s"}`;
     let panels = [];
     let caption = "";
     if (name === "FREQUENCY") {
@@ -380,23 +449,29 @@
       const labels = [`≤ ${bounds[0]}`, ...bounds.slice(1).map((v, i) => `${bounds[i]}–${v}`), `> ${bounds[bounds.length - 1]}`];
       const series = [];
       for (let c = 0; c < result.columns; ++c) series.push({ name: result.columns > 1 ? `counts, bounds column ${c + 1}` : "counts", kind: "bars", y: column(result, c, result.rows) });
-      panels = [{ title: "Counts", series, labels }];
+      panels = [{ title: `frequency: ${a.values.length} values counted against ${plural(b.rows, "bound")}`, series, labels,
+        xLabel: "value (a bar: bound < value ≤ next bound)", yLabel: "count" }];
       caption = "Bars of the counts in each interval.";
     } else if (name === "DIAGONALIZE") {
       const n = result.columns;
       const values = Array.from(result.values.slice(n * n, n * n + n));
-      panels = [{ title: "Eigenvalues", series: [{ name: "eigenvalue", kind: "bars", y: values }], labels: indices(n).map((i) => `λ${i}`) }];
+      panels = [{ title: `diagonalize: eigenvalues and eigenvectors of a ${n} x ${n} matrix`,
+        series: [{ name: "eigenvalues (scree)", kind: "points", x: indices(n), y: values }],
+        xLabel: "eigenvalue number, largest first", yLabel: "eigenvalue" }];
       caption = "The eigenvalues, largest first.";
     } else if (name === "POLYCURVEFIT") {
       const n = Math.max(a.rows, a.columns);
       const x = firstValues(a, n), y = firstValues(b, n);
       const residuals = column(result, 1, n);
-      const curve = polynomialCurve(result, input.args[2], x, n);
-      const series = [{ name: "points", kind: "points", x, y }];
+      const degree = input.args[2];
+      const curve = polynomialCurve(result, degree, x, n);
+      const series = [{ name: `points (${n})`, kind: "points", x, y }];
       if (curve) series.push({ name: "fitted polynomial", kind: "line", x: curve.grid, y: curve.y });
       panels = [
-        { title: curve ? "Points and fitted polynomial" : "Points (no polynomial: the fit was impossible or singular)", series },
-        { title: "Residuals (fitted − observed)", series: [{ name: "residual", kind: "stems", x, y: residuals, tone: 1 }] },
+        { title: `polycurvefit: polynomial of degree ${degree} fitted to ${n} points` +
+          (curve ? "" : " (none drawn: the fit was impossible or singular)"), series, xLabel: "x", yLabel: "y" },
+        { title: "residuals (fitted − observed)", series: [{ name: "residuals (fitted − observed)", kind: "stems", x, y: residuals, tone: 1 }],
+          xLabel: "x", yLabel: "residual" },
       ];
       caption = curve ? "The points with the fitted polynomial drawn from its coefficients, and the residuals below."
         : "The points, and the residuals below: there is no polynomial to draw.";
@@ -406,29 +481,40 @@
       const curve = splineCurve(knots, table, 241);
       const knotY = library.splineAt(knots, table, knots.values).values;
       const series = [
-        { name: "spline", kind: "line", x: curve.grid, y: curve.y },
-        { name: "knots", kind: "points", x: knots.values, y: knotY },
+        { name: "natural cubic spline", kind: "line", x: curve.grid, y: curve.y },
+        { name: `knots (${knots.values.length})`, kind: "points", x: knots.values, y: knotY },
       ];
-      if (name === "CALCSPLINE") series.push({ name: "at t", kind: "points", x: input.args[2], y: Array.from(result.values) });
-      panels = [{ title: name === "CUBICSPLINES" ? "Knots and spline" : "The spline at t", series }];
+      if (name === "CALCSPLINE") series.push({ name: `values asked for (${input.args[2].length})`, kind: "points", x: input.args[2], y: Array.from(result.values) });
+      panels = [{ title: name === "CUBICSPLINES" ? "cubicsplines: natural cubic spline" : `calcspline: the spline at ${plural(input.args[2].length, "value")}`,
+        series, xLabel: "x", yLabel: "y" }];
       caption = "The spline drawn from the table by CALCSPLINE, with its knots.";
     } else {
       const n = Math.max(a.rows, a.columns);
       const x = indices(n), data = firstValues(a, n), out = Array.from(result.values.slice(0, n));
       const order = name === "SMOOTHSG" ? input.args[2] : 0;
+      const points = name === "SMOOTHSG" ? `${2 * input.args[1] + 3}-point` : "";
+      const title = name === "SMOOTHSG"
+        ? `smoothsg: ${points} Savitzky-Golay ${["smoothing", "first derivative", "second derivative"][order]} of ${n} values`
+        : `smoothweights: weighted smoothing of ${n} values, divisor ${formatNumber(input.args[2], comma)}`;
+      const smoothName = name === "SMOOTHSG" ? `smoothed, ${points} window` : "smoothed with the weights";
+      const raw = { name: "raw series", kind: n > 500 ? "line" : "points", x, y: data };
       if (order === 0) {
-        panels = [{ title: "Series and smoothing", series: [
-          { name: "series", kind: "points", x, y: data }, { name: "smoothed", kind: "line", x, y: out }] }];
+        panels = [{ title, series: [raw, { name: smoothName, kind: "line", x, y: out }], xLabel: "index", yLabel: "value" }];
       } else {
+        // The smoothing of the same window shows what the derivative is the slope or curvature of.
+        const smooth = library.compute("SMOOTHSG", [input.args[0], input.args[1], 0]);
+        const derivative = order === 1 ? "first derivative (per step)" : "second derivative (per step²)";
         panels = [
-          { title: "Series", series: [{ name: "series", kind: "line", x, y: data }] },
-          { title: order === 1 ? "First derivative (per step)" : "Second derivative (per step²)", series: [{ name: "derivative", kind: "line", x, y: out, tone: 1 }] },
+          { title, series: [raw, ...(smooth.result ? [{ name: smoothName, kind: "line", x, y: Array.from(smooth.result.values.slice(0, n)) }] : [])],
+            yLabel: "value" },
+          { title: derivative, series: [{ name: derivative, kind: "line", x, y: out, tone: 1 }], xLabel: "index", yLabel: derivative },
         ];
       }
       caption = "The series by its index, and the result.";
     }
-    TarnexChart.render($("chart"), panels, caption);
-    $("chart-caption").textContent = caption;
+    TarnexChart.render(uPlot, $("chart"), panels, caption, name);
+    $("chart-caption").textContent = caption + " Drag across a chart to zoom in, Shift+drag or Shift+wheel to pan, the wheel to zoom; " +
+      "double-click or All to see it all; the legend shows the values under the pointer.";
   }
 
   async function copyResult() {
@@ -475,7 +561,7 @@
   showFunction();
 
   say(["Loading the library…"], "info");
-  TarnexLibrary.load(createTarnexModule).then((lib) => {
+  Promise.resolve(TarnexPage.records.library).then((lib) => {
     library = lib;
     $("run").disabled = false;
     say([], "info");

@@ -1,23 +1,18 @@
-// Small SVG charts of a function's input and result: lines, points, stems and
-// bars on linear axes. A panel is {title, series: [{name, kind, x, y}], labels}
+// The page's charts, drawn by uPlot (bundled into the page): a panel a chart,
+// zoomed by dragging a box (double click: back to all), panned by dragging with
+// Shift held or by the wheel with Shift, zoomed by the wheel; the values of the
+// point under the pointer in the legend; a button that saves the chart as PNG.
+// A panel is {title, series: [{name, kind, x, y, tone}], labels, xLabel, yLabel}
 // where kind is "line", "points", "stems" or "bars" (bars take labels for their
-// categories and no x); tone, when given, picks the colour. Values that are not finite are left out of the picture.
+// categories and no x). Values that are not finite are left out of the picture.
 (function (root, factory) {
   if (typeof module === "object" && module.exports) module.exports = factory();
   else root.TarnexChart = factory();
 })(typeof self !== "undefined" ? self : this, function () {
   "use strict";
 
-  const SVG = "http://www.w3.org/2000/svg";
-  const W = 640, H = 280;
-  const M = { left: 60, right: 14, top: 34, bottom: 44 };
-
-  function el(name, attrs, parent) {
-    const node = document.createElementNS(SVG, name);
-    for (const [k, v] of Object.entries(attrs)) node.setAttribute(k, v);
-    if (parent) parent.appendChild(node);
-    return node;
-  }
+  const COLOURS = ["#1f5fa8", "#c0392b", "#2e8b57", "#8e44ad"];
+  const INK = "#222", GRID = "#e3e3e3";
 
   // About n round steps (1, 2 or 5 times a power of ten) covering [lo, hi]; at
   // most 2n + 3 of them, whatever the extent (a step may be lost in rounding
@@ -55,95 +50,195 @@
     return [lo, hi];
   }
 
-  function drawPanel(svg, panel, top) {
-    const g = el("g", { transform: `translate(0,${top})` }, svg);
+  const finiteOrNull = (v) => (Number.isFinite(v) ? v : null);
+
+  // The panel's series on one x: bars on their category numbers, the rest joined
+  // on the union of their x (a series is null where it has no point).
+  function alignedData(panel) {
     const bars = panel.series.filter((s) => s.kind === "bars");
-    const categories = bars.length ? Math.max(...bars.map((s) => s.y.length)) : 0;
-    const xs = bars.length ? [] : panel.series.flatMap((s) => s.x);
-    const ys = panel.series.flatMap((s) => s.y);
-    const stemsOrBars = panel.series.some((s) => s.kind === "stems" || s.kind === "bars");
-    const [x0, x1] = bars.length ? [0, categories] : extent(xs, false);
-    const [y0, y1] = extent(ys, stemsOrBars);
-    const yt = ticks(y0, y1, 5);
-    const ylo = yt.values[0], yhi = yt.values[yt.values.length - 1];
-    const xt = bars.length ? null : ticks(x0, x1, 6);
-    const xlo = bars.length ? 0 : xt.values[0], xhi = bars.length ? categories : xt.values[xt.values.length - 1];
-    const px = (x) => M.left + ((x - xlo) / (xhi - xlo || 1)) * (W - M.left - M.right);
-    const py = (y) => H - M.bottom - ((y - ylo) / (yhi - ylo || 1)) * (H - M.top - M.bottom);
-
-    el("text", { x: M.left, y: 16, class: "chart-title" }, g).textContent = panel.title;
-    for (const v of yt.values) {
-      el("line", { x1: M.left, x2: W - M.right, y1: py(v), y2: py(v), class: v === 0 ? "axis" : "grid" }, g);
-      el("text", { x: M.left - 6, y: py(v) + 4, class: "tick", "text-anchor": "end" }, g).textContent = tickText(v, yt.step);
+    if (bars.length) {
+      const k = Math.max(...bars.map((s) => s.y.length));
+      return [Array.from({ length: k }, (_, i) => i), ...panel.series.map((s) => Array.from({ length: k }, (_, i) => finiteOrNull(s.y[i])))];
     }
-    if (xt) {
-      for (const v of xt.values) {
-        el("line", { x1: px(v), x2: px(v), y1: M.top, y2: H - M.bottom, class: "grid" }, g);
-        el("text", { x: px(v), y: H - M.bottom + 16, class: "tick", "text-anchor": "middle" }, g).textContent = tickText(v, xt.step);
-      }
-    } else {
-      const every = Math.ceil(categories / 12);
-      (panel.labels || []).forEach((label, i) => {
-        if (i % every) return;
-        el("text", { x: px(i + 0.5), y: H - M.bottom + 16, class: "tick", "text-anchor": "middle" }, g).textContent = label;
-      });
-    }
-    el("rect", { x: M.left, y: M.top, width: W - M.left - M.right, height: H - M.top - M.bottom, class: "frame" }, g);
-
-    let legendX = W - M.right;
-    panel.series.slice().reverse().forEach((s) => {
-      const k = s.tone ?? panel.series.indexOf(s);
-      const text = el("text", { x: legendX, y: 16, class: "legend", "text-anchor": "end" }, g);
-      text.textContent = s.name;
-      // Measured where the page lays the text out; estimated where it doesn't (no layout yet).
-      const width = text.getComputedTextLength() || 7 * s.name.length;
-      el("rect", { x: legendX - width - 15, y: 8, width: 10, height: 10, class: `swatch s${k}` }, g);
-      legendX -= width + 32;
+    const xs = new Set();
+    for (const s of panel.series) for (const x of s.x) if (Number.isFinite(x)) xs.add(x);
+    const x = Float64Array.from(xs).sort();
+    const at = new Map();
+    x.forEach((v, i) => at.set(v, i));
+    const columns = panel.series.map((s) => {
+      const y = new Array(x.length).fill(null);
+      s.x.forEach((v, i) => { if (at.has(v)) y[at.get(v)] = finiteOrNull(s.y[i]); });
+      return y;
     });
+    return [Array.from(x), ...columns];
+  }
 
+  // The index nearest to i at which values has a point: what the legend shows for a series under the pointer.
+  function nearestPoint(values, i) {
+    if (i == null || values[i] != null) return i;
+    for (let d = 1; d < values.length; ++d) {
+      if (i - d >= 0 && values[i - d] != null) return i - d;
+      if (i + d < values.length && values[i + d] != null) return i + d;
+    }
+    return i;
+  }
+
+  // Wheel zoom around the pointer, and Shift+wheel or Shift+drag to pan, on the x scale.
+  function zoomAndPan() {
+    return {
+      hooks: {
+        ready(u) {
+          const over = u.over;
+          const xScale = () => [u.scales.x.min, u.scales.x.max];
+          over.addEventListener("wheel", (e) => {
+            e.preventDefault();
+            const [min, max] = xScale();
+            const span = max - min;
+            if (e.shiftKey) {
+              const shift = span * 0.1 * Math.sign(e.deltaY || e.deltaX);
+              u.setScale("x", { min: min + shift, max: max + shift });
+              return;
+            }
+            const at = u.posToVal(e.offsetX, "x");
+            const factor = e.deltaY < 0 ? 0.8 : 1.25;
+            u.setScale("x", { min: at - (at - min) * factor, max: at + (max - at) * factor });
+          }, { passive: false });
+          over.addEventListener("mousedown", (e) => {
+            if (!e.shiftKey) return;
+            // Not a box to zoom to: uPlot's own listener is kept from seeing it.
+            e.stopImmediatePropagation();
+            e.preventDefault();
+            const [min, max] = xScale();
+            const from = e.clientX, perPixel = (max - min) / over.clientWidth;
+            const move = (m) => {
+              const d = (m.clientX - from) * perPixel;
+              u.setScale("x", { min: min - d, max: max - d });
+            };
+            const up = () => { document.removeEventListener("mousemove", move); document.removeEventListener("mouseup", up); };
+            document.addEventListener("mousemove", move);
+            document.addEventListener("mouseup", up);
+          }, true);
+        },
+      },
+    };
+  }
+
+  // The chart as a PNG: its title, the plot as uPlot drew it, and the legend's names.
+  function pngOf(u, panel) {
+    const plot = u.ctx.canvas;
+    const ratio = plot.width / u.width;
+    const titleHeight = Math.round(28 * ratio), legendHeight = Math.round(24 * ratio);
+    const canvas = document.createElement("canvas");
+    canvas.width = plot.width;
+    canvas.height = plot.height + titleHeight + legendHeight;
+    const ctx = canvas.getContext("2d");
+    ctx.fillStyle = "#fff";
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    ctx.fillStyle = INK;
+    ctx.font = `600 ${Math.round(14 * ratio)}px sans-serif`;
+    ctx.textBaseline = "middle";
+    ctx.fillText(panel.title, 8 * ratio, titleHeight / 2);
+    ctx.drawImage(plot, 0, titleHeight);
+    ctx.font = `${Math.round(12 * ratio)}px sans-serif`;
+    let x = 8 * ratio;
+    const y = titleHeight + plot.height + legendHeight / 2;
     panel.series.forEach((s, k) => {
-      const cls = `s${s.tone ?? k}`;
-      const series = el("g", { class: `series ${s.kind} ${cls}`, "data-name": s.name }, g);
-      if (s.kind === "bars") {
-        const band = (W - M.left - M.right) / categories;
-        const width = (band * 0.8) / bars.length;
-        const b = bars.indexOf(s);
-        s.y.forEach((v, i) => {
-          if (!Number.isFinite(v)) return;
-          const x = px(i) + band * 0.1 + b * width;
-          el("rect", { x, y: Math.min(py(v), py(0)), width: Math.max(width - 1, 1), height: Math.abs(py(v) - py(0)) }, series);
-        });
-        return;
-      }
-      const points = [];
-      s.x.forEach((x, i) => {
-        if (Number.isFinite(x) && Number.isFinite(s.y[i])) points.push([px(x), py(s.y[i])]);
-      });
-      if (s.kind === "line") {
-        // A gap where a value is missing: each finite run is its own path.
-        let d = "", pen = false;
-        s.x.forEach((x, i) => {
-          const ok = Number.isFinite(x) && Number.isFinite(s.y[i]);
-          if (ok) d += `${pen ? "L" : "M"}${px(x).toFixed(1)},${py(s.y[i]).toFixed(1)}`;
-          pen = ok;
-        });
-        el("path", { d }, series);
-      } else if (s.kind === "stems") {
-        for (const [x, y] of points) el("line", { x1: x, x2: x, y1: py(0), y2: y }, series);
-        for (const [x, y] of points) el("circle", { cx: x, cy: y, r: 2.5 }, series);
-      } else {
-        for (const [x, y] of points) el("circle", { cx: x, cy: y, r: 3.5 }, series);
-      }
+      ctx.fillStyle = COLOURS[(s.tone ?? k) % COLOURS.length];
+      ctx.fillRect(x, y - 5 * ratio, 10 * ratio, 10 * ratio);
+      ctx.fillStyle = INK;
+      ctx.fillText(s.name, x + 14 * ratio, y);
+      x += ctx.measureText(s.name).width + 30 * ratio;
+    });
+    return canvas.toDataURL("image/png");
+  }
+
+  function seriesOptions(uPlot, panel) {
+    return panel.series.map((s, k) => {
+      const colour = COLOURS[(s.tone ?? k) % COLOURS.length];
+      // The legend shows the point of this series nearest the pointer: its own x, then its y (a bar: its count).
+      const value = (u, v, k, i) => (v == null ? "–" : s.kind === "bars" ? String(v) : `${u.data[0][i]}, ${v}`);
+      const base = { label: s.name, stroke: colour, value };
+      if (s.kind === "line") return { ...base, width: 2, spanGaps: false, points: { show: false } };
+      if (s.kind === "points") return { ...base, width: 0, paths: () => null, points: { show: true, size: 7, fill: colour, stroke: colour } };
+      if (s.kind === "stems")
+        return { ...base, width: 1, fill: colour, paths: uPlot.paths.bars({ size: [0.02, 3] }), points: { show: true, size: 5, fill: colour } };
+      return { ...base, width: 1, fill: colour + "cc", paths: uPlot.paths.bars({ size: [0.8 / panel.series.length, 60], align: 0 }),
+        points: { show: false } };
     });
   }
 
-  // Replaces the contents of container by the panels, one above the other.
-  function render(container, panels, description) {
-    container.textContent = "";
-    const svg = el("svg", { viewBox: `0 0 ${W} ${H * panels.length}`, role: "img", "aria-label": description });
-    container.appendChild(svg);
-    panels.forEach((panel, i) => drawPanel(svg, panel, i * H));
+  function drawPanel(uPlot, host, panel, width, name) {
+    const figure = host.appendChild(document.createElement("div"));
+    figure.className = "chart-panel";
+    const head = figure.appendChild(document.createElement("div"));
+    head.className = "chart-head";
+    const title = head.appendChild(document.createElement("span"));
+    title.className = "chart-title";
+    title.textContent = panel.title;
+    const reset = head.appendChild(document.createElement("button"));
+    reset.type = "button";
+    reset.className = "chart-reset";
+    reset.textContent = "All";
+    reset.title = "Show all the data again (or double-click the chart)";
+    const save = head.appendChild(document.createElement("a"));
+    save.className = "chart-save";
+    save.textContent = "Save PNG";
+    save.href = "#";
+    save.download = `${name.toLowerCase()}-${host.children.length}.png`;
+
+    const data = alignedData(panel);
+    const bars = panel.series.some((s) => s.kind === "bars");
+    const withZero = panel.series.some((s) => s.kind === "stems" || s.kind === "bars");
+    const [ylo, yhi] = extent(panel.series.flatMap((s) => Array.from(s.y)), withZero);
+    const [xlo, xhi] = bars ? [-0.5, data[0].length - 0.5] : extent(data[0], false);
+    const xPad = bars || xhi > xlo ? 0 : Math.abs(xlo) * 0.1 || 1;
+    const yt = ticks(ylo, yhi, 5);
+    const labels = panel.labels || [];
+    const u = new uPlot({
+      width, height: 260,
+      scales: {
+        x: { time: false, range: (u, min, max) => (min == null || !(max > min) ? [xlo - xPad, xhi + xPad] : [min, max]) },
+        y: { range: () => [yt.values[0], yt.values[yt.values.length - 1]] },
+      },
+      axes: [
+        {
+          label: panel.xLabel || "", stroke: INK, grid: { stroke: GRID },
+          ...(bars ? { splits: () => data[0], values: (u, splits) => splits.map((i) => labels[i] ?? "") }
+            : { values: (u, splits) => { const t = ticks(u.scales.x.min, u.scales.x.max, 6); return splits.map((v) => tickText(v, t.step)); } }),
+        },
+        { label: panel.yLabel || "", stroke: INK, grid: { stroke: GRID }, size: 64,
+          splits: (u) => ticks(u.scales.y.min, u.scales.y.max, 5).values,
+          values: (u, splits) => { const t = ticks(u.scales.y.min, u.scales.y.max, 5); return splits.map((v) => tickText(v, t.step)); } },
+      ],
+      series: [
+        { label: bars ? "interval" : panel.xLabel || "x", value: (u, v) => (v == null ? "–" : bars ? labels[v] ?? String(v) : String(v)) },
+        ...seriesOptions(uPlot, panel),
+      ],
+      cursor: {
+        drag: { x: true, y: false, setScale: true },
+        // Each series' legend shows its own point nearest the pointer, not a gap of another's x.
+        dataIdx: (u, seriesIndex, closest) => nearestPoint(u.data[seriesIndex], closest),
+      },
+      legend: { live: true },
+      plugins: [zoomAndPan()],
+    }, data, figure);
+    reset.addEventListener("click", () => u.setData(u.data, true));
+    u.over.addEventListener("dblclick", () => u.setData(u.data, true));
+    // The PNG is made when asked for, of the chart as it is then (zoomed or not).
+    save.addEventListener("click", () => { save.href = pngOf(u, panel); });
+    return u;
   }
 
-  return { render, ticks };
+  // Replaces the contents of container by the panels, one above the other; the
+  // uPlot instances are left on container.charts.
+  function render(uPlot, container, panels, description, name = "chart") {
+    for (const u of container.charts || []) u.destroy();
+    container.textContent = "";
+    container.setAttribute("role", "group");
+    container.setAttribute("aria-label", description);
+    const width = Math.max(280, Math.min(container.clientWidth || 640, 900));
+    container.charts = panels.map((panel) => drawPanel(uPlot, container, panel, width, name));
+  }
+
+  return { render, ticks, alignedData, nearestPoint };
 });

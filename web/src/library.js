@@ -19,6 +19,8 @@
   const REASON_SIZE = 512;
   // tarnex.h's reasons the page gives itself, for the checks it makes before an array call.
   const REASON = { none: 0, tooFewValues: 2, outOfRange: 3, notSquare: 5, outOfMemory: 7 };
+  // tarnex_arrays.h's status for the defined degenerate result.
+  const DEGENERATE = 1;
   const NO_REASON = { code: REASON.none, text: "" };
   // The eigen-solvers' message, which their record exports show for a matrix that is not square.
   const NOT_SQUARE = "Symmetric matrix must be square";
@@ -138,7 +140,8 @@
     // reason, inputs}: the same cells, shape, refusals and reasons for every
     // input a record takes), from the functions on plain arrays: a range may
     // hold any number of values. The array calls show no messages: messages
-    // holds only those a form says for its record export.
+    // holds only those a form says for its record export; status is the array
+    // call's (DEGENERATE, 1, for the defined zeros of a series too short).
     compute(name, args) {
       this.checkArguments(name, args, Number.MAX_SAFE_INTEGER);
       const blocks = [];
@@ -151,7 +154,7 @@
           const after = out.inputs ? out.inputs[i] : { ...args[i], values: Float64Array.from(args[i].values) };
           return { rows: after.rows, columns: after.columns, bits: bitsOf(after.values) };
         });
-        return { result: out.result, messages: out.messages || [], reason: out.reason, inputs };
+        return { result: out.result, messages: out.messages || [], reason: out.reason, inputs, status: out.status ?? (out.result ? 0 : -1) };
       } catch (e) {
         if (!(e instanceof OutOfMemory)) throw e;
         return { result: null, messages: [], reason: { code: REASON.outOfMemory, text: e.message }, inputs: [] };
@@ -375,20 +378,22 @@
       const n = seriesLength(data);
       const d = a.put(data.values, n), out = a.alloc(n);
       // A series shorter than the window gives its zeros, as the record does.
-      if (a.m._tarnex_smoothsg_array(d, n, window, order, out) < 0) return a.refused();
+      const status = a.m._tarnex_smoothsg_array(d, n, window, order, out);
+      if (status < 0) return a.refused();
       const result = zeros(data.rows, data.columns);
       result.values.set(a.take(out, n));
-      return answer(result);
+      return { ...answer(result), status };
     },
 
     SMOOTHWEIGHTS(a, data, weights, divisor) {
       const n = seriesLength(data), L = seriesLength(weights);
       const d = a.put(data.values, n), w = a.put(weights.values, L), out = a.alloc(n);
       // No weights, an even number of them or a series shorter than them give zeros, as the record does.
-      if (a.m._tarnex_smoothweights_array(d, n, w, L, divisor, out) < 0) return a.refused();
+      const status = a.m._tarnex_smoothweights_array(d, n, w, L, divisor, out);
+      if (status < 0) return a.refused();
       const result = zeros(data.rows, data.columns);
       result.values.set(a.take(out, n));
-      return answer(result);
+      return { ...answer(result), status };
     },
   };
 
@@ -423,5 +428,5 @@
     return view.getFloat64(0);
   }
 
-  return { load, Library, ArgumentError, bits, fromBits, isNaNBits };
+  return { load, Library, ArgumentError, DEGENERATE, bits, fromBits, isNaNBits };
 });

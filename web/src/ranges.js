@@ -71,12 +71,42 @@
     return Number(text);
   }
 
+  const UTF8 = new TextEncoder();
+  const UTF8_TEXT = new TextDecoder();
+
+  // text in double quotes for a message, as the tool quotes a cell: control
+  // characters, quotes and backslashes escaped, and cut after limit bytes of its
+  // UTF-8 (never inside a character) with the whole length said, so a pasted
+  // cell of millions of characters is not repeated whole.
+  function quoteText(text, limit = 40) {
+    let shown = text;
+    let cut = "";
+    // Each character is at most 3 bytes of UTF-8 per UTF-16 unit: shorter texts are never cut.
+    if (text.length * 3 > limit) {
+      const bytes = UTF8.encode(text);
+      if (bytes.length > limit) {
+        let end = limit;
+        while (end > 0 && (bytes[end] & 0xc0) === 0x80) --end;
+        shown = UTF8_TEXT.decode(bytes.subarray(0, end));
+        cut = `..." (${bytes.length} bytes)`;
+      }
+    }
+    const escaped = shown.replace(/["\\\u0000-\u001f\u007f]/g, (c) => {
+      if (c === '"' || c === "\\") return "\\" + c;
+      if (c === "\n") return "\\n";
+      if (c === "\r") return "\\r";
+      if (c === "\t") return "\\t";
+      return "\\x" + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, "0");
+    });
+    return `"${escaped}${cut || '"'}`;
+  }
+
   // The number of a cell at `at`, or a RangeTextError saying why not.
   function cellValue(cell, decimal, at) {
     const value = parseNumber(cell, decimal);
-    if (value === null) throw new RangeTextError(`${at}: "${cell.trim()}" is not a number`);
+    if (value === null) throw new RangeTextError(`${at}: ${quoteText(cell.trim())} is not a number`);
     if (!Number.isFinite(value) && !/inf|nan/i.test(cell))
-      throw new RangeTextError(`${at}: "${cell.trim()}" is out of the range of a double`);
+      throw new RangeTextError(`${at}: ${quoteText(cell.trim())} is out of the range of a double`);
     return value;
   }
 
@@ -104,13 +134,15 @@
     if (header === "names" || (header === "auto" && rowsOf[0].every(nameLike))) {
       names = rowsOf.shift().map((cell) => cell.trim());
       if (header === "names" && numeric(names)) notes.push(`${name}: its first row holds only numbers, and is skipped as the columns' names`);
-      if (rowsOf.length === 0) throw new RangeTextError(`${name} has only a row of names (${names.join(", ")}) and no numbers below it`);
+      if (rowsOf.length === 0) throw new RangeTextError(`${name} has only a row of names (${names.map((n) => quoteText(n)).join(", ")}) and no numbers below it`);
     }
     const top = names ? 1 : 0;
     const columns = rowsOf[0].length;
     if (names && names.length !== columns)
       throw new RangeTextError(`${where(0)}, the names, has ${names.length} cells where the row below has ${columns} values`);
     const values = [];
+    // The first cell that is no finite number (inf, nan), as the tool names it in its warning.
+    let nonFinite = null;
     rowsOf.forEach((cells, r) => {
       const at = where(r + top);
       if (cells.length === 1 && cells[0].trim() === "") throw new RangeTextError(`${at} is empty`);
@@ -121,11 +153,13 @@
         if (cell.trim() === "") throw new RangeTextError(`${where} is empty`);
         const value = parseNumber(cell, decimal);
         if (value === null && r === 0 && !names && header === "none" && cells.every(nameLike))
-          throw new RangeTextError(`${where}: "${cell.trim()}" is not a number; if the first row names the columns, choose "First row: names"`);
-        values.push(cellValue(cell, decimal, where));
+          throw new RangeTextError(`${where}: ${quoteText(cell.trim())} is not a number; if the first row names the columns, choose "First row: names"`);
+        const number = cellValue(cell, decimal, where);
+        if (!Number.isFinite(number) && !nonFinite) nonFinite = `${where}: ${quoteText(cell.trim())}`;
+        values.push(number);
       });
     });
-    return { rows: rowsOf.length, columns, values, names, notes, separator: SEPARATOR_NAMES[separator], decimal };
+    return { rows: rowsOf.length, columns, values, names, notes, nonFinite, separator: SEPARATOR_NAMES[separator], decimal };
   }
 
   // One number, as typed in a field, with the decimal mark: the same rules as a cell.
@@ -236,9 +270,9 @@
   function parseInteger(text, name, lo, hi) {
     const t = text.trim();
     if (t === "") throw new RangeTextError(`${name} is empty`);
-    if (!/^[+-]?\d+$/.test(t)) throw new RangeTextError(`${name}: "${t}" is not a whole number`);
+    if (!/^[+-]?\d+$/.test(t)) throw new RangeTextError(`${name}: ${quoteText(t)} is not a whole number`);
     const n = Number(t);
-    if (n < lo || n > hi) throw new RangeTextError(`${name} must be from ${lo} to ${hi}, not ${t}`);
+    if (n < lo || n > hi) throw new RangeTextError(`${name} must be from ${lo} to ${hi}, not ${t.length > 40 ? quoteText(t) : t}`);
     return n;
   }
 
@@ -292,5 +326,5 @@
   }
 
   return { FORMATS, formatById, parseRange, parseScalar, parseList, parseInteger, detectFormat, largestAsymmetry,
-    formatNumber, formatRange, RangeTextError };
+    formatNumber, formatRange, quoteText, RangeTextError };
 });

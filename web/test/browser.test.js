@@ -48,6 +48,7 @@ const CASES = [
   { fn: "CUBICSPLINES", a: knots, b: example("spline/y.csv"), run: "click",
     args: () => [record(knots), record(example("spline/y.csv"))] },
   { fn: "CALCSPLINE", a: asCopied(knots), b: table, scalars: { t: "-1 2.5; 4.25 7 16" }, run: "enter:t",
+    warns: "2 abscissas lie outside the knots 0 to 15 (the first: -1): evaluated on the last interval's cubic",
     args: () => [-1, 2.5, 4.25, 7, 16].map((t) => [record(knots), record(table), t]) },
   { fn: "SMOOTHSG", a: asCopied(noisy), scalars: { window: "3", order: "1" }, run: "click",
     args: () => [record(noisy), 3, 1] },
@@ -158,7 +159,7 @@ for (const c of CASES) {
     await fill(c);
     await run(c.run);
     const messages = await page.$eval("#messages", (el) => el.textContent);
-    assert.equal(messages, "");
+    assert.equal(messages, c.warns ?? "");
     assert.equal(await page.$eval("#result-section", (el) => el.hidden), false);
 
     const calls = c.fn === "CALCSPLINE" ? c.args().map((args) => ({ fn: c.fn, args })) : [{ fn: c.fn, args: c.args() }];
@@ -184,8 +185,9 @@ for (const c of CASES) {
     assert.deepEqual(same(copied.values), want.bits, "the copy");
     assert.deepEqual(same(shown.values), want.bits, "data-value");
 
-    const series = await page.$$eval("#chart .series", (g) => g.map((s) => s.children.length));
-    assert.ok(series.length >= 1 && series.every((n) => n > 0), `chart series: ${series}`);
+    // Every chart has its series, each with points to draw.
+    const series = await page.$eval("#chart", (el) => el.charts.map((u) => u.data.slice(1).map((y) => y.filter((v) => v != null).length)));
+    assert.ok(series.length >= 1 && series.every((s) => s.length > 0 && s.every((n) => n > 0)), `chart series: ${JSON.stringify(series)}`);
     await page.screenshot({ path: path.join(shots, `${c.fn.toLowerCase()}.png`), fullPage: true });
   });
 }
@@ -241,7 +243,8 @@ const READINGS = [
     shows: { format: "comma-tab" }, notes: ["Matrix: not symmetric: row 1, column 2 holds 1 but row 2, column 1 holds 1,5; the upper triangle is used"],
     call: [{ rows: 2, columns: 2, values: [2, 1, 1.5, 3] }], comma: true },
   { label: "a NaN against a number is the largest asymmetry", fn: "DIAGONALIZE", a: "1\t2\t3\n2.5\t1\tnan\n3\t1e300\t1\n",
-    notes: ["Matrix: not symmetric: row 2, column 3 holds nan but row 3, column 2 holds 1e+300; the upper triangle is used"],
+    notes: ["Matrix: not symmetric: row 2, column 3 holds nan but row 3, column 2 holds 1e+300; the upper triangle is used",
+      'Matrix, row 2, column 3: "nan" is not a finite number: the results that depend on it are not either'],
     call: [{ rows: 3, columns: 3, values: [1, 2, 3, 2.5, 1, NaN, 3, 1e300, 1] }] },
 ];
 
@@ -281,19 +284,135 @@ test("the page reads what was meant: one number format shown for every range, as
 test("the fitted polynomial is drawn from its coefficients across the points", async () => {
   await fill(READINGS[0]);
   await run();
-  const d = await page.$eval('#chart .series[data-name="fitted polynomial"] path', (p) => p.getAttribute("d"));
-  const curve = d.slice(1).split(/[ML]/).map((pt) => pt.split(",").map(Number));
+  const chart = await page.$eval("#chart", (el) => {
+    const u = el.charts[0];
+    const column = (label) => u.data[u.series.findIndex((s) => s.label === label)];
+    return { x: u.data[0], curve: column("fitted polynomial"), points: column("points (9)"), labels: u.series.map((s) => s.label) };
+  });
+  assert.deepEqual(chart.labels.slice(1), ["points (9)", "fitted polynomial"]);
+  const curve = chart.x.map((x, i) => [x, chart.curve[i]]).filter(([, y]) => y != null);
   assert.equal(curve.length, 601, "vertices of the curve");
-  const xs = await page.$$eval('#chart .series[data-name="points"] circle', (cs) => cs.map((c) => Number(c.getAttribute("cx"))));
-  assert.ok(Math.abs(curve[0][0] - Math.min(...xs)) < 0.1 && Math.abs(curve[600][0] - Math.max(...xs)) < 0.1, "from the first point to the last");
-  // Between its ends it follows c0 + c1 t + c2 t² (the y axis is linear), where the straight joins of the fitted values would not be.
+  assert.deepEqual([curve[0][0], curve[600][0]], [Math.min(...XS), Math.max(...XS)], "from the first point to the last");
+  // It follows c0 + c1 t + c2 t², where the straight joins of the fitted values would not.
   const c = (await resultTable()).slice(0, 3).map((row) => Number(row[2].value));
-  const p = (t) => c[0] + c[1] * t + c[2] * t * t;
-  const scale = (curve[600][1] - curve[0][1]) / (p(4) - p(0));
   for (const k of [37, 100, 333, 512]) {
-    const want = curve[0][1] + scale * (p((4 * k) / 600) - p(0));
-    assert.ok(Math.abs(curve[k][1] - want) < 0.15, `vertex ${k}: ${curve[k][1]}, the polynomial ${want}`);
+    const [t, y] = curve[k];
+    const want = c[0] + c[1] * t + c[2] * t * t;
+    assert.ok(Math.abs(y - want) < 1e-9 * Math.abs(want), `vertex ${k}: ${y}, the polynomial ${want}`);
   }
+});
+
+// Where on the screen the value (x, y) of chart k is drawn.
+const screenPoint = (k, x, y) => page.$eval("#chart", (el, k, x, y) => {
+  const u = el.charts[k];
+  u.root.scrollIntoView({ block: "center" });
+  const box = u.over.getBoundingClientRect();
+  return { x: box.left + u.valToPos(x, "x"), y: box.top + u.valToPos(y, "y"), top: box.top, height: box.height };
+}, k, x, y);
+const frames = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+const legend = async (k) => (await frames(), page.$eval("#chart", (el, k) => Array.from(el.charts[k].root.querySelectorAll(".u-legend .u-series"),
+  (row) => [row.querySelector(".u-label").textContent, row.querySelector(".u-value").textContent]), k));
+const xRange = async (k) => (await frames(), page.$eval("#chart", (el, k) => [el.charts[k].scales.x.min, el.charts[k].scales.x.max], k));
+
+test("the charts show the values under the pointer, zoom, pan and come back", async () => {
+  await fill(READINGS[0]);
+  await run();
+  // The fourth point, (1.5, 24): the pointer on it shows its x and y, the residual chart its residual.
+  const p = await screenPoint(0, 1.5, 24);
+  await page.mouse.move(p.x, p.y);
+  const shownValues = Object.fromEntries(await legend(0));
+  assert.equal(shownValues["points (9)"], "1.5, 24");
+  const residual = (await resultTable())[3][1].value;
+  const lower = await screenPoint(1, 1.5, 0);
+  await page.mouse.move(lower.x, lower.y);
+  assert.equal(Object.fromEntries(await legend(1))["residuals (fitted − observed)"], `1.5, ${residual}`);
+
+  // A drag from x = 1 to x = 3 zooms to it; Shift+drag pans by the same span; a double click shows all again.
+  const [from, to] = [await screenPoint(0, 1, 24), await screenPoint(0, 3, 24)];
+  const drag = async (a, b, shift) => {
+    if (shift) await page.keyboard.down("Shift");
+    await page.mouse.move(a.x, a.y);
+    await page.mouse.down();
+    await page.mouse.move((a.x + b.x) / 2, a.y, { steps: 4 });
+    await page.mouse.move(b.x, b.y, { steps: 4 });
+    await page.mouse.up();
+    if (shift) await page.keyboard.up("Shift");
+  };
+  const all = await xRange(0);
+  await drag(from, to);
+  const zoomed = await xRange(0);
+  assert.ok(Math.abs(zoomed[0] - 1) < 0.05 && Math.abs(zoomed[1] - 3) < 0.05, `zoomed to ${zoomed}`);
+  const right = await screenPoint(0, 2.5, 24), left = await screenPoint(0, 2, 24);
+  await drag(right, left, true);
+  const panned = await xRange(0);
+  assert.ok(Math.abs(panned[0] - 1.5) < 0.05 && Math.abs(panned[1] - panned[0] - (zoomed[1] - zoomed[0])) < 1e-9, `panned to ${panned}`);
+  await page.mouse.click(p.x, p.y, { clickCount: 2 });
+  assert.deepEqual(await xRange(0), all);
+});
+
+test("a chart saved as PNG is a whole PNG of the chart", async () => {
+  const { decodePng } = require("./png.js");
+  await fill(CASES.find((c) => c.fn === "SMOOTHSG"));
+  await run();
+  const folder = fs.mkdtempSync(path.join(process.env.TMPDIR || os.tmpdir(), "tarnex-download-"));
+  try {
+    const cdp = await page.createCDPSession();
+    await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: folder });
+    const name = await page.$eval("#chart .chart-save", (a) => a.download);
+    await page.click("#chart .chart-save");
+    const file = path.join(folder, name);
+    for (let waited = 0; !fs.existsSync(file) && waited < 10000; waited += 50) await new Promise((r) => setTimeout(r, 50));
+    const png = decodePng(fs.readFileSync(file));
+    const canvas = await page.$eval("#chart", (el) => [el.charts[0].ctx.canvas.width, el.charts[0].ctx.canvas.height]);
+    assert.equal(png.width, canvas[0]);
+    assert.ok(png.height > canvas[1], `${png.height} rows: the plot's ${canvas[1]}, a title and a legend`);
+    await cdp.detach();
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+// Inputs whose result is plausible but degenerate, and the warnings the tool gives for them.
+const WARNINGS = [
+  { fn: "CUBICSPLINES", a: "1\n3\n2\n4\n", b: "1\n2\n3\n4\n",
+    warns: ["x: the knots do not increase (knot 3, 2, follows 3): the table is not a spline through the points"] },
+  { fn: "CALCSPLINE", a: "1\n2\n3\n", b: "1\t2\t3\t4\n5\t6\t7\t8\n", scalars: { t: "0 nan 2" },
+    warns: ['t, number 2, "nan" is not a finite number: neither is the result',
+      "1 abscissa lies outside the knots 1 to 3 (the first: 0): evaluated on the last interval's cubic"] },
+  { fn: "SMOOTHWEIGHTS", a: lines(1, 2, 3, 4, 5), b: "1\t1\n", scalars: { divisor: "2" },
+    warns: ["2 weights, an even number: the result is all zeros"] },
+  { fn: "SMOOTHWEIGHTS", a: lines(1, 2), b: "1\t1\t1\n", scalars: { divisor: "3" },
+    warns: ["the series has 2 values, fewer than the 3 weights: the result is all zeros"] },
+  { fn: "SMOOTHWEIGHTS", a: lines(1, 2, 3, 4, 5), b: "1\t1\t1\n", scalars: { divisor: "0" },
+    warns: ["Divisor is 0: the result is infinities or nan"] },
+  { fn: "SMOOTHSG", a: lines(1, 2, 3), scalars: { window: "2", order: "0" },
+    warns: ["the series has 3 values, fewer than the 7 points of the window: the result is all zeros"] },
+  { fn: "FREQUENCY", a: lines(1, "nan", 3, "inf"), b: "2\n",
+    warns: ['Data, row 2, column 1: "nan" is not a finite number: the results that depend on it are not either'] },
+  { fn: "POLYCURVEFIT", a: lines(1, 2), b: lines(1, 2), scalars: { degree: "2" },
+    warns: ["2 points are too few for degree 2 (it needs at least 4): every cell is 0 and the flag in row 2D+5 is 1"] },
+  { fn: "SMOOTHWEIGHTS", a: lines(1, 2, 3, 4, 5), b: "1\t2\t1\n", scalars: { divisor: "4" }, warns: [] },
+];
+
+test("a degenerate result comes with the tool's warning, and still shows", async () => {
+  for (const w of WARNINGS) {
+    await fill(w);
+    await run();
+    const label = `${w.fn} ${JSON.stringify(w.a)}`;
+    assert.deepEqual(await page.$$eval("#messages p.error", (ps) => ps.map((p) => p.textContent)), [], label);
+    assert.deepEqual(await page.$$eval("#messages p.warning", (ps) => ps.map((p) => p.textContent)), w.warns, label);
+    assert.equal(await page.$eval("#result-section", (el) => el.hidden), false, label);
+  }
+});
+
+test("a cell of millions of characters is cut in the messages, as the tool cuts it", async () => {
+  const cell = "x".repeat(5_000_000);
+  await fill({ fn: "SMOOTHSG", a: `1\n${cell}\n3\n`, scalars: { window: "1", order: "0" }, format: "point-tab" });
+  const quoted = `"${"x".repeat(40)}..." (5000000 bytes)`;
+  assert.equal((await shown()).a, `Series (evenly spaced), row 2, column 1: ${quoted} is not a number`);
+  await run();
+  const said = await page.$$eval("#messages p", (ps) => ps.map((p) => p.textContent));
+  assert.deepEqual(said, [`Series (evenly spaced), row 2, column 1: ${quoted} is not a number`]);
 });
 
 test("refusals and unreadable input are said in words, with no table", async () => {
@@ -419,5 +538,6 @@ test("the page asked for nothing but its own files, and nothing failed in it", (
   const foreign = requests.filter((url) => !url.startsWith("file://"));
   assert.deepEqual(foreign, []);
   assert.deepEqual(errors, []);
-  assert.ok(requests.some((url) => url.endsWith("/tarnex-wasm.js")));
+  // The page is one file: its script, styles and the WebAssembly inside it.
+  assert.ok(requests.length > 0 && requests.every((url) => url.endsWith("/index.html")), requests.join(" "));
 });

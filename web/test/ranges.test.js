@@ -4,7 +4,7 @@
 const test = require("node:test");
 const assert = require("node:assert/strict");
 const { formatById, parseRange, parseScalar, parseList, parseInteger, detectFormat, largestAsymmetry,
-  formatNumber, formatRange } = require("../src/ranges.js");
+  formatNumber, formatRange, quoteText } = require("../src/ranges.js");
 
 const F = formatById;
 
@@ -54,7 +54,7 @@ test("what cannot be read is said with the range, row and column", () => {
     ["1,5\n", "point-tab", "none", 'Data, row 1, column 1: "1,5" is not a number'],
     ["time\n1\n", "point-tab", "none", 'Data, row 1, column 1: "time" is not a number; if the first row names the columns, choose "First row: names"'],
     ["1\tabc\n2\t3\n", "point-tab", "auto", 'Data, row 1, column 2: "abc" is not a number'], // a typo is no name
-    ["a\tb\n", "point-tab", "auto", "Data has only a row of names (a, b) and no numbers below it"],
+    ["a\tb\n", "point-tab", "auto", 'Data has only a row of names ("a", "b") and no numbers below it'],
     ["a\tb\tc\n1\t2\n", "point-tab", "auto", "Data, row 1, the names, has 3 cells where the row below has 2 values"],
     ["\n\nx\n1\n\n2\n", "point-tab", "auto", "Data, row 5 is empty"],           // rows as the text numbers them
   ];
@@ -164,4 +164,22 @@ test("the largest asymmetry of a matrix, beyond a few units of rounding", () => 
     const got = largestAsymmetry(values, n);
     assert.deepEqual(got && [got.row, got.column, got.upper, got.lower], want, label);
   }
+});
+
+test("a text in a message is quoted as the tool quotes a cell: escaped, and cut after 40 bytes", () => {
+  const cases = [
+    ["abc", '"abc"'],
+    ['a"b\\c', '"a\\"b\\\\c"'],
+    ["tab\there\r\n\u001b\u007f", '"tab\\there\\r\\n\\x1B\\x7F"'],
+    ["x".repeat(40), `"${"x".repeat(40)}"`],
+    ["x".repeat(41), `"${"x".repeat(40)}..." (41 bytes)`],
+    // Never inside a character: 20 two-byte characters fill 40 bytes, the 21st is left out whole.
+    ["é".repeat(25), `"${"é".repeat(20)}..." (50 bytes)`],
+    ["a" + "€".repeat(20), `"a${"€".repeat(13)}..." (61 bytes)`],
+    ["1".repeat(5_000_000), `"${"1".repeat(40)}..." (5000000 bytes)`],
+  ];
+  for (const [text, quoted] of cases) assert.equal(quoteText(text), quoted, JSON.stringify(text.slice(0, 50)));
+  assert.throws(() => parseRange(`1\n${"z".repeat(100000)}\n`, "Data", F("point-tab")),
+    { message: `Data, row 2, column 1: "${"z".repeat(40)}..." (100000 bytes) is not a number` });
+  assert.throws(() => parseInteger("9".repeat(60), "Degree", 0, 10), { message: `Degree must be from 0 to 10, not "${"9".repeat(40)}..." (60 bytes)` });
 });
