@@ -61,8 +61,9 @@ export class PolyFit {
   at(x: ArrayLike<number>): Float64Array;
 }
 
-/** The least-squares polynomial of the given degree (1 or more) through the points (x, y). */
-export function polycurvefit(x: Numbers, y: Numbers, degree: number): PolyFit;
+/** The least-squares polynomial of the given degree (1 or more) through the points (x, y);
+ * accurate: by an orthogonal factorisation in double-double arithmetic instead of the normal equations. */
+export function polycurvefit(x: Numbers, y: Numbers, degree: number, accurate?: boolean): PolyFit;
 
 /** The natural cubic spline through (x, y): (n - 1) x 4, a row a, b, c, d per interval. */
 export function cubicsplines(x: Numbers, y: Numbers): Matrix;

@@ -203,16 +203,17 @@ export class PolyFit {
 }
 
 // The least-squares polynomial of the given degree through the points (x, y).
-export function polycurvefit(x, y, degree) {
+export function polycurvefit(x, y, degree, accurate = false) {
   const xv = toValues(x, "x"), yv = toValues(y, "y");
   const D = integer(degree, "degree", -0x8000, 0x7fff);
+  if (typeof accurate !== "boolean") throw new TypeError(`accurate must be true or false, not ${typeof accurate}`);
   const n = longerSide(xv);
   if (yv.values.length < n) throw new RangeError(`y holds ${yv.values.length} values; x gives ${n} points`);
   nonFinite(xv, "x");
   nonFinite(yv, "y");
   if (D >= 1 && n <= D + 1)
     warn(`${n} points are too few for degree ${D} (it needs at least ${D + 2}): every value is 0 and singular is true`);
-  const table = compute("POLYCURVEFIT", [record(xv), record(yv), D]);
+  const table = compute(accurate ? "tarnex_polycurvefit_accurate" : "POLYCURVEFIT", [record(xv), record(yv), D]);
   const cell = (row, column) => table.values[row * 3 + column];
   const column = (c, from, count) => Float64Array.from({ length: count }, (_, i) => cell(from + i, c));
   return new PolyFit({

@@ -31,6 +31,7 @@ const CALLS = {
   DIAGONALIZE: (m) => { const [values, vectors] = tarnex.diagonalize(asMatrix(m)); return [...vectors, ...values]; },
   tarnex_diagonalize_accurate: (m) => { const [values, vectors] = tarnex.diagonalize(asMatrix(m), true); return [...vectors, ...values]; },
   POLYCURVEFIT: (x, y, d) => tarnex.polycurvefit(asMatrix(x), asMatrix(y), int16(d)).table,
+  tarnex_polycurvefit_accurate: (x, y, d) => tarnex.polycurvefit(asMatrix(x), asMatrix(y), int16(d), true).table,
   CUBICSPLINES: (x, y) => tarnex.cubicsplines(asMatrix(x), asMatrix(y)),
   CALCSPLINE: (k, t, at) => [tarnex.calcspline(asMatrix(k), asMatrix(t), at)],
   SMOOTHSG: (d, w, o) => tarnex.smoothsg(asMatrix(d), uint16(w), uint16(o)),
