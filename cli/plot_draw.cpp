@@ -15,9 +15,11 @@ namespace {
 // The picture's file as PLplot writes it: every write, the flush and the close are checked,
 // and the first failure is kept (PLplot's drivers look at none of them). After a failure
 // nothing more is written.
+// Until a page is begun the picture is not there: a picture function that draws nothing
+// (inputs no result comes from) leaves an empty file, which is no picture either.
 struct PictureFile {
     int fd = -1;
-    int error = 0;
+    int error = ENODATA;
     FILE* stream = nullptr;
 };
 PictureFile g_picture;
@@ -181,6 +183,7 @@ void BeginPage(const PlotTarget& file) {
     plsdev(DeviceOf(file));
     UseInstalledPlplotData();
     g_picture = {};
+    g_picture.error = 0;
     g_picture.fd = ::open(file.temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (g_picture.fd < 0) g_picture.error = errno;
     static const cookie_io_functions_t kPictureIo = {nullptr, WritePicture, nullptr, ClosePicture};
@@ -219,7 +222,11 @@ void FinishPage() {
     g_drawing = {};
 }
 
-int WriteError() { return g_picture.error; }
+int WriteError() {
+    const int error = g_picture.error;
+    g_picture = {};
+    return error;
+}
 
 void PageTitle(const std::string& title) {
     plvpor(0.0, 1.0, 0.0, 1.0);

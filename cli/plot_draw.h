@@ -73,7 +73,7 @@ void BeginPage(const PlotTarget& target);
 // Ends the page and closes its file; WriteError then says whether it was written whole.
 void FinishPage();
 // 0 when the last page's file was written whole, else the errno of the first write, flush or
-// close that failed.
+// close that failed; ENODATA when no page was drawn since the last call.
 int WriteError();
 void PageTitle(const std::string& title);
 

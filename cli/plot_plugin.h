@@ -27,7 +27,7 @@ struct PlotFunctions {
     // which Debian package brings it. Asked before anything is drawn.
     std::string (*missingDevice)(const PlotTarget& target);
     // 0 when the last picture drawn was written whole (every write, the flush and the close);
-    // else the errno of the first that failed.
+    // else the errno of the first that failed, ENODATA when the picture drew no page.
     int (*writeError)();
     void (*smoothSg)(const PlotTarget& target, const Grid& data, const Grid& result, int window, int order);
     void (*smoothWeights)(const PlotTarget& target, const Grid& data, const Grid& result, double divisor);

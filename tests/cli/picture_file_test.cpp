@@ -333,7 +333,10 @@ TEST(PictureFile, NothingIsTakenFromTheCurrentDirectory) {
     if (!traced) std::printf("skipped: the trace of the files opened (no usable strace); the marks still count\n");
     for (const char* picture : {"out.svg", "out.png"}) {
         const std::string trace = folder / "trace";
-        const std::string run_under = traced ? Quoted(TARNEX_STRACE) + " -f -qq -e trace=open,openat -o " + Quoted(trace) + " " : "";
+        // LeakSanitizer can't run under ptrace: the sanitizer build's run is traced without it.
+        const std::string run_under = traced ? "ASAN_OPTIONS=detect_leaks=0 " + Quoted(TARNEX_STRACE) +
+                                                   " -f -qq -e trace=open,openat -o " + Quoted(trace) + " "
+                                             : "";
         const ToolRun run = RunShell("cd " + Quoted(folder.path.string()) + " && " + run_under + "\"$TARNEX\" " +
                                      FrequencyArgs() + " --plot " + picture);
         EXPECT_EQ(run.status, 0) << picture << ": " << run.err;
