@@ -156,6 +156,12 @@ void RefuseEmptyArguments(const CLI::App& app, const std::vector<std::string>& w
 }
 
 void AppendNumber(std::string& out, double value, const CsvOptions& options) {
+    // A NaN's sign bit depends on how it was made (x86 makes -nan, a compiler's folding
+    // nan): the text does not.
+    if (std::isnan(value)) {
+        out += "nan";
+        return;
+    }
     char text[32];
     // %.17g: 17 significant digits carry every double's bits, whatever reads them.
     auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
@@ -233,11 +239,15 @@ void WriteOut(const std::string& text) {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) WriteErrno() = errno != 0 ? errno : EIO;
 }
 
-int FinishOutput(int status) {
+bool FlushOutput() {
     errno = 0;
     if (WriteErrno() == 0 && std::fflush(stdout) != 0) WriteErrno() = errno != 0 ? errno : EIO;
     if (WriteErrno() == 0 && std::ferror(stdout)) WriteErrno() = EIO;
-    if (WriteErrno() == 0) return status;
+    return WriteErrno() == 0;
+}
+
+int FinishOutput(int status) {
+    if (FlushOutput()) return status;
     std::fprintf(stderr, "tarnex: write error on standard output: %s\n", std::strerror(WriteErrno()));
     return kExitWriteError;
 }

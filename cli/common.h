@@ -4,6 +4,7 @@
 #define TARNEX_CLI_COMMON_H
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -95,9 +96,18 @@ int ReportRefusal(tarnex_status status, const std::string& command);
 // Writes text to standard output; a failure is kept for FinishOutput.
 void WriteOut(const std::string& text);
 
+// Flushes standard output; false when writing it has failed (FinishOutput says so).
+bool FlushOutput();
+
 // Flushes standard output; on any write error says so on one line and returns
 // kExitWriteError, else status.
 int FinishOutput(int status);
+
+// A file the tool writes besides standard output (a picture) could not be written whole:
+// the one line said, with the exit status kExitWriteError.
+struct OutputError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // A record's shape and values.
 Grid ViewResult(const ValueArray* result);

@@ -108,6 +108,9 @@ int main(int argc, char** argv) {
         } catch (const InputError& e) {
             std::fprintf(stderr, "tarnex: %s\n", e.what());
             return kExitUsage;
+        } catch (const OutputError& e) {
+            std::fprintf(stderr, "tarnex: %s\n", e.what());
+            return FinishOutput(kExitWriteError);
         } catch (const std::bad_alloc&) {
             // Any number of rows: memory is the bound, said in one line.
             std::fprintf(stderr, "tarnex: %s\n", kOutOfMemory);

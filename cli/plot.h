@@ -34,15 +34,18 @@ public:
     const std::string& path() const { return path_; }
     const std::string& temporary() const { return temporary_; }
     bool isPng() const;
-    // Moves the finished picture into place; throws InputError when that fails.
+    // Moves the finished picture into place; throws OutputError when that fails.
     void commit();
+    // Removes the temporary file: no picture.
+    void discard();
 
 private:
     std::string path_, temporary_;
 };
 
 // The pictures. Each takes the inputs as the command read them and the result as it
-// printed it, and commits file.
+// printed it, and commits file; throws OutputError when the picture could not be written
+// whole. Nothing is drawn when standard output has failed.
 
 // The raw series and the filtered one; for a derivative (order 1 or 2) the raw series
 // with its SMOOTHSG smoothing of the same window above, the derivative on its own axis below.

@@ -1,12 +1,60 @@
 // The page, its panels, series and legends, for every picture of the plotting part.
 #include "plot_draw.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace tarnex::cli::plot {
 namespace {
+
+// The picture's file as PLplot writes it: every write, the flush and the close are checked,
+// and the first failure is kept (PLplot's drivers look at none of them). After a failure
+// nothing more is written.
+// Until a page is begun the picture is not there: a picture function that draws nothing
+// (inputs no result comes from) leaves an empty file, which is no picture either.
+struct PictureFile {
+    int fd = -1;
+    int error = ENODATA;
+    FILE* stream = nullptr;
+};
+PictureFile g_picture;
+
+ssize_t WritePicture(void* cookie, const char* data, size_t size) {
+    auto* file = static_cast<PictureFile*>(cookie);
+    if (file->error != 0) {
+        errno = file->error;
+        return -1;
+    }
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = ::write(file->fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            file->error = n < 0 ? errno : EIO;
+            return -1;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(size);
+}
+
+int ClosePicture(void* cookie) {
+    auto* file = static_cast<PictureFile*>(cookie);
+    // On the disk before it is renamed into place: a crash after leaves the whole picture.
+    if (file->fd >= 0 && file->error == 0 && ::fsync(file->fd) != 0 && errno != EINVAL) file->error = errno;
+    if (file->fd >= 0 && ::close(file->fd) != 0 && file->error == 0) file->error = errno;
+    file->fd = -1;
+    file->stream = nullptr;
+    return file->error == 0 ? 0 : -1;
+}
+
+// PLplot's own files (palettes, fonts), from its installed folder only: it looks in the
+// current directory before its installed folder, but in PLPLOT_LIB before both.
+void UseInstalledPlplotData() { ::setenv("PLPLOT_LIB", TARNEX_PLPLOT_DATA, 1); }
 
 // What PLplot's exit handler, which gets nothing but the message, needs to know: the picture
 // being drawn, and whether PLplot's devices are being listed.
@@ -133,7 +181,22 @@ void BeginPage(const PlotTarget& file) {
     plsexit(OnPlplotError);
     plspause(false);
     plsdev(DeviceOf(file));
-    plsfnam(file.temporary.c_str());
+    UseInstalledPlplotData();
+    g_picture = {};
+    g_picture.error = 0;
+    g_picture.fd = ::open(file.temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (g_picture.fd < 0) g_picture.error = errno;
+    static const cookie_io_functions_t kPictureIo = {nullptr, WritePicture, nullptr, ClosePicture};
+    g_picture.stream = ::fopencookie(&g_picture, "w", kPictureIo);
+    if (g_picture.stream != nullptr) {
+        plsfile(g_picture.stream);
+    } else {
+        // No stream to give PLplot: it draws into nothing, and the picture is not written.
+        if (g_picture.error == 0) g_picture.error = errno != 0 ? errno : ENOMEM;
+        if (g_picture.fd >= 0) ::close(g_picture.fd);
+        g_picture.fd = -1;
+        plsfnam("/dev/null");
+    }
     plspage(0, 0, 1000, 720, 0, 0);
     plscmap0n(kColourCount);
     SetColour(kWhite, 255, 255, 255);
@@ -152,7 +215,17 @@ void BeginPage(const PlotTarget& file) {
 
 void FinishPage() {
     plend();
+    // Closed here unless PLplot has closed it (ClosePicture clears stream).
+    if (g_picture.stream != nullptr && std::fclose(g_picture.stream) != 0 && g_picture.error == 0)
+        g_picture.error = errno != 0 ? errno : EIO;
+    g_picture.stream = nullptr;
     g_drawing = {};
+}
+
+int WriteError() {
+    const int error = g_picture.error;
+    g_picture = {};
+    return error;
 }
 
 void PageTitle(const std::string& title) {

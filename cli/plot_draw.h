@@ -68,8 +68,13 @@ std::string MissingDevice(const PlotTarget& target);
 
 // Opens the page of target: white paper, black ink, a few series colours. A fatal error of
 // PLplot from here to FinishPage removes the partial picture and ends the program with one line.
+// PLplot writes into target.temporary through a stream of ours that checks every write.
 void BeginPage(const PlotTarget& target);
+// Ends the page and closes its file; WriteError then says whether it was written whole.
 void FinishPage();
+// 0 when the last page's file was written whole, else the errno of the first write, flush or
+// close that failed; ENODATA when no page was drawn since the last call.
+int WriteError();
 void PageTitle(const std::string& title);
 
 // Where the panels of a page end on the right: the legends stand beside them.

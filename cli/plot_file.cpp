@@ -1,5 +1,8 @@
 // The --plot option, the file a picture is written to, and the plotting part that draws it.
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +40,57 @@ std::string PlottingPartPath() {
         .string();
 }
 
+// The temporary picture, for the signal handlers: a run ended by a signal leaves nothing
+// either. Written only while the signals are held, so a handler sees it whole.
+char g_temporary[PATH_MAX];
+
+// The signals that end a run and leave it time to tidy up.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+void RemoveTemporaryAndEnd(int signal) {
+    if (g_temporary[0] != '\0') ::unlink(g_temporary);
+    // SA_RESETHAND has put back the default action: once this returns, the signal raised
+    // again ends the run as it would have without the picture.
+    ::raise(signal);
+}
+
+// The ending signals held for the life of the object.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int signal : kEndingSignals) sigaddset(&set, signal);
+        ::pthread_sigmask(SIG_BLOCK, &set, &old_);
+    }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t old_;
+};
+
+// Once a picture has a temporary file: the ending signals remove it (those the tool was
+// started with ignored stay ignored), and a write past the file-size limit fails as a write
+// (EFBIG, said in one line) instead of ending the run with SIGXFSZ.
+void HandleSignalsForPictures() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporaryAndEnd;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kEndingSignals) sigaddset(&action.sa_mask, signal);
+    for (int signal : kEndingSignals) {
+        struct sigaction previous {};
+        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+        ::sigaction(signal, &action, nullptr);
+    }
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+
 // Loads the plotting part once; throws InputError naming it when it can't be used.
 const PlotFunctions& Plotting(const std::string& picture) {
     static const PlotFunctions* functions = nullptr;
@@ -57,11 +111,38 @@ const PlotFunctions& Plotting(const std::string& picture) {
     if (found == nullptr || found->version != kPlotFunctionsVersion)
         throw InputError("--plot " + picture + ": pictures are not available: " + part +
                          " is not this tool's plotting part");
+    const bool whole = found->missingDevice != nullptr && found->writeError != nullptr && found->smoothSg != nullptr &&
+                       found->smoothWeights != nullptr && found->polyCurveFit != nullptr &&
+                       found->spline != nullptr && found->frequency != nullptr && found->diagonalize != nullptr;
+    if (!whole)
+        throw InputError("--plot " + picture + ": pictures are not available: " + part +
+                         " is a broken plotting part (its table of pictures is incomplete)");
     functions = found;
     return *functions;
 }
 
 PlotTarget TargetOf(const PlotFile& file) { return PlotTarget{file.temporary(), file.path(), file.isPng()}; }
+
+std::string CantBeWritten(const std::string& path, int error) {
+    return "--plot " + path + ": can't be written (" + std::strerror(error) + ")";
+}
+
+// Draws file's picture with draw and moves it into place when it was written whole. When
+// standard output has already failed, the results are not all there: no picture either.
+template <typename Draw>
+void DrawAndCommit(PlotFile& file, Draw draw) {
+    if (!FlushOutput()) {
+        file.discard();
+        return;
+    }
+    const PlotFunctions& functions = Plotting(file.path());
+    draw(functions, TargetOf(file));
+    if (const int error = functions.writeError()) {
+        file.discard();
+        throw OutputError(CantBeWritten(file.path(), error));
+    }
+    file.commit();
+}
 
 }  // namespace
 
@@ -88,67 +169,88 @@ PlotFile::PlotFile(const std::string& path) : path_(path) {
     if (fs::is_directory(target, error))
         throw InputError("--plot " + path_ + ": is a folder, not a file");
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // What `>` would refuse: a file there that this user may not write, a name too long.
+    if (::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        throw InputError(CantBeWritten(path_, errno));
+    const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    std::string name = target.filename().string();
+    if (nameMax > 0 && name.size() > static_cast<std::size_t>(nameMax))
+        throw InputError(CantBeWritten(path_, ENAMETOOLONG));
     // Before the temporary file: a tool without its plotting part, or PLplot without the
     // device, leaves nothing behind.
     const std::string missing = Plotting(path_).missingDevice(PlotTarget{"", path_, isPng()});
     if (!missing.empty()) throw InputError(missing);
-    // Beside the target, so that the final rename stays on one file system.
-    std::string name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) throw InputError("--plot " + path_ + ": can't be written (" + std::strerror(errno) + ")");
-    // mkstemp makes the file private; a picture gets the permissions of any new file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    ::close(fd);
-    temporary_ = name;
+    // Beside the target, so that the final rename stays on one file system; "." and ".XXXXXX"
+    // around the name, cut so that a name the folder takes has a temporary name it takes.
+    const std::size_t room = nameMax > 8 ? static_cast<std::size_t>(nameMax) - 8 : name.size();
+    if (name.size() > room) name.resize(room);
+    std::string temporary = (folder / ("." + name + ".XXXXXX")).string();
+    if (temporary.size() >= sizeof g_temporary) throw InputError(CantBeWritten(path_, ENAMETOOLONG));
+    HandleSignalsForPictures();
+    {
+        const SignalsHeld held;
+        const int fd = ::mkstemp(temporary.data());
+        if (fd < 0) throw InputError(CantBeWritten(path_, errno));
+        std::memcpy(g_temporary, temporary.c_str(), temporary.size() + 1);
+        // mkstemp makes the file private; a picture gets the permissions of any new file.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+        ::close(fd);
+        temporary_ = temporary;
+    }
 }
 
-PlotFile::~PlotFile() {
-    if (!temporary_.empty()) std::remove(temporary_.c_str());
-}
+PlotFile::~PlotFile() { discard(); }
 
 bool PlotFile::isPng() const { return LowerExtension(path_) == ".png"; }
 
-void PlotFile::commit() {
-    if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-        const int error = errno;
-        std::remove(temporary_.c_str());
-        temporary_.clear();
-        throw InputError("--plot " + path_ + ": can't be written (" + std::strerror(error) + ")");
-    }
+void PlotFile::discard() {
+    if (temporary_.empty()) return;
+    const SignalsHeld held;
+    std::remove(temporary_.c_str());
     temporary_.clear();
+    g_temporary[0] = '\0';
+}
+
+void PlotFile::commit() {
+    int error = 0;
+    {
+        const SignalsHeld held;
+        if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+            error = errno;
+            std::remove(temporary_.c_str());
+        }
+        temporary_.clear();
+        g_temporary[0] = '\0';
+    }
+    if (error != 0) throw OutputError(CantBeWritten(path_, error));
 }
 
 void PlotSmoothSg(PlotFile& file, const Grid& data, const Grid& result, int window, int order) {
-    Plotting(file.path()).smoothSg(TargetOf(file), data, result, window, order);
-    file.commit();
+    DrawAndCommit(file, [&](const PlotFunctions& f, const PlotTarget& t) { f.smoothSg(t, data, result, window, order); });
 }
 
 void PlotSmoothWeights(PlotFile& file, const Grid& data, const Grid& result, double divisor) {
-    Plotting(file.path()).smoothWeights(TargetOf(file), data, result, divisor);
-    file.commit();
+    DrawAndCommit(file, [&](const PlotFunctions& f, const PlotTarget& t) { f.smoothWeights(t, data, result, divisor); });
 }
 
 void PlotPolyCurveFit(PlotFile& file, const Grid& x, const Grid& y, const Grid& result, int degree) {
-    Plotting(file.path()).polyCurveFit(TargetOf(file), x, y, result, degree);
-    file.commit();
+    DrawAndCommit(file, [&](const PlotFunctions& f, const PlotTarget& t) { f.polyCurveFit(t, x, y, result, degree); });
 }
 
 void PlotSpline(PlotFile& file, const Grid& knots, const Grid& table, const std::vector<double>& at,
                 const std::vector<double>& values, const std::string& title) {
-    Plotting(file.path()).spline(TargetOf(file), knots, table, at, values, title);
-    file.commit();
+    DrawAndCommit(file,
+                  [&](const PlotFunctions& f, const PlotTarget& t) { f.spline(t, knots, table, at, values, title); });
 }
 
 void PlotFrequency(PlotFile& file, const Grid& data, const Grid& bins, const Grid& result) {
-    Plotting(file.path()).frequency(TargetOf(file), data, bins, result);
-    file.commit();
+    DrawAndCommit(file, [&](const PlotFunctions& f, const PlotTarget& t) { f.frequency(t, data, bins, result); });
 }
 
 void PlotDiagonalize(PlotFile& file, const Grid& result) {
-    Plotting(file.path()).diagonalize(TargetOf(file), result);
-    file.commit();
+    DrawAndCommit(file, [&](const PlotFunctions& f, const PlotTarget& t) { f.diagonalize(t, result); });
 }
 
 }  // namespace tarnex::cli

@@ -5,9 +5,9 @@
 namespace tarnex::cli {
 namespace {
 
-const PlotFunctions kFunctions = {kPlotFunctionsVersion,   plot::MissingDevice,    plot::PlotSmoothSg,
-                                  plot::PlotSmoothWeights, plot::PlotPolyCurveFit, plot::PlotSpline,
-                                  plot::PlotFrequency,     plot::PlotDiagonalize};
+const PlotFunctions kFunctions = {kPlotFunctionsVersion, plot::MissingDevice,     plot::WriteError,
+                                  plot::PlotSmoothSg,    plot::PlotSmoothWeights, plot::PlotPolyCurveFit,
+                                  plot::PlotSpline,      plot::PlotFrequency,     plot::PlotDiagonalize};
 
 }  // namespace
 }  // namespace tarnex::cli

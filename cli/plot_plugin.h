@@ -26,6 +26,9 @@ struct PlotFunctions {
     // Empty when PLplot has the device target's kind of picture needs; else the line that says
     // which Debian package brings it. Asked before anything is drawn.
     std::string (*missingDevice)(const PlotTarget& target);
+    // 0 when the last picture drawn was written whole (every write, the flush and the close);
+    // else the errno of the first that failed, ENODATA when the picture drew no page.
+    int (*writeError)();
     void (*smoothSg)(const PlotTarget& target, const Grid& data, const Grid& result, int window, int order);
     void (*smoothWeights)(const PlotTarget& target, const Grid& data, const Grid& result, double divisor);
     void (*polyCurveFit)(const PlotTarget& target, const Grid& x, const Grid& y, const Grid& result, int degree);
@@ -35,7 +38,7 @@ struct PlotFunctions {
     void (*diagonalize)(const PlotTarget& target, const Grid& result);
 };
 
-constexpr int kPlotFunctionsVersion = 3;
+constexpr int kPlotFunctionsVersion = 4;
 
 }  // namespace tarnex::cli
 

@@ -42,7 +42,11 @@ void PlotSpline(const PlotTarget& file, const Grid& knots, const Grid& table, co
     std::vector<double> leftX, midX, rightX, leftY, midY, rightY;
     if (inside.lo <= inside.hi) {
         const double span = all.hi - all.lo;
-        auto steps = [&](double lo, double hi) { return std::max(2, static_cast<int>(kGrid * (hi - lo) / span)); };
+        // A span past the largest double (knots or abscissas near both ends) has no share: the whole grid.
+        auto steps = [&](double lo, double hi) {
+            const double share = (hi - lo) / span;
+            return std::isfinite(share) ? std::max(2, static_cast<int>(kGrid * std::min(share, 1.0))) : kGrid;
+        };
         leftX = sample(all.lo, inside.lo, steps(all.lo, inside.lo), false);
         // The first knot itself belongs to the first cubic.
         if (!leftX.empty()) leftX.pop_back();

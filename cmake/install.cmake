@@ -44,15 +44,20 @@ install(CODE "
   " COMPONENT development)
 
 if(TARGET tarnex_cli)
+  include(${PROJECT_SOURCE_DIR}/cmake/runpath.cmake)
   # A prefix outside the loader's path: the tool finds the library beside it.
+  set(tool_runpath "")
   if(NOT "${CMAKE_INSTALL_FULL_LIBDIR}" IN_LIST CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES)
     file(RELATIVE_PATH lib_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-    set_target_properties(tarnex_cli PROPERTIES INSTALL_RPATH "$ORIGIN/${lib_from_bin}")
+    set(tool_runpath "$ORIGIN/${lib_from_bin}")
   endif()
   install(TARGETS tarnex_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tool)
+  tarnex_runpath(tarnex_cli ${CMAKE_INSTALL_BINDIR} tool ${tool_runpath})
   include(${PROJECT_SOURCE_DIR}/cmake/plot-part.cmake)
   if(TARGET tarnex_plot)
+    # The tool has loaded the library when it loads its plotting part.
     install(TARGETS tarnex_plot LIBRARY DESTINATION ${TARNEX_PLOT_INSTALL_DIR} COMPONENT tool)
+    tarnex_runpath(tarnex_plot ${TARNEX_PLOT_INSTALL_DIR} tool)
   endif()
 
   # tarnex(1), written from the tool's own help.
