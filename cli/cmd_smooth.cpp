@@ -72,6 +72,8 @@ void AddSmoothSgCommand(CLI::App& app, CommandList& commands) {
                                      std::to_string(tarnex_smoothsg_points(static_cast<std::uint16_t>(window))) +
                                      " points of the window: the result is all zeros");
                             PrintResult(result, args->csv);
+                            plot.decimal = args->csv.decimal;
+                            plot.yName = data.columnName;
                             if (plot) PlotSmoothSg(plot, data, result, window, order);
                             return kExitResult;
                         }});
@@ -103,9 +105,10 @@ void AddSmoothWeightsCommand(CLI::App& app, CommandList& commands) {
     commands.push_back({command, [args] {
                             PlotFile plot(args->plot);
                             const double divisor = ParseNumber(args->divisor, "--divisor");
-                            const Range data = ReadInput(args->data, args->csv);
+                            const std::vector<Range> ranges = ReadInputs({args->data, args->weights}, args->csv);
+                            const Range& data = ranges[0];
                             NoteSeries(data, data.length());
-                            const Range weights = ReadInput(args->weights, args->csv);
+                            const Range& weights = ranges[1];
                             const std::size_t L = weights.length();
                             Grid result = ShapedAs(data);
                             const tarnex_status status = tarnex_smoothweights_array(
@@ -120,6 +123,8 @@ void AddSmoothWeightsCommand(CLI::App& app, CommandList& commands) {
                             }
                             if (divisor == 0) Warn("--divisor is 0: the result is infinities or nan");
                             PrintResult(result, args->csv);
+                            plot.decimal = args->csv.decimal;
+                            plot.yName = data.columnName;
                             if (plot) PlotSmoothWeights(plot, data, result, divisor);
                             return kExitResult;
                         }});

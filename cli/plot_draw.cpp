@@ -1,6 +1,7 @@
 // The page, its panels, series and legends, for every picture of the plotting part.
 #include "plot_draw.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,10 +100,14 @@ std::vector<double> Indices(std::size_t n) {
     return x;
 }
 
-std::string Number(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
+std::string Number(double value, const PlotTarget& file) {
+    // The shortest text that reads back to value, as the tool prints it.
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    if (ec != std::errc()) end = text;
+    std::string out(text, end);
+    if (file.decimal != '.') std::replace(out.begin(), out.end(), '.', file.decimal);
+    return out;
 }
 
 // Asked before plinit: given a device it does not have, PLplot would print its menu of

@@ -26,8 +26,8 @@ constexpr PLINT kSolid = 1, kDashed = 3;
 std::vector<double> First(const Grid& record, std::size_t n);
 // 0, 1, ..., n - 1.
 std::vector<double> Indices(std::size_t n);
-// value as a legend or a label shows it.
-std::string Number(double value);
+// value as a legend or a label shows it: as the printed output, with its decimal mark.
+std::string Number(double value, const PlotTarget& file);
 
 // The span of the finite values added, widened so that PLplot gets a window of some size.
 struct Span {

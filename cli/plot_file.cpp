@@ -61,7 +61,9 @@ const PlotFunctions& Plotting(const std::string& picture) {
     return *functions;
 }
 
-PlotTarget TargetOf(const PlotFile& file) { return PlotTarget{file.temporary(), file.path(), file.isPng()}; }
+PlotTarget TargetOf(const PlotFile& file) {
+    return PlotTarget{file.temporary(), file.path(), file.isPng(), file.decimal, file.xName, file.yName};
+}
 
 }  // namespace
 
@@ -90,7 +92,7 @@ PlotFile::PlotFile(const std::string& path) : path_(path) {
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     // Before the temporary file: a tool without its plotting part, or PLplot without the
     // device, leaves nothing behind.
-    const std::string missing = Plotting(path_).missingDevice(PlotTarget{"", path_, isPng()});
+    const std::string missing = Plotting(path_).missingDevice(PlotTarget{"", path_, isPng(), decimal, xName, yName});
     if (!missing.empty()) throw InputError(missing);
     // Beside the target, so that the final rename stays on one file system.
     std::string name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();

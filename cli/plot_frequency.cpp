@@ -81,7 +81,7 @@ void PlotFrequency(const PlotTarget& file, const Grid& data, const Grid& bins, c
         if (k <= 40) {
             plcol0(kBlack);
             const double mid = 0.5 * (lefts[i] + rights[i]);
-            plptex(mid, c + yw.hi * 0.035, 1.0, 0.0, 0.5, Number(c).c_str());
+            plptex(mid, c + yw.hi * 0.035, 1.0, 0.0, 0.5, Number(c, file).c_str());
         }
     }
     if (!ascending || k <= 40) {
@@ -89,14 +89,14 @@ void PlotFrequency(const PlotTarget& file, const Grid& data, const Grid& bins, c
         if (!ascending) {
             plcol0(kBlack);
             for (std::size_t i = 0; i < k; ++i)
-                plmtex("b", 1.3, (edges[i] - xw.lo) / (xw.hi - xw.lo), 0.5, Number(bounds[i]).c_str());
+                plmtex("b", 1.3, (edges[i] - xw.lo) / (xw.hi - xw.lo), 0.5, Number(bounds[i], file).c_str());
         }
         plcol0(kBlack);
         const double first = counts.empty() ? 0.0 : counts[0], last = counts.size() > k ? counts[k] : 0.0;
         plptex(0.5 * (lefts[0] + rights[0]), first + yw.hi * 0.085, 1.0, 0.0, 0.5,
-               ("≤ " + Number(bounds[0])).c_str());
+               ("≤ " + Number(bounds[0], file)).c_str());
         plptex(0.5 * (lefts[k] + rights[k]), last + yw.hi * 0.085, 1.0, 0.0, 0.5,
-               ("> " + Number(bounds[k - 1])).c_str());
+               ("> " + Number(bounds[k - 1], file)).c_str());
     }
     Legend({{Entry::kBox, "counts", kPale}, {Entry::kBox, "open-ended", kPaleGrey, kSolid, "", 3}}, panel);
     FinishPage();

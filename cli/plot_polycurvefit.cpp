@@ -48,9 +48,9 @@ void PlotPolyCurveFit(const PlotTarget& file, const Grid& x, const Grid& y, cons
                                  {Entry::kLine, "fitted polynomial", kBlue}};
     constexpr std::size_t kShown = 6;
     for (std::size_t k = 0; k <= std::min(d, kShown - 1); ++k)
-        legend.push_back({Entry::kText, "c" + std::to_string(k) + " = " + Number(coefficients[k])});
+        legend.push_back({Entry::kText, "c" + std::to_string(k) + " = " + Number(coefficients[k], file)});
     if (d >= kShown) legend.push_back({Entry::kText, "… (" + std::to_string(d + 1) + " coefficients)"});
-    legend.push_back({Entry::kText, "R² = " + Number(rSquared)});
+    legend.push_back({Entry::kText, "R² = " + Number(rSquared, file)});
     legend.push_back({Entry::kText, singular ? "singular: yes (no fit)" : "singular: no"});
     Legend(legend, upper);
 
