@@ -111,7 +111,7 @@ void AddDiagonalizeCommand(CLI::App& app, CommandList& commands) {
         "or NaN). The signs of the eigenvectors are as the rotations leave them.\n\n"
         "Accuracy: where two diagonal values are equal the rotation is by 45 degrees, and the\n"
         "function has always used the nine-digit cosine 0.707106781 there. Such a rotation is\n"
-        "not quite orthogonal: the 2 x 2 matrix 3,1 / 1,3 gives 3.9999999978894558 and\n"
+        "not quite orthogonal: the 2 x 2 matrix 3,1 / 1,3 gives 3.999999997889456 and\n"
         "1.9999999989447277 for 4 and 2, and on correlation matrices (a diagonal of ones, the\n"
         "input of a principal-component analysis) the eigenvalues are off by about 4e-10\n"
         "relative and the residuals |Av - lv| / max|l| reach 1e-6. --accurate uses 1/sqrt(2) to\n"

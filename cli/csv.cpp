@@ -1017,11 +1017,39 @@ std::string Lower(std::string_view text) {
 std::string DialectHint(const Lines& lines, const Argument& a, const CsvOptions& options) {
     const std::string text = TextOf(lines);
     const Selection& s = a.selection;
+    // Only a reading the file itself suggests is offered: a delimiter its first line holds, a
+    // decimal comma where a cell holds a comma, a header where the first line holds text.
+    std::string_view first;
+    for (std::size_t i = 0; i < lines.lines.size() && first.empty(); ++i) first = lines.textOf(i);
+    bool nameFound = false;
+    if (s.byName) {
+        try {
+            for (const std::string& n : Builder(a.name, options).namesOf(lines)) nameFound = nameFound || n == s.name;
+        } catch (const InputError&) {
+        }
+    }
     const std::vector<CsvOptions> dialects = OtherDialects(options);
     for (std::size_t k = 0; k < dialects.size(); ++k) {
         const CsvOptions& o = dialects[k];
+        if (o.delimiter != options.delimiter && o.delimiter != ' ' && first.find(o.delimiter) == std::string_view::npos)
+            continue;
+        if (o.delimiter == ' ' && options.delimiter != ' ' && first.find_first_of(" \t") == std::string_view::npos)
+            continue;
+        if (o.decimal == ',' && options.decimal != ',' && text.find(',') == std::string::npos) continue;
+        if (o.header && !options.header && !s.byName) {
+            bool words = false;
+            try {
+                for (const std::string& n : Builder(a.name, o).namesOf(LinesOf(text, a.name, o))) {
+                    double value;
+                    std::string why;
+                    words = words || (!n.empty() && !ParseDecimal(n, o.decimal, value, why));
+                }
+            } catch (const InputError&) {
+            }
+            if (!words) continue;
+        }
         Selection tried = s;
-        if (s.byName) {
+        if (s.byName && !nameFound) {
             std::vector<std::string> names;
             try {
                 names = Builder(a.name, o).namesOf(LinesOf(text, a.name, o));
