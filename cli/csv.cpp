@@ -658,15 +658,18 @@ private:
                 throw InputError(name_ + ": no column named " + QuoteArgument(s.name) + " in the first line, which " +
                                  NamesSaid());
             if (found.size() > 1) {
+                // A number picks no header by itself: the hint brings --header along.
+                const std::string header = options_.header ? "" : " --header";
                 std::string numbers, picks;
                 for (std::size_t i = 0; i < found.size(); ++i) {
                     const std::string sep = i == 0 ? "" : i + 1 == found.size() ? " and " : ", ";
                     numbers += sep + std::to_string(found[i] + 1);
-                    picks += (i == 0 ? "" : " or ") + ShellWord(s.file + ":" + std::to_string(found[i] + 1));
+                    picks += (i == 0 ? "" : header.empty() ? " or " : ", or ") +
+                             ShellWord(s.file + ":" + std::to_string(found[i] + 1)) + header;
                 }
                 throw InputError(name_ + ": " + std::to_string(found.size()) + " columns are named " +
                                  QuoteArgument(s.name) + " in the first line (" + numbers +
-                                 "): pick one by its number, " + picks);
+                                 "): pick one by its number: " + picks);
             }
             return {found.front(), found.front()};
         }

@@ -109,5 +109,31 @@ TEST(Tool, HelpExplainsEveryCommandWithAnExample) {
     EXPECT_NE(frequency.out.find("Example"), std::string::npos);
 }
 
+// Bounds as a row are a list, as a column is; a block is one list read row after row, said so.
+TEST(Tool, BoundsOfOneRowAreAListAndABlockIsReadRowAfterRow) {
+    WriteFile("values.csv", "5\n15\n25\n35\n45\n12\n");
+    const struct {
+        const char* label;
+        std::string bins, counts, warning;
+    } cases[] = {
+        {"a column", "10\n20\n30\n40\n", "1\n2\n1\n1\n1\n", ""},
+        {"a row", "10,20,30,40\n", "1\n2\n1\n1\n1\n", ""},
+        {"a block", "10,20\n30,40\n", "1\n2\n1\n1\n1\n",
+         "bins.csv: the 4 bounds of 2 rows and 2 columns are read as one list, row after row"},
+        {"a block read column after column", "10,30\n20,40\n", "1\n3\n0\n2\n1\n",
+         "bins.csv: the 4 bounds of 2 rows and 2 columns are read as one list, row after row; they then fall at "
+         "row 2, column 1 (20 after 30): give the bounds as one column or one row"},
+    };
+    for (const auto& c : cases) {
+        const std::string bins = WriteFile("bins.csv", c.bins);
+        const ToolRun run = RunShell("cd \"$(dirname '" + bins + "')\" && \"$TARNEX\" frequency values.csv bins.csv");
+        EXPECT_EQ(run.status, 0) << c.label << ": " << run.err;
+        EXPECT_EQ(run.out, c.counts) << c.label;
+        EXPECT_EQ(run.err, c.warning.empty() ? "" : "tarnex: warning: " + c.warning + "\n") << c.label;
+    }
+    // Data as a row is a list of values too.
+    EXPECT_EQ(RunTool("frequency - " + WriteFile("b.csv", "20\n"), "5,15,25,35\n").out, "2\n2\n");
+}
+
 }  // namespace
 }  // namespace tarnex::testing
