@@ -50,7 +50,18 @@ void PlotFrequency(const PlotTarget& file, const Grid& data, const Grid& bins, c
     const std::string xLabel = ascending ? "value (a bar: bound < value ≤ next bound)"
                                          : "the bounds (they do not increase: one unit per interval)";
     const Span xw = xs.padded(0.02);
-    const Viewport panel = Panel(kPanelLeft, kPanelRight, 0.1, 0.88, xw, yw, xLabel, "count", ascending);
+    const std::vector<Entry> legend = {{Entry::kBox, "counts", kPale},
+                                       {Entry::kBox, "open-ended", kPaleGrey, kSolid, "", 3}};
+    // The bars with the numbers over them, and their feet: the legend stands above them.
+    Points covered;
+    for (std::size_t i = 0; i <= k; ++i) {
+        const double c = i < counts.size() && std::isfinite(counts[i]) ? counts[i] : 0.0;
+        Avoid(covered, {lefts[i], rights[i]}, {c + yw.hi * 0.12, c + yw.hi * 0.12}, true);
+        Avoid(covered, {lefts[i], rights[i]}, {0.0, 0.0}, true);
+    }
+    const LegendPlace place = PlaceLegend(legend, {kPanelLeft, kPanelRight, 0.1, 0.88}, xw, yw, covered, true);
+    yw = place.y;
+    Panel(kPanelLeft, kPanelRight, 0.1, 0.88, xw, yw, file.xName.empty() ? xLabel : file.xName, "count", ascending);
     for (std::size_t i = 0; i <= k; ++i) {
         const double c = i < counts.size() && std::isfinite(counts[i]) ? counts[i] : 0.0;
         const double bx[5] = {lefts[i], rights[i], rights[i], lefts[i], lefts[i]};
@@ -98,7 +109,7 @@ void PlotFrequency(const PlotTarget& file, const Grid& data, const Grid& bins, c
         plptex(0.5 * (lefts[k] + rights[k]), last + yw.hi * 0.085, 1.0, 0.0, 0.5,
                ("> " + Number(bounds[k - 1], file)).c_str());
     }
-    Legend({{Entry::kBox, "counts", kPale}, {Entry::kBox, "open-ended", kPaleGrey, kSolid, "", 3}}, panel);
+    LegendInside(legend, place.position);
     FinishPage();
 }
 

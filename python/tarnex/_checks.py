@@ -30,20 +30,26 @@ def largest_asymmetry(values, n):
     counts as the largest difference; among equals the first pair row after row is kept."""
     flat = values.flat
     if hasattr(flat, "dtype") and n > 8:
+        # A row of the upper triangle against its mirror column at a time: no n x n temporaries.
         import numpy  # the array's own module
         square = flat.reshape(n, n)
-        upper, lower = numpy.triu(square, 1), numpy.triu(square.T, 1)
+        found, largest = None, -1.0
         with numpy.errstate(invalid="ignore", over="ignore"):
-            nan = numpy.isnan(upper) != numpy.isnan(lower)
-            difference = numpy.abs(upper - lower)
-            differs = (upper != lower) & ~(numpy.isnan(upper) & numpy.isnan(lower)) & (
-                nan | ~numpy.isfinite(difference)
-                | (difference > ASYMMETRY_TOLERANCE * numpy.maximum(numpy.abs(upper), numpy.abs(lower))))
-        if not differs.any():
-            return None
-        if nan.any():
-            return divmod(int(numpy.argmax(nan)), n)
-        return divmod(int(numpy.argmax(numpy.where(differs, difference, -1.0))), n)
+            for i in range(n - 1):
+                upper, lower = square[i, i + 1:], square[i + 1:, i]
+                if numpy.array_equal(upper, lower, equal_nan=True):
+                    continue
+                nan = numpy.isnan(upper) != numpy.isnan(lower)
+                if nan.any():
+                    return i, i + 1 + int(numpy.argmax(nan))
+                difference = numpy.abs(upper - lower)
+                differs = (upper != lower) & (~numpy.isfinite(difference) | (
+                    difference > ASYMMETRY_TOLERANCE * numpy.maximum(numpy.abs(upper), numpy.abs(lower))))
+                if differs.any():
+                    j = int(numpy.argmax(numpy.where(differs, difference, -1.0)))
+                    if difference[j] > largest:
+                        found, largest = (i, i + 1 + j), float(difference[j])
+        return found
     items = flat.tolist() if hasattr(flat, "tolist") else list(flat)
     found, largest = None, -1.0
     for i in range(n):
