@@ -68,7 +68,8 @@ void AddSmoothSgCommand(CLI::App& app, CommandList& commands) {
                                 tarnex_smoothsg_array(data.values.data(), data.length(), window, order, result.values.data());
                             if (status < 0) return ReportRefusal(status, "smoothsg");
                             if (status == TARNEX_DEGENERATE)
-                                Warn("the series has " + std::to_string(data.length()) + " values, fewer than the " +
+                                Warn("the series has " + std::to_string(data.length()) +
+                                     (data.length() == 1 ? " value" : " values") + ", fewer than the " +
                                      std::to_string(tarnex_smoothsg_points(static_cast<std::uint16_t>(window))) +
                                      " points of the window: the result is all zeros");
                             PrintResult(result, args->csv);
@@ -118,7 +119,8 @@ void AddSmoothWeightsCommand(CLI::App& app, CommandList& commands) {
                                 if (L % 2 == 0)
                                     Warn(std::to_string(L) + " weights, an even number: the result is all zeros");
                                 else
-                                    Warn("the series has " + std::to_string(data.length()) + " values, fewer than the " +
+                                    Warn("the series has " + std::to_string(data.length()) +
+                                         (data.length() == 1 ? " value" : " values") + ", fewer than the " +
                                          std::to_string(L) + " weights: the result is all zeros");
                             }
                             if (divisor == 0) Warn("--divisor is 0: the result is infinities or nan");
