@@ -38,9 +38,6 @@ SHEET_ROWS = (1048576, 16777216)
 LOG_NAME = "tarnex.log"
 
 CATEGORY = "Add-In"
-# An element and its mirror differ when they are further apart than this many times the larger
-# magnitude: four units of rounding, so that a matrix computed symmetric up to rounding is not told.
-ASYMMETRY_TOLERANCE = 4 * 2.0 ** -52
 # A sheet may hold many cells refused for the same reason: one box says it for all of them.
 REPEAT_SECONDS = 5.0
 
@@ -155,37 +152,6 @@ def _bounds(cells, name):
                       f"give the bounds as one column or one row")
                 break
     return bounds
-
-
-def _largest_asymmetry(matrix):
-    """(i, j) of the pair i < j of a square matrix whose element M[i][j] and mirror M[j][i] differ most, or None.
-
-    A pair differs when its two are neither equal nor both NaN and are further apart than
-    ASYMMETRY_TOLERANCE times the larger magnitude; a NaN against a number counts as the largest
-    difference; among equal differences the first pair row after row is kept.
-    """
-    mirrored = list(zip(*matrix))
-    worst, where = None, None
-    for i, row in enumerate(matrix):
-        upper = row[i + 1:]
-        if tuple(upper) == mirrored[i][i + 1:]:
-            continue
-        for j, a in enumerate(upper, i + 1):
-            b = matrix[j][i]
-            if a == b:
-                continue
-            if math.isnan(a) or math.isnan(b):
-                if math.isnan(a) and math.isnan(b):
-                    continue
-                key = (1, 0.0)
-            else:
-                difference = abs(a - b)
-                if not difference > ASYMMETRY_TOLERANCE * max(abs(a), abs(b)):
-                    continue
-                key = (0, difference)
-            if worst is None or key > worst:
-                worst, where = key, (i, j)
-    return where
 
 
 def _whole(number, name):
@@ -310,14 +276,8 @@ class TarnexAddIn(unohelper.Base, XTarnex, XAddIn, XServiceName, XServiceInfo):
 
     def diagonalize(self, matrix):
         def compute():
-            numbers = _numbers(matrix, "matrix")
-            values, vectors = tarnex.diagonalize(numbers)
-            # Only a matrix the library took is told about: a refused one has its own line.
-            pair = _largest_asymmetry(numbers)
-            if pair is not None:
-                i, j = pair
-                _note(f"matrix: not symmetric: {_cell_name(i, j)} holds {numbers[i][j]!r} but {_cell_name(j, i)} "
-                      f"holds {numbers[j][i]!r}; the upper triangle is used")
+            # The module tells a matrix that is not symmetric ("matrix: not symmetric: ..."), once.
+            values, vectors = tarnex.diagonalize(_numbers(matrix, "matrix"))
             return _rows(vectors) + _rows([values])
         return self._run("diagonalize", compute)
 

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 
 #include "common.h"
@@ -5,6 +6,43 @@
 
 namespace tarnex::cli {
 namespace {
+
+// An element and its mirror differ when further apart than this many times the larger magnitude:
+// four units of rounding, so that a matrix computed symmetric up to rounding is not told.
+constexpr double kAsymmetryTolerance = 4 * 0x1p-52;
+
+// Says the pair i < j of the square matrix whose element and mirror differ most: a NaN against
+// a number counts as the most, then the largest difference; among equals the first row after row.
+void SayAsymmetry(const Range& matrix, const CsvOptions& csv) {
+    const std::size_t n = matrix.rows;
+    bool found = false, nan = false;
+    double largest = -1;
+    std::size_t row = 0, column = 0;
+    for (std::size_t i = 0; i < n && !nan; ++i) {
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const double a = matrix.at(i, j), b = matrix.at(j, i);
+            if (a == b || (std::isnan(a) && std::isnan(b))) continue;
+            if (std::isnan(a) || std::isnan(b)) {
+                found = nan = true;
+                row = i, column = j;
+                break;
+            }
+            const double d = std::abs(a - b);
+            // An infinity against anything else differs: its tolerance would be infinite too.
+            if (std::isfinite(d) && !(d > kAsymmetryTolerance * std::max(std::abs(a), std::abs(b)))) continue;
+            if (d > largest) {
+                found = true;
+                largest = d;
+                row = i, column = j;
+            }
+        }
+    }
+    if (!found) return;
+    Warn(matrix.name + ": not symmetric: row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1) +
+         " holds " + FormatNumber(matrix.at(row, column), csv) + " but row " + std::to_string(column + 1) +
+         ", column " + std::to_string(row + 1) + " holds " + FormatNumber(matrix.at(column, row), csv) +
+         "; the upper triangle is used");
+}
 
 // The eigenvalues, then each eigenvector under its value.
 void PrintSummary(const Grid& r, const CsvOptions& csv) {
@@ -66,13 +104,14 @@ void AddDiagonalizeCommand(CLI::App& app, CommandList& commands) {
     command->footer(
         "Prints n + 1 rows of n values for an n x n MATRIX: the first n rows hold the\n"
         "eigenvectors, one per column, and the last row the eigenvalues, largest first; each\n"
-        "column's eigenvector belongs to the eigenvalue below it. Only the upper triangle and the diagonal are read: the\n"
-        "values below the diagonal are ignored, so a matrix that is not symmetric is taken as\n"
-        "the symmetric matrix of its upper triangle. The signs of the eigenvectors are as the\n"
-        "rotations leave them.\n\n"
+        "column's eigenvector belongs to the eigenvalue below it. Only the upper triangle and the\n"
+        "diagonal are read: a matrix that is not symmetric is taken as the symmetric matrix of\n"
+        "its upper triangle, with a warning naming the element and mirror that differ most (they\n"
+        "differ when further apart than 4 * 2^-52 times the larger magnitude, or one is infinite\n"
+        "or NaN). The signs of the eigenvectors are as the rotations leave them.\n\n"
         "Accuracy: where two diagonal values are equal the rotation is by 45 degrees, and the\n"
         "function has always used the nine-digit cosine 0.707106781 there. Such a rotation is\n"
-        "not quite orthogonal: the 2 x 2 matrix 3,1 / 1,3 gives 3.9999999978894558 and\n"
+        "not quite orthogonal: the 2 x 2 matrix 3,1 / 1,3 gives 3.999999997889456 and\n"
         "1.9999999989447277 for 4 and 2, and on correlation matrices (a diagonal of ones, the\n"
         "input of a principal-component analysis) the eigenvalues are off by about 4e-10\n"
         "relative and the residuals |Av - lv| / max|l| reach 1e-6. --accurate uses 1/sqrt(2) to\n"
@@ -87,6 +126,8 @@ void AddDiagonalizeCommand(CLI::App& app, CommandList& commands) {
                             Grid result;
                             int status = kExitResult;
                             if (!Diagonalize(matrix, args->accurate, result, status)) return status;
+                            SayAsymmetry(matrix, args->csv);
+                            plot.decimal = args->csv.decimal;
                             if (args->summary)
                                 PrintSummary(result, args->csv);
                             else

@@ -6,16 +6,34 @@
 namespace tarnex::cli {
 namespace {
 
-// The counts of the data's first rows values against the bins' first rows values, as
-// rows + 1 by the bins' columns; empty when the library gave none (its reason stands).
+// A row of values is a list of them, as a column is.
+Range AsList(Range range) {
+    if (range.rows == 1 && range.columns > 1) std::swap(range.rows, range.columns);
+    return range;
+}
+
+// Bounds of several rows and columns are one list of them too, row after row (as a spreadsheet's
+// FREQUENCY reads its bins): said, with the first pair that then falls.
+Range BoundsOf(Range bins) {
+    if (bins.rows > 1 && bins.columns > 1) {
+        std::string falls;
+        for (std::size_t k = 1; k < bins.values.size() && falls.empty(); ++k)
+            if (bins.values[k] < bins.values[k - 1])
+                falls = "; they then fall at row " + std::to_string(k / bins.columns + 1) + ", column " +
+                        std::to_string(k % bins.columns + 1) + " (" + FormatNumber(bins.values[k]) + " after " +
+                        FormatNumber(bins.values[k - 1]) + "): give the bounds as one column or one row";
+        Warn(bins.name + ": the " + std::to_string(bins.values.size()) + " bounds of " + std::to_string(bins.rows) +
+             " rows and " + std::to_string(bins.columns) + " columns are read as one list, row after row" + falls);
+        bins.rows = bins.values.size();
+        bins.columns = 1;
+    }
+    return AsList(std::move(bins));
+}
+
+// The counts of the data's first rows values against the list of bounds, one more than the
+// bounds; empty when the library gave none (its reason stands).
 Grid Count(const Range& data, const Range& bins) {
     Grid counts;
-    if (bins.columns > 1) {
-        // Bounds in several columns have no array form: the record's counts, within its limits.
-        ValueArrayBuffer d(data, data.name), b(bins, bins.name);
-        if (const ValueArray* result = FREQUENCY(d.get(), b.get())) counts = ViewResult(result);
-        return counts;
-    }
     const std::size_t m = bins.rows;
     std::vector<double> values(m + 1);
     const tarnex_status status =
@@ -46,16 +64,19 @@ void AddFrequencyCommand(CLI::App& app, CommandList& commands) {
     command->footer(
         "Prints one more count than there are bounds: the values up to and including the first\n"
         "bound, those above each bound up to and including the next, and those above the last.\n"
-        "Only the first column of DATA is counted when it has one value per row; BINS given as a\n"
-        "row uses its first bound only.\n\n"
+        "DATA or BINS given as one row is a list of values, as one column is; BINS of several\n"
+        "rows and columns is one list of bounds read row after row (a warning says so). DATA of\n"
+        "several rows and columns gives its first rows values row after row (a warning says so).\n\n"
         "Examples:\n"
         "  tarnex frequency examples/frequency/data.csv examples/frequency/bins.csv\n"
         "  tarnex frequency measurements.csv:weight bins.csv");
     commands.push_back({command, [args] {
                             PlotFile plot(args->plot);
-                            const Range data = ReadInput(args->data, args->csv);
+                            std::vector<Range> ranges = ReadInputs({args->data, args->bins}, args->csv);
+                            Range data = AsList(std::move(ranges[0]));
                             NoteSeries(data, data.rows);
-                            const Range bins = ReadInput(args->bins, args->csv);
+                            const Range bins = BoundsOf(std::move(ranges[1]));
+                            plot.decimal = args->csv.decimal;
                             const Grid counts = Count(data, bins);
                             if (counts.values.empty()) return ReportNoResult("frequency");
                             PrintResult(counts, args->csv);

@@ -137,9 +137,10 @@ void AddPolyCurveFitCommand(CLI::App& app, CommandList& commands) {
         "  tarnex polycurvefit --summary data.csv:time data.csv:height -d 2");
     commands.push_back({command, [args] {
                             PlotFile plot(args->plot);
-                            const Range x = ReadInput(args->x, args->csv);
+                            const std::vector<Range> ranges = ReadInputs({args->x, args->y}, args->csv);
+                            const Range& x = ranges[0];
                             NoteSeries(x, x.length());
-                            const Range y = ReadInput(args->y, args->csv);
+                            const Range& y = ranges[1];
                             NoteSeries(y, x.length());
                             const std::size_t n = x.length(), D = static_cast<std::size_t>(args->degree);
                             if (y.values.size() < n)
@@ -162,6 +163,9 @@ void AddPolyCurveFitCommand(CLI::App& app, CommandList& commands) {
                                 PrintSummary(grid, n, D, args->csv);
                             else
                                 PrintResult(grid, args->csv);
+                            plot.decimal = args->csv.decimal;
+                            plot.xName = x.columnName;
+                            plot.yName = y.columnName;
                             if (plot) PlotPolyCurveFit(plot, x, y, grid, static_cast<int>(D));
                             return kExitResult;
                         }});

@@ -68,10 +68,13 @@ void AddSmoothSgCommand(CLI::App& app, CommandList& commands) {
                                 tarnex_smoothsg_array(data.values.data(), data.length(), window, order, result.values.data());
                             if (status < 0) return ReportRefusal(status, "smoothsg");
                             if (status == TARNEX_DEGENERATE)
-                                Warn("the series has " + std::to_string(data.length()) + " values, fewer than the " +
+                                Warn("the series has " + std::to_string(data.length()) +
+                                     (data.length() == 1 ? " value" : " values") + ", fewer than the " +
                                      std::to_string(tarnex_smoothsg_points(static_cast<std::uint16_t>(window))) +
                                      " points of the window: the result is all zeros");
                             PrintResult(result, args->csv);
+                            plot.decimal = args->csv.decimal;
+                            plot.yName = data.columnName;
                             if (plot) PlotSmoothSg(plot, data, result, window, order);
                             return kExitResult;
                         }});
@@ -103,9 +106,10 @@ void AddSmoothWeightsCommand(CLI::App& app, CommandList& commands) {
     commands.push_back({command, [args] {
                             PlotFile plot(args->plot);
                             const double divisor = ParseNumber(args->divisor, "--divisor");
-                            const Range data = ReadInput(args->data, args->csv);
+                            const std::vector<Range> ranges = ReadInputs({args->data, args->weights}, args->csv);
+                            const Range& data = ranges[0];
                             NoteSeries(data, data.length());
-                            const Range weights = ReadInput(args->weights, args->csv);
+                            const Range& weights = ranges[1];
                             const std::size_t L = weights.length();
                             Grid result = ShapedAs(data);
                             const tarnex_status status = tarnex_smoothweights_array(
@@ -115,11 +119,14 @@ void AddSmoothWeightsCommand(CLI::App& app, CommandList& commands) {
                                 if (L % 2 == 0)
                                     Warn(std::to_string(L) + " weights, an even number: the result is all zeros");
                                 else
-                                    Warn("the series has " + std::to_string(data.length()) + " values, fewer than the " +
+                                    Warn("the series has " + std::to_string(data.length()) +
+                                         (data.length() == 1 ? " value" : " values") + ", fewer than the " +
                                          std::to_string(L) + " weights: the result is all zeros");
                             }
                             if (divisor == 0) Warn("--divisor is 0: the result is infinities or nan");
                             PrintResult(result, args->csv);
+                            plot.decimal = args->csv.decimal;
+                            plot.yName = data.columnName;
                             if (plot) PlotSmoothWeights(plot, data, result, divisor);
                             return kExitResult;
                         }});

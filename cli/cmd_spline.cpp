@@ -54,9 +54,10 @@ void AddCubicSplinesCommand(CLI::App& app, CommandList& commands) {
         "  tarnex cubicsplines --header points.csv:x points.csv:y");
     commands.push_back({command, [args] {
                             PlotFile plot(args->plot);
-                            const Range x = ReadInput(args->x, args->csv);
+                            const std::vector<Range> ranges = ReadInputs({args->x, args->y}, args->csv);
+                            const Range& x = ranges[0];
                             NoteSeries(x, x.rows);
-                            const Range y = ReadInput(args->y, args->csv);
+                            const Range& y = ranges[1];
                             NoteSeries(y, x.rows);
                             Knots(x);
                             const std::size_t n = x.rows;
@@ -76,6 +77,9 @@ void AddCubicSplinesCommand(CLI::App& app, CommandList& commands) {
                                 x.values.data(), y.values.data(), n, table.values.data(), nullptr, 0);
                             if (status < 0) return ReportRefusal(status, "cubicsplines");
                             PrintResult(table, args->csv);
+                            plot.decimal = args->csv.decimal;
+                            plot.xName = x.columnName;
+                            plot.yName = y.columnName;
                             if (plot) PlotSpline(plot, x, table, {}, {}, "cubicsplines: natural cubic spline");
                             return kExitResult;
                         }});
@@ -149,6 +153,8 @@ void AddCalcSplineCommand(CLI::App& app, CommandList& commands) {
                             printed.columns = 1;
                             printed.values = std::move(values);
                             PrintResult(printed, args->csv);
+                            plot.decimal = args->csv.decimal;
+                            plot.xName = knots.columnName;
                             if (plot)
                                 PlotSpline(plot, knots, table, at, printed.values,
                                            "calcspline: the spline at " + std::to_string(at.size()) +

@@ -70,6 +70,9 @@ void AddInputOptions(CLI::App& command, CsvOptions& options) {
             "Decimal mark of the numbers: '.' (the default) or ','; the output uses it too")
         ->type_name("MARK");
     command.add_flag("--quiet,-q", Quiet(), "Say no warnings on standard error");
+    command.add_flag("--complete-rows", options.completeRows,
+                     "Columns picked from one file are read from the same rows: a row with a blank in any of "
+                     "them is left out of all (a warning says how many)");
     command.callback([&options] {
         if (options.decimal == ',' && options.delimiter == ',')
             throw CLI::ValidationError("--decimal", "',' needs another --delimiter: ';', 'tab' or 'space'");
@@ -107,19 +110,42 @@ void Warn(const std::string& text) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-Range ReadInput(const std::string& argument, const CsvOptions& options) {
-    Range range = ReadRange(argument, options);
+namespace {
+
+void SayReading(const Range& range) {
     for (const std::string& warning : range.warnings) Warn(warning);
     if (!range.firstNonFinite.empty())
         Warn(range.firstNonFinite + " is not a finite number: the results that depend on it are not either");
+}
+
+}  // namespace
+
+Range ReadInput(const std::string& argument, const CsvOptions& options) {
+    Range range = ReadRange(argument, options);
+    SayReading(range);
     return range;
+}
+
+std::vector<Range> ReadInputs(const std::vector<std::string>& arguments, const CsvOptions& options) {
+    if (!options.completeRows) {
+        std::vector<Range> ranges;
+        for (const std::string& argument : arguments) ranges.push_back(ReadInput(argument, options));
+        return ranges;
+    }
+    std::vector<Range> ranges = ReadRanges(arguments, options);
+    for (const Range& range : ranges) SayReading(range);
+    return ranges;
+}
+
+std::string ColumnHint(const Range& r) {
+    const std::string first = ShellWord(r.file + ":1");
+    return r.columnName.empty() ? first : first + " (or by the name in its first line)";
 }
 
 void NoteSeries(const Range& r, std::size_t used) {
     if (r.rows < 2 || r.columns < 2) return;
     Warn(r.name + " has " + std::to_string(r.columns) + " columns: the library reads it as one series of " +
-         std::to_string(used) + " values taken row after row; pick one column as " + r.name + ":N or " +
-         r.name + ":NAME");
+         std::to_string(used) + " values taken row after row; pick one column, the first as " + ColumnHint(r));
 }
 
 double ParseNumber(const std::string& text, const std::string& option) {
@@ -163,8 +189,9 @@ void AppendNumber(std::string& out, double value, const CsvOptions& options) {
         return;
     }
     char text[32];
-    // %.17g: 17 significant digits carry every double's bits, whatever reads them.
-    auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
+    // The shortest text that reads back to the same double: as exact as 17 digits, and what people
+    // expect to read (0.1, not 0.10000000000000001).
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
     if (ec != std::errc()) end = text;
     if (options.decimal != '.')
         for (char* c = text; c != end; ++c)

@@ -28,7 +28,7 @@ constexpr int kExitNoResult = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitWriteError = 3;
 
-// --header, --delimiter, --decimal and --quiet, added to a subcommand.
+// --header, --delimiter, --decimal, --quiet and --complete-rows, added to a subcommand.
 void AddInputOptions(CLI::App& command, CsvOptions& options);
 
 // An integer option read as a decimal number only (no octal, no hex; blanks
@@ -54,6 +54,13 @@ private:
 // A range read from an argument. Reading says the reader's warnings and a NaN or infinity in it.
 Range ReadInput(const std::string& argument, const CsvOptions& options);
 
+// The ranges of arguments, read as ReadInput reads each; --complete-rows reads the columns
+// picked from one file from the same rows.
+std::vector<Range> ReadInputs(const std::vector<std::string>& arguments, const CsvOptions& options);
+
+// What to type to pick the first column of r's file.
+std::string ColumnHint(const Range& r);
+
 // Where a command reads a range as one series of used values: says how a range
 // of several columns is read (row after row) and how to pick one column.
 void NoteSeries(const Range& range, std::size_t used);
@@ -67,8 +74,8 @@ double ParseNumber(const std::string& text, const std::string& option);
 // positionals followed by an empty word and an unknown option).
 void RefuseEmptyArguments(const CLI::App& app, const std::vector<std::string>& words);
 
-// Formats a double as printf's %.17g does (0.1 as 0.10000000000000001, 4 as 4),
-// with the input's decimal mark.
+// Formats a double as the shortest text that reads back to it (std::to_chars without a
+// precision: 0.1 as 0.1, 4 as 4, 1e+21), with the input's decimal mark.
 std::string FormatNumber(double value, const CsvOptions& options = CsvOptions{});
 // The same, appended to out.
 void AppendNumber(std::string& out, double value, const CsvOptions& options);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +23,8 @@ const std::string kTooManyCells =
     "a row of more than " + std::to_string(kMaxCells) + " cells: no range is that wide";
 // No number needs more characters than this, blanks around it included.
 constexpr std::size_t kMaxCellLength = 400;
+// A file of more lines is not read again in other dialects to say which would read it.
+constexpr std::size_t kMaxHintLines = 1 << 18;
 const std::string kTooLongCell =
     "a cell longer than " + std::to_string(kMaxCellLength) + " characters: no number needs that many";
 
@@ -309,6 +312,9 @@ std::string& StandardInputUser() {
     return user;
 }
 
+// A column number past any file's columns (one too large to be read as a number).
+constexpr std::size_t kBeyondAnyColumn = ~std::size_t{0} >> 1;
+
 // Which columns of a file an argument picks; none picks the whole file.
 struct Selection {
     bool pick = false;
@@ -316,6 +322,7 @@ struct Selection {
     std::string name;
     std::size_t first = 0, last = 0;  // 0-based, inclusive
     std::string text;                 // as given, for messages
+    std::string file;                 // the file as given ("-" for standard input), for hints
 };
 
 Selection ParseSelection(const std::string& text, const std::string& argument) {
@@ -323,11 +330,13 @@ Selection ParseSelection(const std::string& text, const std::string& argument) {
     s.pick = true;
     s.text = text;
     if (text.empty()) throw InputError(QuoteArgument(argument) + ": no column named after the ':'");
+    // Digits are a column number, however many: one beyond the columns is said as that.
     auto number = [&](std::string_view digits, std::size_t& out) {
-        if (digits.empty() || digits.size() > 5) return false;
+        if (digits.empty()) return false;
         for (char c : digits)
             if (c < '0' || c > '9') return false;
-        out = static_cast<std::size_t>(std::stoul(std::string(digits)));
+        auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+        if (ec != std::errc() || out > kBeyondAnyColumn) out = kBeyondAnyColumn;
         return true;
     };
     std::size_t a = 0, b = 0;
@@ -344,7 +353,7 @@ Selection ParseSelection(const std::string& text, const std::string& argument) {
     if (a == 0 || b < a)
         throw InputError(QuoteArgument(argument) + ": columns are numbered from 1, and N-M needs N <= M");
     s.first = a - 1;
-    s.last = b - 1;
+    s.last = b == kBeyondAnyColumn ? b : b - 1;
     return s;
 }
 
@@ -461,6 +470,10 @@ Lines ReadFile(const std::string& path, const std::string& name, const CsvOption
     return reader.finish();
 }
 
+// Which lines of a file --complete-rows leaves out of every range picked from it (line i is
+// number i + 1); empty: none.
+using LeftOut = std::vector<bool>;
+
 class Builder {
 public:
     Builder(std::string name, const CsvOptions& options) : name_(std::move(name)), options_(options) {}
@@ -469,22 +482,73 @@ public:
         throw InputError(name_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what);
     }
 
-    Range build(Lines file, const Selection& selection) {
-        file_ = &file;
+    Range build(const Lines& file, const Selection& selection, const LeftOut& leftOut = {}) {
+        begin(file, selection);
         Range range;
-        const bool header = options_.header || selection.byName;
-        std::span<const Line> data = file.lines;
-        if (header && !data.empty()) {
-            head_ = &data.front();
-            data = data.subspan(1);
-        }
-        dropTrailingDelimiter(data);
         if (head_ != nullptr && options_.header && !selection.byName && !head_->blank && allNumbers(*head_))
             range.warnings.push_back(name_ + ": --header skips the first line, which holds only numbers");
-        return selection.pick ? picked(data, selection, range) : whole(data, range);
+        return selection.pick ? picked(data_, selection, range, leftOut) : whole(data_, range);
+    }
+
+    // The 0-based columns first to last that selection picks in file (a name is looked up).
+    std::pair<std::size_t, std::size_t> columnsOf(const Lines& file, const Selection& selection) {
+        begin(file, selection);
+        return resolve(data_, selection);
+    }
+
+    // Marks in leftOut the lines of file's values with a blank in a column selection picks, and
+    // in valued those with a value in one.
+    void markBlanks(const Lines& file, const Selection& selection, LeftOut& leftOut, std::vector<bool>& valued) {
+        const auto [first, last] = columnsOf(file, selection);
+        leftOut.resize(file.lines.size(), false);
+        valued.resize(file.lines.size(), false);
+        for (const Line& line : data_) {
+            const Cells cells = cellsOf(line);
+            for (std::size_t c = first; c <= last; ++c)
+                (BlankAt(cells, c) ? leftOut : valued)[numberOf(line) - 1] = true;
+        }
+    }
+
+    // The names in file's first line, blanks around them trimmed.
+    std::vector<std::string> namesOf(const Lines& file) {
+        Selection named;
+        named.byName = true;
+        begin(file, named);
+        return names_;
     }
 
 private:
+    static bool BlankAt(const Cells& cells, std::size_t c) { return c >= cells.size() || IsBlankText(cells[c].text); }
+
+    void begin(const Lines& file, const Selection& selection) {
+        file_ = &file;
+        head_ = nullptr;
+        dropLast_ = dropHeadLast_ = false;
+        names_.clear();
+        const bool header = options_.header || selection.byName;
+        data_ = file.lines;
+        if (header && !data_.empty()) {
+            head_ = &data_.front();
+            data_ = data_.subspan(1);
+        }
+        dropTrailingDelimiter(data_);
+        if (head_ != nullptr && !head_->blank)
+            for (const Cell& cell : cellsOf(*head_)) names_.emplace_back(Trimmed(cell.text));
+    }
+
+    static std::string_view Trimmed(std::string_view t) {
+        while (!t.empty() && IsBlank(t.front())) t.remove_prefix(1);
+        while (!t.empty() && IsBlank(t.back())) t.remove_suffix(1);
+        return t;
+    }
+
+    // How a message names the cell of column c (0-based): its number, and its name in the first line.
+    std::string field(std::size_t c) const {
+        std::string text = "field " + std::to_string(c + 1);
+        if (c < names_.size() && !names_[c].empty()) text += " (" + QuoteText(names_[c]) + ")";
+        return text;
+    }
+
     std::size_t numberOf(const Line& line) const { return static_cast<std::size_t>(&line - file_->lines.data()) + 1; }
 
     // The cells of line, valid until the next call.
@@ -537,11 +601,13 @@ private:
         return true;
     }
 
-    double number(const Cell& cell, std::size_t line, Range& range) const {
-        if (IsBlankText(cell.text)) fail(line, cell.column, cell.quoted ? "empty quoted cell" : "empty cell");
+    double number(const Cell& cell, std::size_t c, std::size_t line, Range& range) const {
+        if (IsBlankText(cell.text))
+            fail(line, cell.column, field(c) + (cell.quoted ? " is an empty quoted cell" : " is empty"));
         double value = 0.0;
         std::string why;
-        if (!ParseDecimal(cell.text, options_.decimal, value, why)) fail(line, cell.column, QuoteText(cell.text) + " " + why);
+        if (!ParseDecimal(cell.text, options_.decimal, value, why))
+            fail(line, cell.column, field(c) + ": " + QuoteText(cell.text) + " " + why);
         if (!std::isfinite(value) && range.firstNonFinite.empty())
             range.firstNonFinite = name_ + ":" + std::to_string(line) + ":" + std::to_string(cell.column) + ": " +
                                    QuoteText(cell.text);
@@ -563,79 +629,109 @@ private:
             const Cells cells = cellsOf(line);
             const std::size_t fields = cells.size();
             if (fields > columns)
-                fail(at, cells[columns].column, "row has more values than the first row's " + std::to_string(columns));
-            for (const Cell& cell : cells) {
-                range.values.push_back(number(cell, at, range));
-            }
+                fail(at, cells[columns].column,
+                     "row has more values than the first row's " + std::to_string(columns) + " (" + field(columns) +
+                         " is one more)");
+            for (std::size_t c = 0; c < fields; ++c) range.values.push_back(number(cells[c], c, at, range));
             if (fields < columns) {
                 const Cell& last = cells.back();
                 fail(at, last.column + last.text.size() + (last.quoted ? 2 : 0),
                      "row has " + std::to_string(fields) + " values where the first row has " +
-                         std::to_string(columns));
+                         std::to_string(columns) + " (no " + field(fields) + ")");
             }
         }
         range.rows = data.size();
         range.columns = columns;
+        if (columns == 1 && !names_.empty()) range.columnName = names_.front();
         return range;
     }
 
-    Range picked(std::span<const Line> data, const Selection& s, Range& range) {
-        std::size_t first = s.first, last = s.last;
-        std::string label;
+    // The columns a selection picks, first to last (0-based); throws when the file lacks them.
+    std::pair<std::size_t, std::size_t> resolve(std::span<const Line> data, const Selection& s) {
         if (s.byName) {
             if (head_ == nullptr || head_->blank)
                 throw InputError(name_ + ": no first line of column names to find " + QuoteArgument(s.name) + " in");
-            const Cells names = cellsOf(*head_);
-            std::size_t found = names.size();
-            for (std::size_t c = 0; c < names.size() && found == names.size(); ++c) {
-                std::string_view t = names[c].text;
-                while (!t.empty() && IsBlank(t.front())) t.remove_prefix(1);
-                while (!t.empty() && IsBlank(t.back())) t.remove_suffix(1);
-                if (t == s.name) found = c;
+            std::vector<std::size_t> found;
+            for (std::size_t c = 0; c < names_.size(); ++c)
+                if (names_[c] == s.name) found.push_back(c);
+            if (found.empty())
+                throw InputError(name_ + ": no column named " + QuoteArgument(s.name) + " in the first line, which " +
+                                 NamesSaid());
+            if (found.size() > 1) {
+                // A number picks no header by itself: the hint brings --header along.
+                const std::string header = options_.header ? "" : " --header";
+                std::string numbers, picks;
+                for (std::size_t i = 0; i < found.size(); ++i) {
+                    const std::string sep = i == 0 ? "" : i + 1 == found.size() ? " and " : ", ";
+                    numbers += sep + std::to_string(found[i] + 1);
+                    picks += (i == 0 ? "" : header.empty() ? " or " : ", or ") +
+                             ShellWord(s.file + ":" + std::to_string(found[i] + 1)) + header;
+                }
+                throw InputError(name_ + ": " + std::to_string(found.size()) + " columns are named " +
+                                 QuoteArgument(s.name) + " in the first line (" + numbers +
+                                 "): pick one by its number: " + picks);
             }
-            if (found == names.size())
-                throw InputError(name_ + ": no column named " + QuoteArgument(s.name) + " in the first line");
-            first = last = found;
-            label = "column " + QuoteArgument(s.name);
-        } else {
-            label = first == last ? "column " + std::to_string(first + 1)
-                                  : "columns " + std::to_string(first + 1) + "-" + std::to_string(last + 1);
-            std::size_t widest = head_ != nullptr ? cellsOf(*head_).size() : 0;
-            for (const Line& line : data) widest = std::max(widest, cellsOf(line).size());
-            if (last >= widest)
-                throw InputError(name_ + ": has " + std::to_string(widest) + " columns, no column " +
-                                 std::to_string(last + 1));
+            return {found.front(), found.front()};
         }
-        auto blankAt = [](const Cells& cells, std::size_t c) {
-            return c >= cells.size() || IsBlankText(cells[c].text);
+        std::size_t widest = head_ != nullptr ? cellsOf(*head_).size() : 0;
+        for (const Line& line : data) widest = std::max(widest, cellsOf(line).size());
+        if (s.last >= widest)
+            throw InputError(name_ + ": has " + std::to_string(widest) + (widest == 1 ? " column" : " columns") +
+                             ", no column " + (s.last == kBeyondAnyColumn ? s.text.substr(s.text.find('-') + 1)
+                                                                          : std::to_string(s.last + 1)));
+        return {s.first, s.last};
+    }
+
+    // "holds the names "a", "b"" or "is blank", for a message about a name not found.
+    std::string NamesSaid() const {
+        constexpr std::size_t kShown = 12;
+        std::string text = names_.size() == 1 ? "holds the one name " : "holds the names ";
+        for (std::size_t i = 0; i < names_.size() && i < kShown; ++i) text += (i == 0 ? "" : ", ") + QuoteText(names_[i]);
+        if (names_.size() > kShown) text += " and " + std::to_string(names_.size() - kShown) + " more";
+        return text;
+    }
+
+    Range picked(std::span<const Line> data, const Selection& s, Range& range, const LeftOut& leftOut) {
+        const auto [first, last] = resolve(data, s);
+        if (first == last && first < names_.size()) range.columnName = names_[first];
+        const std::string label = s.byName ? "column " + QuoteArgument(s.name)
+                                  : first == last ? "column " + std::to_string(first + 1)
+                                                  : "columns " + std::to_string(first + 1) + "-" + std::to_string(last + 1);
+        auto left = [&](const Line& line) {
+            return !leftOut.empty() && leftOut[numberOf(line) - 1];
         };
         // The range ends at the last row that has a value in a picked column.
         std::size_t end = 0;
         for (std::size_t i = 0; i < data.size(); ++i) {
+            if (left(data[i])) continue;
             const Cells cells = cellsOf(data[i]);
             for (std::size_t c = first; c <= last; ++c)
-                if (!blankAt(cells, c)) end = i + 1;
+                if (!BlankAt(cells, c)) end = i + 1;
         }
         if (end == 0) throw InputError(name_ + ": " + label + " holds no values");
         reserve(range, end * (last - first + 1));
+        std::size_t rows = 0;
         for (std::size_t i = 0; i < end; ++i) {
+            if (left(data[i])) continue;
             const std::size_t at = numberOf(data[i]);
             const Cells cells = cellsOf(data[i]);
             for (std::size_t c = first; c <= last; ++c) {
-                if (blankAt(cells, c)) {
+                if (BlankAt(cells, c)) {
                     std::size_t column = 1;
                     if (c < cells.size())
                         column = cells[c].column;
                     else if (!cells.empty())
                         column = cells.back().column + cells.back().text.size() + 1;
                     fail(at, column,
-                         "empty cell in " + label + ", above more values (a column ends at its first blank below " +
-                             "the last value)");
+                         field(c) + " is empty, above more values of " + label +
+                             " (a column ends at its first blank below its last value; --complete-rows leaves out "
+                             "every row with a blank in a picked column)");
                 }
-                range.values.push_back(number(cells[c], at, range));
+                range.values.push_back(number(cells[c], c, at, range));
             }
+            ++rows;
         }
-        range.rows = end;
+        range.rows = rows;
         range.columns = last - first + 1;
         return range;
     }
@@ -644,6 +740,8 @@ private:
     const CsvOptions& options_;
     const Lines* file_ = nullptr;
     const Line* head_ = nullptr;
+    std::span<const Line> data_;
+    std::vector<std::string> names_;
     bool dropLast_ = false;      // the last cell of every line of values but the head
     bool dropHeadLast_ = false;  // the head's
     std::vector<Cell> scratch_;  // the cells of the last line split here
@@ -769,33 +867,297 @@ Range ParseRangeLineByLine(const std::string& text, const std::string& name, con
     Reader reader(name, options);
     reader.expect(text.size());
     reader.put(text.data(), text.size());
-    Range range = Builder(name, options).build(reader.finish(), Selection{});
+    const Lines lines = reader.finish();
+    Range range = Builder(name, options).build(lines, Selection{});
     range.name = name;
     return range;
 }
 
-Range ReadRange(const std::string& given, const CsvOptions& options) {
-    const std::string argument = !given.empty() && given[0] == kStandardInputColumns ? "-" + given.substr(1) : given;
-    std::string path = argument;
+std::string EscapeControls(std::string_view text) {
+    std::string out;
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += byte;
+        }
+    }
+    return out;
+}
+
+std::string ShellWord(std::string_view text) {
+    const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_-+./:,=@%", c) != nullptr;
+    });
+    if (plain) return std::string(text);
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return EscapeControls(out + "'");
+}
+
+namespace {
+
+// An argument taken apart: the file it reads and the columns it picks.
+struct Argument {
+    std::string given;  // as typed ("-:2", not its spelling through the option parser)
+    std::string path;   // "-" for standard input
+    std::string name;   // what messages call the file
     Selection selection;
+};
+
+Argument Resolve(const std::string& typed) {
+    Argument a;
+    a.given = !typed.empty() && typed[0] == kStandardInputColumns ? "-" + typed.substr(1) : typed;
+    a.path = a.given;
     std::error_code ec;
-    if (argument != "-" && !std::filesystem::exists(argument, ec)) {
-        const std::size_t colon = argument.rfind(':');
+    if (a.given != "-" && !std::filesystem::exists(a.given, ec)) {
+        const std::size_t colon = a.given.rfind(':');
         if (colon != std::string::npos) {
-            const std::string file = argument.substr(0, colon);
+            const std::string file = a.given.substr(0, colon);
             if (file == "-" || std::filesystem::exists(file, ec)) {
-                path = file;
-                selection = ParseSelection(argument.substr(colon + 1), argument);
+                a.path = file;
+                a.selection = ParseSelection(a.given.substr(colon + 1), a.given);
             }
         }
     }
-    const std::string name = path == "-" ? "<stdin>" : path;
+    a.selection.file = a.path;
+    a.name = a.path == "-" ? "<stdin>" : EscapeControls(a.path);
+    return a;
+}
+
+// The lines of a file as text again, each ended by a line end.
+std::string TextOf(const Lines& lines) {
+    std::string text;
+    text.reserve(lines.text.size() + lines.lines.size());
+    for (std::size_t i = 0; i < lines.lines.size(); ++i) text.append(lines.textOf(i)) += '\n';
+    return text;
+}
+
+Lines LinesOf(const std::string& text, const std::string& name, const CsvOptions& options) {
+    Reader reader(name, options);
+    reader.expect(text.size());
+    reader.put(text.data(), text.size());
+    return reader.finish();
+}
+
+bool ReadsAs(const std::string& text, const std::string& name, const CsvOptions& options, const Selection& selection) {
+    try {
+        const Lines lines = LinesOf(text, name, options);
+        Builder(name, options).build(lines, selection);
+        return true;
+    } catch (const InputError&) {
+        return false;
+    }
+}
+
+std::string DelimiterWord(char delimiter) {
+    return delimiter == '\t' ? "tab" : delimiter == ' ' ? "space" : "'" + std::string(1, delimiter) + "'";
+}
+
+// What differs in wanted from given, said ("the lines split on ';'") and as options to type.
+void SayDialect(const CsvOptions& given, const CsvOptions& wanted, bool headerImplied, std::string& seen,
+                std::string& typed) {
+    std::vector<std::string> said;
+    if (wanted.header && !given.header && !headerImplied) {
+        said.push_back("the first line holds names, not numbers");
+        typed += " --header";
+    }
+    if (wanted.delimiter != given.delimiter) {
+        const char d = wanted.delimiter;
+        said.push_back(std::string("the lines split ") +
+                       (d == '\t' ? "on tabs" : d == ' ' ? "on blanks" : "on '" + std::string(1, d) + "'") +
+                       (wanted.decimal != given.decimal ? " with '" + std::string(1, wanted.decimal) + "' as the decimal mark" : ""));
+        typed += " --delimiter " + DelimiterWord(d);
+    } else if (wanted.decimal != given.decimal) {
+        said.push_back("the numbers have '" + std::string(1, wanted.decimal) + "' as the decimal mark");
+    }
+    if (wanted.decimal != given.decimal) typed += " --decimal '" + std::string(1, wanted.decimal) + "'";
+    for (std::size_t i = 0; i < said.size(); ++i) seen += (i == 0 ? "" : ", and ") + said[i];
+    if (!typed.empty()) typed.erase(0, 1);
+}
+
+// The other ways to read a file, fewest changes from options first.
+std::vector<CsvOptions> OtherDialects(const CsvOptions& options) {
+    std::vector<std::pair<int, CsvOptions>> all;
+    for (bool header : {options.header, true})
+        for (char delimiter : {options.delimiter, ',', ';', '\t', ' '})
+            for (char decimal : {options.decimal, '.', ','}) {
+                if (delimiter == ',' && decimal == ',') continue;
+                CsvOptions o = options;
+                o.header = header;
+                o.delimiter = delimiter;
+                o.decimal = decimal;
+                const int changes = (header != options.header) + (delimiter != options.delimiter) + (decimal != options.decimal);
+                bool known = false;
+                for (const auto& [n, seen] : all)
+                    known = known || (seen.header == header && seen.delimiter == delimiter && seen.decimal == decimal);
+                if (!known) all.emplace_back(changes, o);
+            }
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<CsvOptions> out;
+    for (const auto& [n, o] : all) out.push_back(o);
+    return out;
+}
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// For a file that does not read as the options say: what another reading saw and what to type
+// for it (": the lines split on ';': try --delimiter ';'"), or empty when no other reads it. A
+// name not found is looked for in each reading's first line, as it is and as part of a name.
+std::string DialectHint(const Lines& lines, const Argument& a, const CsvOptions& options) {
+    const std::string text = TextOf(lines);
+    const Selection& s = a.selection;
+    // Only a reading the file itself suggests is offered: a delimiter its first line holds, a
+    // decimal comma where a cell holds a comma, a header where the first line holds text.
+    std::string_view first;
+    for (std::size_t i = 0; i < lines.lines.size() && first.empty(); ++i) first = lines.textOf(i);
+    bool nameFound = false;
+    if (s.byName) {
+        try {
+            for (const std::string& n : Builder(a.name, options).namesOf(lines)) nameFound = nameFound || n == s.name;
+        } catch (const InputError&) {
+        }
+    }
+    const std::vector<CsvOptions> dialects = OtherDialects(options);
+    for (std::size_t k = 0; k < dialects.size(); ++k) {
+        const CsvOptions& o = dialects[k];
+        if (o.delimiter != options.delimiter && o.delimiter != ' ' && first.find(o.delimiter) == std::string_view::npos)
+            continue;
+        if (o.delimiter == ' ' && options.delimiter != ' ' && first.find_first_of(" \t") == std::string_view::npos)
+            continue;
+        if (o.decimal == ',' && options.decimal != ',' && text.find(',') == std::string::npos) continue;
+        if (o.header && !options.header && !s.byName) {
+            bool words = false;
+            try {
+                for (const std::string& n : Builder(a.name, o).namesOf(LinesOf(text, a.name, o))) {
+                    double value;
+                    std::string why;
+                    words = words || (!n.empty() && !ParseDecimal(n, o.decimal, value, why));
+                }
+            } catch (const InputError&) {
+            }
+            if (!words) continue;
+        }
+        Selection tried = s;
+        if (s.byName && !nameFound) {
+            std::vector<std::string> names;
+            try {
+                names = Builder(a.name, o).namesOf(LinesOf(text, a.name, o));
+            } catch (const InputError&) {
+                continue;
+            }
+            std::vector<std::string> close;
+            for (const std::string& n : names)
+                if (n == s.name) close = {n};
+            if (close.empty())
+                for (const std::string& n : names)
+                    if (!n.empty() && Lower(n).find(Lower(s.name)) != std::string::npos) close.push_back(n);
+            if (close.size() != 1) continue;
+            tried.name = close.front();
+        } else if (k == 0) {
+            continue;  // the reading that failed
+        }
+        if (!ReadsAs(text, a.name, o, tried)) continue;
+        std::string seen, typed;
+        SayDialect(options, o, s.byName, seen, typed);
+        if (tried.name != s.name) {
+            seen += std::string(seen.empty() ? "" : ", and ") + QuoteText(tried.name) + " is a column";
+            typed = ShellWord(a.given.substr(0, a.given.size() - s.text.size()) + tried.name) +
+                    (typed.empty() ? "" : " " + typed);
+        }
+        if (typed.empty()) continue;
+        return "; " + seen + ": try " + typed;
+    }
+    return {};
+}
+
+// The range of one argument from its file's lines, a reading that fails said with what to try.
+Range BuildRange(const Lines& lines, const Argument& a, const CsvOptions& options, const LeftOut& leftOut = {}) {
+    try {
+        return Builder(a.name, options).build(lines, a.selection, leftOut);
+    } catch (const InputError& e) {
+        std::string hint;
+        if (lines.lines.size() <= kMaxHintLines) hint = DialectHint(lines, a, options);
+        if (hint.empty()) throw;
+        throw InputError(e.what() + hint);
+    }
+}
+
+void Name(Range& range, const Argument& a) {
+    range.name = a.selection.pick ? a.name + ":" + EscapeControls(a.selection.text) : a.name;
+    range.file = a.path;
+}
+
+}  // namespace
+
+Range ReadRange(const std::string& given, const CsvOptions& options) {
+    const Argument a = Resolve(given);
     Range range;
     bool plain = false;
-    Lines lines = ReadFile(path, name, options, argument, selection, range, plain);
-    if (!plain) range = Builder(name, options).build(std::move(lines), selection);
-    range.name = selection.pick ? name + ":" + selection.text : name;
+    const Lines lines = ReadFile(a.path, a.name, options, a.given, a.selection, range, plain);
+    if (!plain) range = BuildRange(lines, a, options);
+    Name(range, a);
     return range;
+}
+
+std::vector<Range> ReadRanges(const std::vector<std::string>& arguments, const CsvOptions& options) {
+    std::vector<Range> ranges(arguments.size());
+    std::vector<Argument> taken;
+    for (const std::string& given : arguments) taken.push_back(Resolve(given));
+    std::vector<bool> done(arguments.size(), false);
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (done[i]) continue;
+        if (!options.completeRows || !taken[i].selection.pick) {
+            ranges[i] = ReadRange(arguments[i], options);
+            continue;
+        }
+        // Every column picked from this file, read from the rows that have a value in each.
+        std::vector<std::size_t> group;
+        for (std::size_t j = i; j < arguments.size(); ++j)
+            if (!done[j] && taken[j].selection.pick && taken[j].path == taken[i].path) group.push_back(j);
+        Range unused;
+        bool plain = false;
+        const Lines lines = ReadFile(taken[i].path, taken[i].name, options, taken[i].given, taken[i].selection, unused, plain);
+        LeftOut leftOut;
+        std::vector<bool> valued;
+        for (std::size_t j : group) {
+            try {
+                Builder(taken[j].name, options).markBlanks(lines, taken[j].selection, leftOut, valued);
+            } catch (const InputError&) {
+                ranges[j] = BuildRange(lines, taken[j], options);  // says why, with what to try
+            }
+        }
+        for (std::size_t j : group) {
+            ranges[j] = BuildRange(lines, taken[j], options, leftOut);
+            Name(ranges[j], taken[j]);
+            done[j] = true;
+        }
+        // The rows left out above the last row read, and the first of them.
+        std::size_t last = 0, count = 0, first = 0;
+        for (std::size_t line = 0; line < leftOut.size(); ++line)
+            if (valued[line]) last = line + 1;
+        for (std::size_t line = 0; line < last; ++line)
+            if (leftOut[line] && count++ == 0) first = line + 1;
+        if (count > 0)
+            ranges[group.front()].warnings.push_back(
+                taken[i].name + ": --complete-rows left out " + std::to_string(count) +
+                (count == 1 ? " row" : " rows") + " with a blank in a picked column (the first at line " +
+                std::to_string(first) + ")");
+    }
+    return ranges;
 }
 
 }  // namespace tarnex::cli

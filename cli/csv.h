@@ -20,6 +20,7 @@ struct CsvOptions {
     bool header = false;   // skip the first line (column names)
     char delimiter = ',';  // ',', ';', '\t', or ' ' for runs of blanks
     char decimal = '.';    // '.' or ','
+    bool completeRows = false;  // columns picked from one file: only the rows with a value in each
 };
 
 // Values row after row and their shape: what the commands compute on, print and draw.
@@ -34,6 +35,8 @@ struct Grid {
 
 struct Range : Grid {
     std::string name;            // what messages call it: "data.csv", "data.csv:time", "<stdin>"
+    std::string file;            // the file as typed, "-" for standard input: for hints to type
+    std::string columnName;      // the first line's name of the one column read, or empty
     std::string firstNonFinite;  // "file:line:column: \"nan\"" of the first NaN or infinity, or empty
     std::vector<std::string> warnings;  // said on standard error by the caller
 };
@@ -51,6 +54,11 @@ constexpr char kStandardInputColumns = '\x1F';
 // rows, a blank inside a picked column, a row of more than kMaxCells cells, standard input
 // wanted a second time. Any number of rows: memory is the bound (std::bad_alloc).
 Range ReadRange(const std::string& argument, const CsvOptions& options);
+
+// The ranges of arguments, each as ReadRange reads it; with options.completeRows the columns
+// picked from one file are read from the same rows, those with a value in every one of them,
+// and the first range of the file warns how many rows were left out.
+std::vector<Range> ReadRanges(const std::vector<std::string>& arguments, const CsvOptions& options);
 
 // Parses text as the whole range of a file; name is what messages call it. A plain rectangle
 // of finite numbers is read in one pass; anything else line by line, as below.
@@ -77,6 +85,13 @@ std::string QuoteText(std::string_view text, std::size_t limit = 40);
 // longer than a message line can carry; then cut from the front, so that its end (the part
 // after the last ':', the file's extension) is still shown.
 std::string QuoteArgument(std::string_view text);
+
+// text with its control bytes escaped (\n, \t, \x1B): a file's name as messages show it.
+std::string EscapeControls(std::string_view text);
+
+// text as one word that a shell reads back as text: bare when every character is safe, else in
+// single quotes (its control bytes escaped, for a message).
+std::string ShellWord(std::string_view text);
 
 // Forgets which argument read standard input (for tests that parse several commands).
 void ResetStandardInputClaim();

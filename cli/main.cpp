@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -97,8 +98,11 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, pointers.data());
     } catch (const CLI::ParseError& e) {
-        // The help goes through std::cout, which shares standard output's buffer.
-        int status = app.exit(e);
+        // The help and the version are written as a result is, so that a failing write is said
+        // with its own reason (a flushed std::cout leaves only the error flag behind).
+        std::ostringstream out;
+        const int status = app.exit(e, out, std::cerr);
+        WriteOut(out.str());
         return FinishOutput(status == 0 ? kExitResult : kExitUsage);
     }
     for (const Command& command : commands) {

@@ -39,6 +39,11 @@ public:
     // Removes the temporary file: no picture.
     void discard();
 
+    // What the picture's numbers and axes follow: the output's decimal mark, the names of the
+    // columns the x and y values came from (empty: the picture's own words).
+    char decimal = '.';
+    std::string xName, yName;
+
 private:
     std::string path_, temporary_;
 };

@@ -66,7 +66,7 @@ void PlotDiagonalize(const PlotTarget& file, const Grid& r) {
     plbox("bcnst", n > 12 ? 0.0 : 1.0, 0, "bcnstv", n > 12 ? 0.0 : 1.0, 0);
     plmtex("b", 2.8, 0.5, 0.5, "eigenvector (column)");
     plmtex("l", 3.5, 0.5, 0.5, "component (row)");
-    plmtex("t", 1.0, 0.5, 0.5, "eigenvectors, one per column");
+    plmtex("t", 1.8, 0.5, 0.5, "eigenvectors, one per column");
     if (block > 1) {
         const std::string side = std::to_string(block);
         plmtex("b", 4.4, 0.5, 0.5, ("a cell: the largest of " + side + " x " + side).c_str());
@@ -77,6 +77,8 @@ void PlotDiagonalize(const PlotTarget& file, const Grid& r) {
             for (std::size_t i = 0; i < n; ++i) {
                 char text[16];
                 std::snprintf(text, sizeof text, "%.2f", cell(i, k));
+                for (char* c = text; *c != '\0'; ++c)
+                    if (*c == '.') *c = file.decimal;
                 plptex(static_cast<double>(k + 1), static_cast<double>(i + 1) + 0.08, 1.0, 0.0, 0.5, text);
             }
         plschr(0.0, 0.95);
@@ -90,7 +92,7 @@ void PlotDiagonalize(const PlotTarget& file, const Grid& r) {
     const PLFLT range[2] = {-extent, extent};
     const PLFLT* rangeRows[1] = {range};
     PLFLT width = 0, height = 0;
-    plcolorbar(&width, &height, PL_COLORBAR_GRADIENT, PL_POSITION_RIGHT | PL_POSITION_OUTSIDE, 0.02, 0.0, 0.04, 1.0,
+    plcolorbar(&width, &height, PL_COLORBAR_GRADIENT, PL_POSITION_RIGHT | PL_POSITION_OUTSIDE, 0.02, 0.0, 0.04, 0.9,
                kWhite, kBlack, kSolid, 0.0, 0.0, 0, 0.0, 1, labelOptions, labels, 1, axisOptions, ticks, subTicks,
                valueCounts, rangeRows);
     FinishPage();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +65,30 @@ struct Drawing {
 };
 Drawing g_drawing;
 
+// The decimal mark of the page being drawn, and the spans of the panel's window: what the tick
+// labels are written with, and the scale below which a tick's value is rounding of 0.
+char g_decimal = '.';
+double g_xSpan = 1.0, g_ySpan = 1.0;
+
+// A tick's label: its value in ten digits at most (ticks are multiples of a round step, so that is
+// all they hold), in the page's decimal mark. Never a common factor beside the axis, which stood
+// over the axis title.
+void LabelTick(PLINT axis, PLFLT value, char* label, PLINT length, PLPointer) {
+    const double span = axis == PL_X_AXIS ? g_xSpan : g_ySpan;
+    if (std::abs(value) < span * 1e-9) value = 0.0;
+    std::snprintf(label, static_cast<std::size_t>(length), "%.10g", value);
+    if (g_decimal != '.')
+        for (char* c = label; *c != '\0'; ++c)
+            if (*c == '.') *c = g_decimal;
+}
+
+// The characters of UTF-8 text.
+std::size_t Characters(const std::string& text) {
+    std::size_t count = 0;
+    for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
 const char* DeviceOf(const PlotTarget& target) { return target.png ? "pngcairo" : "svg"; }
 
 std::string MissingDeviceLine(const PlotTarget& target) {
@@ -88,9 +113,8 @@ int OnPlplotError(const char* message) {
 
 void SetColour(Colour index, int r, int g, int b) { plscol0(index, r, g, b); }
 
-// A legend at position (PL_POSITION_* flags) inside the current panel, or with beside at the
-// top of the room right of that panel.
-void DrawLegend(const std::vector<Entry>& entries, PLINT position, const Viewport* beside) {
+// A legend at position (PL_POSITION_* flags) inside the current panel.
+void DrawLegend(const std::vector<Entry>& entries, PLINT position) {
     const std::size_t n = entries.size();
     std::vector<PLINT> options(n), textColours(n, kBlack), colours(n), styles(n), patterns(n), counts(n, 1);
     std::vector<PLFLT> widths(n, 2.0), boxScales(n, 0.8), boxWidths(n, 1.0), glyphScales(n, 1.0);
@@ -107,14 +131,9 @@ void DrawLegend(const std::vector<Entry>& entries, PLINT position, const Viewpor
         patterns[i] = e.pattern;
         glyphs[i] = e.glyph;
     }
-    if (beside != nullptr) {
-        plvpor(kPanelRight + 0.015, 0.985, beside->y0, beside->y1);
-        plwind(0.0, 1.0, 0.0, 1.0);
-        position = PL_POSITION_TOP | PL_POSITION_RIGHT;
-    }
     PLFLT width = 0, height = 0;
     pllegend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX, position | PL_POSITION_INSIDE,
-             beside != nullptr ? 0.0 : 0.02, beside != nullptr ? 0.0 : 0.03, beside != nullptr ? 0.06 : 0.07, kWhite,
+             0.02, 0.03, 0.07, kWhite,
              kBlack, kSolid, 0, 0, static_cast<PLINT>(n), options.data(), 1.0, 0.8, 1.8, 0.0,
              textColours.data(), texts.data(), colours.data(), patterns.data(), boxScales.data(), boxWidths.data(),
              colours.data(), styles.data(), widths.data(), colours.data(), glyphScales.data(), counts.data(),
@@ -124,14 +143,9 @@ void DrawLegend(const std::vector<Entry>& entries, PLINT position, const Viewpor
 // Values of the series drawn with a glyph at each point up to this many.
 constexpr std::size_t kMarkedPoints = 300;
 
-void RawSeries(const std::vector<double>& x, const std::vector<double>& raw, std::vector<Entry>& legend) {
+void RawSeries(const std::vector<double>& x, const std::vector<double>& raw) {
     Line(x, raw, kRaw, kSolid, 1.0);
-    if (raw.size() <= kMarkedPoints) {
-        Marks(x, raw, kRaw, "•");
-        legend.push_back({Entry::kGlyph, "raw series", kRaw, kSolid, "•"});
-    } else {
-        legend.push_back({Entry::kLine, "raw series", kRaw});
-    }
+    if (raw.size() <= kMarkedPoints) Marks(x, raw, kRaw, "•");
 }
 
 }  // namespace
@@ -147,10 +161,14 @@ std::vector<double> Indices(std::size_t n) {
     return x;
 }
 
-std::string Number(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
+std::string Number(double value, const PlotTarget& file) {
+    // The shortest text that reads back to value, as the tool prints it.
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    if (ec != std::errc()) end = text;
+    std::string out(text, end);
+    if (file.decimal != '.') std::replace(out.begin(), out.end(), '.', file.decimal);
+    return out;
 }
 
 // Asked before plinit: given a device it does not have, PLplot would print its menu of
@@ -178,6 +196,7 @@ std::string MissingDevice(const PlotTarget& target) {
 
 void BeginPage(const PlotTarget& file) {
     g_drawing = {&file, false};
+    g_decimal = file.decimal;
     plsexit(OnPlplotError);
     plspause(false);
     plsdev(DeviceOf(file));
@@ -237,16 +256,29 @@ void PageTitle(const std::string& title) {
     plschr(0.0, 0.95);
 }
 
+void SubTitle(const std::vector<std::string>& lines) {
+    plvpor(0.0, 1.0, 0.0, 1.0);
+    plwind(0.0, 1.0, 0.0, 1.0);
+    plcol0(kBlack);
+    plschr(0.0, 0.8);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        plptex(0.5, 0.905 - 0.038 * static_cast<double>(i), 1.0, 0.0, 0.5, lines[i].c_str());
+    plschr(0.0, 0.95);
+}
+
 Viewport Panel(double x0, double x1, double y0, double y1, const Span& x, const Span& y, const std::string& xLabel,
                const std::string& yLabel, bool numberedX) {
     plvpor(x0, x1, y0, y1);
     plwind(x.lo, x.hi, y.lo, y.hi);
+    g_xSpan = x.hi - x.lo;
+    g_ySpan = y.hi - y.lo;
+    plslabelfunc(LabelTick, nullptr);
     plcol0(kGrid);
     plwidth(0.5);
     plbox("g", 0.0, 0, "g", 0.0, 0);
     plcol0(kBlack);
     plwidth(1.0);
-    plbox(numberedX ? "bcnst" : "bc", 0.0, 0, "bcnstv", 0.0, 0);
+    plbox(numberedX ? "bcnsto" : "bc", 0.0, 0, "bcnstvo", 0.0, 0);
     plmtex("b", 2.8, 0.5, 0.5, xLabel.c_str());
     plmtex("l", 4.2, 0.5, 0.5, yLabel.c_str());
     return {x0, x1, y0, y1};
@@ -291,9 +323,63 @@ void HorizontalLine(const Span& x, double y, Colour colour) {
     plline(2, xs, ys);
 }
 
-void Legend(const std::vector<Entry>& entries, const Viewport& panel) { DrawLegend(entries, 0, &panel); }
 
-void LegendInside(const std::vector<Entry>& entries, PLINT position) { DrawLegend(entries, position, nullptr); }
+void Avoid(Points& points, const std::vector<double>& x, const std::vector<double>& y, bool joined) {
+    const std::size_t n = std::min(x.size(), y.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) continue;
+        points.x.push_back(x[i]);
+        points.y.push_back(y[i]);
+        // A line between two points passes between them too.
+        if (joined && i + 1 < n && std::isfinite(x[i + 1]) && std::isfinite(y[i + 1]))
+            for (int k = 1; k < 8; ++k) {
+                points.x.push_back(x[i] + (x[i + 1] - x[i]) * k / 8);
+                points.y.push_back(y[i] + (y[i + 1] - y[i]) * k / 8);
+            }
+    }
+}
+
+LegendPlace PlaceLegend(const std::vector<Entry>& entries, const Viewport& at, const Span& x, const Span& y,
+                        const Points& points, bool topOnly) {
+    // The box pllegend draws, in fractions of the panel: a line of text is about 30 of the page's
+    // 720 pixels, a character 11.5 of its 1000, the sample and the margins 60.
+    std::size_t widest = 0;
+    for (const Entry& e : entries) widest = std::max(widest, Characters(e.text));
+    const double w = (60.0 + 11.5 * static_cast<double>(widest)) / 1000.0 / (at.x1 - at.x0) + 0.02;
+    const double h = (30.0 * static_cast<double>(entries.size()) + 10.0) / 720.0 / (at.y1 - at.y0) + 0.05;
+    struct Corner {
+        PLINT position;
+        bool top, right;
+    } const corners[] = {{PL_POSITION_TOP | PL_POSITION_RIGHT, true, true},
+                         {PL_POSITION_TOP | PL_POSITION_LEFT, true, false},
+                         {PL_POSITION_BOTTOM | PL_POSITION_RIGHT, false, true},
+                         {PL_POSITION_BOTTOM | PL_POSITION_LEFT, false, false}};
+    LegendPlace best{corners[0].position, y};
+    double least = std::numeric_limits<double>::infinity();
+    const double span = x.hi - x.lo;
+    for (const Corner& c : corners) {
+        if (topOnly && !c.top) continue;
+        // The window that puts every point under the box's x range below (or above) the box.
+        Span window = y;
+        for (std::size_t i = 0; i < points.x.size(); ++i) {
+            const double u = (points.x[i] - x.lo) / span;
+            if (c.right ? u < 1.0 - w : u > w) continue;
+            const double v = points.y[i];
+            if (c.top)
+                window.hi = std::max(window.hi, window.lo + (v - window.lo) / (1.0 - h));
+            else
+                window.lo = std::min(window.lo, (v - h * window.hi) / (1.0 - h));
+        }
+        const double widened = (window.hi - window.lo) / (y.hi - y.lo);
+        if (widened < least - 1e-9 && std::isfinite(widened)) {
+            least = widened;
+            best = {c.position, window};
+        }
+    }
+    return best;
+}
+
+void LegendInside(const std::vector<Entry>& entries, PLINT position) { DrawLegend(entries, position); }
 
 std::size_t SeriesLength(const Grid& data) {
     const std::size_t longer = std::max(data.rows, data.columns);
@@ -303,6 +389,7 @@ std::size_t SeriesLength(const Grid& data) {
 void SmoothingPage(const PlotTarget& file, const std::string& title, const std::vector<double>& raw,
                    const std::vector<double>& smooth, const std::string& smoothName,
                    const std::vector<double>& derivative, const std::string& derivativeName) {
+    const std::string valueName = file.yName.empty() ? "value" : file.yName;
     BeginPage(file);
     PageTitle(title);
     const std::vector<double> x = Indices(raw.size());
@@ -314,22 +401,31 @@ void SmoothingPage(const PlotTarget& file, const std::string& title, const std::
     ys.add(smooth);
     const bool below = !derivativeName.empty();
     const double top = 0.88, split = below ? 0.52 : 0.1;
-    const Viewport upper =
-        Panel(kPanelLeft, kPanelRight, split, top, xs, ys.padded(0.05), below ? "" : "index", "value");
-    std::vector<Entry> legend;
-    RawSeries(x, raw, legend);
-    if (!smooth.empty()) {
-        Line(x, smooth, kBlue, kSolid, 2.0);
-        legend.push_back({Entry::kLine, smoothName, kBlue});
-    }
-    Legend(legend, upper);
+    std::vector<Entry> legend = {raw.size() <= kMarkedPoints ? Entry{Entry::kGlyph, "raw series", kRaw, kSolid, "•"}
+                                                             : Entry{Entry::kLine, "raw series", kRaw}};
+    if (!smooth.empty()) legend.push_back({Entry::kLine, smoothName, kBlue});
+    Points covered;
+    Avoid(covered, x, raw, true);
+    Avoid(covered, x, smooth, true);
+    const LegendPlace place =
+        PlaceLegend(legend, {kPanelLeft, kPanelRight, split, top}, xs, ys.padded(0.05), covered);
+    Panel(kPanelLeft, kPanelRight, split, top, xs, place.y, below ? "" : "index", valueName);
+    RawSeries(x, raw);
+    if (!smooth.empty()) Line(x, smooth, kBlue, kSolid, 2.0);
+    LegendInside(legend, place.position);
     if (below) {
         Span ds;
         ds.add(derivative);
-        const Viewport lower = Panel(kPanelLeft, kPanelRight, 0.1, 0.43, xs, ds.padded(0.05), "index", derivativeName);
+        ds.add(0.0);
+        const std::vector<Entry> lowerLegend = {{Entry::kLine, derivativeName, kRed}};
+        Points line;
+        Avoid(line, x, derivative, true);
+        Avoid(line, {xs.lo, xs.hi}, {0.0, 0.0}, true);
+        const LegendPlace lower = PlaceLegend(lowerLegend, {kPanelLeft, kPanelRight, 0.1, 0.43}, xs, ds.padded(0.05), line);
+        Panel(kPanelLeft, kPanelRight, 0.1, 0.43, xs, lower.y, "index", derivativeName);
         HorizontalLine(xs, 0.0, kRaw);
         Line(x, derivative, kRed, kSolid, 2.0);
-        Legend({{Entry::kLine, derivativeName, kRed}}, lower);
+        LegendInside(lowerLegend, lower.position);
     }
     FinishPage();
 }

@@ -26,8 +26,8 @@ constexpr PLINT kSolid = 1, kDashed = 3;
 std::vector<double> First(const Grid& record, std::size_t n);
 // 0, 1, ..., n - 1.
 std::vector<double> Indices(std::size_t n);
-// value as a legend or a label shows it.
-std::string Number(double value);
+// value as a legend or a label shows it: as the printed output, with its decimal mark.
+std::string Number(double value, const PlotTarget& file);
 
 // The span of the finite values added, widened so that PLplot gets a window of some size.
 struct Span {
@@ -76,9 +76,11 @@ void FinishPage();
 // close that failed; ENODATA when no page was drawn since the last call.
 int WriteError();
 void PageTitle(const std::string& title);
+// Lines of smaller text under the title, each about 0.04 of the page high.
+void SubTitle(const std::vector<std::string>& lines);
 
-// Where the panels of a page end on the right: the legends stand beside them.
-constexpr double kPanelLeft = 0.1, kPanelRight = 0.66;
+// Where the panels of a page stand across it: the legends stand inside them.
+constexpr double kPanelLeft = 0.1, kPanelRight = 0.95;
 
 // Where a panel stands on the page.
 struct Viewport {
@@ -106,8 +108,25 @@ struct Entry {
     PLINT pattern = 0;
 };
 
-// A legend at the top of the room right of panel.
-void Legend(const std::vector<Entry>& entries, const Viewport& panel);
+// The points a legend must not cover, in a panel's world coordinates.
+struct Points {
+    std::vector<double> x, y;
+};
+// Adds the finite (x, y); joined: they are a line, whose stretch between two points counts too.
+void Avoid(Points& points, const std::vector<double>& x, const std::vector<double>& y, bool joined);
+
+// Where a legend stands inside a panel: a corner of its plot area, and the y window that leaves
+// it room there.
+struct LegendPlace {
+    PLINT position;
+    Span y;
+};
+// The corner of the panel at (a page's fractions) showing x by y where entries cover none of
+// points once y is widened the least, top right first; draw the panel with place.y and the legend
+// with LegendInside(entries, place.position). topOnly: a window that must keep its foot (bars on 0).
+LegendPlace PlaceLegend(const std::vector<Entry>& entries, const Viewport& at, const Span& x, const Span& y,
+                        const Points& points, bool topOnly = false);
+
 // A legend inside the current panel, at position (PL_POSITION_* flags).
 void LegendInside(const std::vector<Entry>& entries, PLINT position);
 

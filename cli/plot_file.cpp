@@ -121,7 +121,9 @@ const PlotFunctions& Plotting(const std::string& picture) {
     return *functions;
 }
 
-PlotTarget TargetOf(const PlotFile& file) { return PlotTarget{file.temporary(), file.path(), file.isPng()}; }
+PlotTarget TargetOf(const PlotFile& file) {
+    return PlotTarget{file.temporary(), file.path(), file.isPng(), file.decimal, file.xName, file.yName};
+}
 
 std::string CantBeWritten(const std::string& path, int error) {
     return "--plot " + path + ": can't be written (" + std::strerror(error) + ")";
@@ -178,7 +180,7 @@ PlotFile::PlotFile(const std::string& path) : path_(path) {
         throw InputError(CantBeWritten(path_, ENAMETOOLONG));
     // Before the temporary file: a tool without its plotting part, or PLplot without the
     // device, leaves nothing behind.
-    const std::string missing = Plotting(path_).missingDevice(PlotTarget{"", path_, isPng()});
+    const std::string missing = Plotting(path_).missingDevice(PlotTarget{"", path_, isPng(), decimal, xName, yName});
     if (!missing.empty()) throw InputError(missing);
     // Beside the target, so that the final rename stays on one file system; "." and ".XXXXXX"
     // around the name, cut so that a name the folder takes has a temporary name it takes.

@@ -50,7 +50,18 @@ void PlotFrequency(const PlotTarget& file, const Grid& data, const Grid& bins, c
     const std::string xLabel = ascending ? "value (a bar: bound < value ≤ next bound)"
                                          : "the bounds (they do not increase: one unit per interval)";
     const Span xw = xs.padded(0.02);
-    const Viewport panel = Panel(kPanelLeft, kPanelRight, 0.1, 0.88, xw, yw, xLabel, "count", ascending);
+    const std::vector<Entry> legend = {{Entry::kBox, "counts", kPale},
+                                       {Entry::kBox, "open-ended", kPaleGrey, kSolid, "", 3}};
+    // The bars with the numbers over them, and their feet: the legend stands above them.
+    Points covered;
+    for (std::size_t i = 0; i <= k; ++i) {
+        const double c = i < counts.size() && std::isfinite(counts[i]) ? counts[i] : 0.0;
+        Avoid(covered, {lefts[i], rights[i]}, {c + yw.hi * 0.12, c + yw.hi * 0.12}, true);
+        Avoid(covered, {lefts[i], rights[i]}, {0.0, 0.0}, true);
+    }
+    const LegendPlace place = PlaceLegend(legend, {kPanelLeft, kPanelRight, 0.1, 0.88}, xw, yw, covered, true);
+    yw = place.y;
+    Panel(kPanelLeft, kPanelRight, 0.1, 0.88, xw, yw, file.xName.empty() ? xLabel : file.xName, "count", ascending);
     for (std::size_t i = 0; i <= k; ++i) {
         const double c = i < counts.size() && std::isfinite(counts[i]) ? counts[i] : 0.0;
         const double bx[5] = {lefts[i], rights[i], rights[i], lefts[i], lefts[i]};
@@ -81,7 +92,7 @@ void PlotFrequency(const PlotTarget& file, const Grid& data, const Grid& bins, c
         if (k <= 40) {
             plcol0(kBlack);
             const double mid = 0.5 * (lefts[i] + rights[i]);
-            plptex(mid, c + yw.hi * 0.035, 1.0, 0.0, 0.5, Number(c).c_str());
+            plptex(mid, c + yw.hi * 0.035, 1.0, 0.0, 0.5, Number(c, file).c_str());
         }
     }
     if (!ascending || k <= 40) {
@@ -89,16 +100,16 @@ void PlotFrequency(const PlotTarget& file, const Grid& data, const Grid& bins, c
         if (!ascending) {
             plcol0(kBlack);
             for (std::size_t i = 0; i < k; ++i)
-                plmtex("b", 1.3, (edges[i] - xw.lo) / (xw.hi - xw.lo), 0.5, Number(bounds[i]).c_str());
+                plmtex("b", 1.3, (edges[i] - xw.lo) / (xw.hi - xw.lo), 0.5, Number(bounds[i], file).c_str());
         }
         plcol0(kBlack);
         const double first = counts.empty() ? 0.0 : counts[0], last = counts.size() > k ? counts[k] : 0.0;
         plptex(0.5 * (lefts[0] + rights[0]), first + yw.hi * 0.085, 1.0, 0.0, 0.5,
-               ("≤ " + Number(bounds[0])).c_str());
+               ("≤ " + Number(bounds[0], file)).c_str());
         plptex(0.5 * (lefts[k] + rights[k]), last + yw.hi * 0.085, 1.0, 0.0, 0.5,
-               ("> " + Number(bounds[k - 1])).c_str());
+               ("> " + Number(bounds[k - 1], file)).c_str());
     }
-    Legend({{Entry::kBox, "counts", kPale}, {Entry::kBox, "open-ended", kPaleGrey, kSolid, "", 3}}, panel);
+    LegendInside(legend, place.position);
     FinishPage();
 }
 

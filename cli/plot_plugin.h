@@ -18,6 +18,10 @@ struct PlotTarget {
     std::string temporary;
     std::string path;
     bool png = false;
+    // The printed output's decimal mark, and the names of the columns the x and y values came
+    // from (a first line of names), or empty: what the picture's numbers and axes follow.
+    char decimal = '.';
+    std::string xName, yName;
 };
 
 // The pictures of plot.h, drawn into target.temporary; the tool commits the file.

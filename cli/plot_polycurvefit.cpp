@@ -37,30 +37,49 @@ void PlotPolyCurveFit(const PlotTarget& file, const Grid& x, const Grid& y, cons
     BeginPage(file);
     PageTitle("polycurvefit: polynomial of degree " + std::to_string(degree) + " fitted to " + std::to_string(n) +
               " points");
+    // The fit's numbers under the title, three to a line, as the printed output writes them.
+    std::vector<std::string> said;
+    constexpr std::size_t kShown = 6;
+    for (std::size_t k = 0; k <= std::min(d, kShown - 1); ++k)
+        said.push_back("c" + std::to_string(k) + " = " + Number(coefficients[k], file));
+    if (d >= kShown) said.push_back("… (" + std::to_string(d + 1) + " coefficients)");
+    said.push_back("R² = " + Number(rSquared, file));
+    said.push_back(singular ? "singular: yes (no fit)" : "singular: no");
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < said.size(); i += 3) {
+        std::string line;
+        for (std::size_t j = i; j < std::min(i + 3, said.size()); ++j) line += (j == i ? "" : "     ") + said[j];
+        lines.push_back(line);
+    }
+    SubTitle(lines);
+    const double top = 0.88 - 0.04 * static_cast<double>(lines.size());
     const Span xw = xs.padded(0.03);
     Span ys;
     ys.add(py);
     ys.add(gy);
-    const Viewport upper = Panel(kPanelLeft, kPanelRight, 0.4, 0.88, xw, ys.padded(0.08), "", "y");
+    const std::vector<Entry> legend = {{Entry::kGlyph, "points (" + std::to_string(n) + ")", kBlack, kSolid, "•"},
+                                       {Entry::kLine, "fitted polynomial", kBlue}};
+    Points covered;
+    Avoid(covered, px, py, false);
+    Avoid(covered, gx, gy, true);
+    const LegendPlace place = PlaceLegend(legend, {kPanelLeft, kPanelRight, 0.4, top}, xw, ys.padded(0.08), covered);
+    Panel(kPanelLeft, kPanelRight, 0.4, top, xw, place.y, "", file.yName.empty() ? "y" : file.yName);
     Line(gx, gy, kBlue, kSolid, 2.0);
     Marks(px, py, kBlack, "•");
-    std::vector<Entry> legend = {{Entry::kGlyph, "points (" + std::to_string(n) + ")", kBlack, kSolid, "•"},
-                                 {Entry::kLine, "fitted polynomial", kBlue}};
-    constexpr std::size_t kShown = 6;
-    for (std::size_t k = 0; k <= std::min(d, kShown - 1); ++k)
-        legend.push_back({Entry::kText, "c" + std::to_string(k) + " = " + Number(coefficients[k])});
-    if (d >= kShown) legend.push_back({Entry::kText, "… (" + std::to_string(d + 1) + " coefficients)"});
-    legend.push_back({Entry::kText, "R² = " + Number(rSquared)});
-    legend.push_back({Entry::kText, singular ? "singular: yes (no fit)" : "singular: no"});
-    Legend(legend, upper);
+    LegendInside(legend, place.position);
 
     Span rs;
     rs.add(residuals);
     rs.add(0.0);
-    const Viewport lower = Panel(kPanelLeft, kPanelRight, 0.1, 0.32, xw, rs.padded(0.1), "x", "residual");
+    const std::vector<Entry> lowerLegend = {{Entry::kGlyph, "residuals (fitted − observed)", kRed, kSolid, "•"}};
+    Points marks;
+    Avoid(marks, px, residuals, false);
+    Avoid(marks, {xw.lo, xw.hi}, {0.0, 0.0}, true);
+    const LegendPlace lower = PlaceLegend(lowerLegend, {kPanelLeft, kPanelRight, 0.1, 0.32}, xw, rs.padded(0.1), marks);
+    Panel(kPanelLeft, kPanelRight, 0.1, 0.32, xw, lower.y, file.xName.empty() ? "x" : file.xName, "residual");
     HorizontalLine(xw, 0.0, kRaw);
     Marks(px, residuals, kRed, "•");
-    Legend({{Entry::kGlyph, "residuals (fitted − observed)", kRed, kSolid, "•"}}, lower);
+    LegendInside(lowerLegend, lower.position);
     FinishPage();
 }
 

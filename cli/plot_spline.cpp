@@ -67,21 +67,33 @@ void PlotSpline(const PlotTarget& file, const Grid& knots, const Grid& table, co
     ys.add(rightY);
     ys.add(values);
     const Span yw = ys.padded(0.06);
-    const Viewport panel = Panel(kPanelLeft, kPanelRight, 0.1, 0.88, all.padded(0.02), yw, "x", "y");
+    const Span xw = all.padded(0.02);
+    std::vector<Entry> legend = {{Entry::kGlyph, "knots (" + std::to_string(kx.size()) + ")", kBlack, kSolid, "•"},
+                                 {Entry::kLine, "natural cubic spline", kBlue},
+                                 {Entry::kLine, "beyond the knots: the last cubic continued", kBlue, kDashed}};
+    if (!at.empty())
+        legend.push_back({Entry::kGlyph, "values asked for (" + std::to_string(at.size()) + ")", kRed, kSolid, "×"});
+    if (std::any_of(leftY.begin(), leftY.end(), [&yw](double v) { return !(v >= yw.lo && v <= yw.hi); }))
+        legend.push_back({Entry::kText, "(below the first knot too, where it leaves the frame)"});
+    Points covered;
+    Avoid(covered, kx, ky, false);
+    Avoid(covered, midX, midY, true);
+    Avoid(covered, rightX, rightY, true);
+    Avoid(covered, at, values, false);
+    // The cubic continued to the left is drawn as far as the frame shows it: points outside stay out.
+    std::vector<double> shownX, shownY;
+    for (std::size_t i = 0; i < leftX.size(); ++i)
+        if (leftY[i] >= yw.lo && leftY[i] <= yw.hi) shownX.push_back(leftX[i]), shownY.push_back(leftY[i]);
+    Avoid(covered, shownX, shownY, true);
+    const LegendPlace place = PlaceLegend(legend, {kPanelLeft, kPanelRight, 0.1, 0.88}, xw, yw, covered);
+    Panel(kPanelLeft, kPanelRight, 0.1, 0.88, xw, place.y, file.xName.empty() ? "x" : file.xName,
+          file.yName.empty() ? "y" : file.yName);
     Line(midX, midY, kBlue, kSolid, 2.0);
     Line(leftX, leftY, kBlue, kDashed, 2.0);
     Line(rightX, rightY, kBlue, kDashed, 2.0);
-    std::vector<Entry> legend = {{Entry::kLine, "natural cubic spline", kBlue},
-                                 {Entry::kLine, "beyond the knots", kBlue, kDashed}};
-    if (!at.empty()) {
-        Marks(at, values, kRed, "×");
-        legend.push_back({Entry::kGlyph, "values asked for (" + std::to_string(at.size()) + ")", kRed, kSolid, "×"});
-    }
-    if (std::any_of(leftY.begin(), leftY.end(), [&yw](double v) { return !(v >= yw.lo && v <= yw.hi); }))
-        legend.push_back({Entry::kText, "(left of the knots: off scale)"});
+    if (!at.empty()) Marks(at, values, kRed, "×");
     Marks(kx, ky, kBlack, "•");
-    legend.insert(legend.begin(), {Entry::kGlyph, "knots (" + std::to_string(kx.size()) + ")", kBlack, kSolid, "•"});
-    Legend(legend, panel);
+    LegendInside(legend, place.position);
     FinishPage();
 }
 

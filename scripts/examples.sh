@@ -10,6 +10,11 @@ cmake --preset release -DTARNEX_BUILD_PLOT=ON >/dev/null   # the pictures are wh
 cmake --build --preset release --target tarnex_cli tarnex_example_cpp
 tool=build/release/cli/tarnex
 
+# heading TEXT: what the next results are, underlined.
+heading() {
+  echo "== $1"
+}
+
 run() {
   echo "\$ tarnex $*"
   "$tool" "$@"
@@ -22,11 +27,13 @@ for f in examples/*/run.sh; do
 done
 
 # The C++ example (examples/cpp): a day of one-second samples through tarnex.hpp.
+heading "C++: a day of one-second samples through tarnex.hpp"
 echo "\$ build/release/examples/cpp/day_of_samples"
 build/release/examples/cpp/day_of_samples
 echo
 
 # The pictures of README.md and docs/tool.md: --plot beside the same commands (their output is shown above).
+heading "The pictures"
 pictures=docs/pictures
 mkdir -p "$pictures"
 picture() {

@@ -82,6 +82,26 @@ def _as_double(item, name):
         raise ValueError(f"{name} holds a number too large for a double") from None
 
 
+# The formats of a memoryview whose items are bytes (characters), not numbers.
+_BYTE_FORMATS = frozenset(("B", "b", "c", "<B", ">B", "=B", "@B", "<b", ">b", "=b", "@b"))
+
+
+def _is_bytes(item):
+    return isinstance(item, (bytes, bytearray)) or (isinstance(item, memoryview) and item.format in _BYTE_FORMATS)
+
+
+def refuse_bytes(value, name):
+    """TypeError for bytes, a bytearray or a memoryview of bytes, as value or as a row of it: their
+    items are character codes, which would be computed on as numbers."""
+    rows = value if type(value) is list or type(value) is tuple else ()
+    for item in (value, *rows[:1]) if rows else (value,):
+        if _is_bytes(item):
+            raise TypeError(f"{name} must hold numbers, not {type(item).__name__} (its items are character codes; "
+                            "pass the numbers, e.g. list(map(float, text.split())))")
+    if rows and any(map(_is_bytes, rows)):
+        raise TypeError(f"{name} must hold numbers, not rows of bytes")
+
+
 def _is_sequence(item):
     return hasattr(item, "__len__") and not isinstance(item, (str, bytes))
 
@@ -192,6 +212,7 @@ def to_record(value, name):
             and len(value) <= MAX_VALUES:
         count = len(value)
         return Record(count, 1, 1, _HEADER.pack(count, 1) + value.tobytes(), value)
+    refuse_bytes(value, name)
     if np is not None:
         array = _numeric_array(value, name)
         if array.ndim == 1:
@@ -238,6 +259,7 @@ def is_real(value):
 def numeric_array(value, name):
     """value as a float64 NumPy array of any size (NumPy must be there); TypeError when it does
     not hold real numbers."""
+    refuse_bytes(value, name)
     return _numeric_array(value, name, record=False)
 
 
@@ -261,6 +283,7 @@ def map_reals(value, function, name):
         raise TypeError(f"{name} must be a number, not a boolean")
     if isinstance(value, (str, bytes)):
         raise ValueError(f"{name} must be a number or an array of numbers")
+    refuse_bytes(value, name)
     if np is not None:
         array = _numeric_array(value, name, record=False)
         if array.ndim == 0:

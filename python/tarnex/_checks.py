@@ -30,6 +30,72 @@ def warn(text, depth=0):
     warnings.warn(TarnexWarning(text), stacklevel=caller_level())
 
 
+def counted(count, noun):
+    """"1 value", "3 values": a count as a warning says it."""
+    return f"{count} {noun}" if count == 1 else f"{count} {noun}s"
+
+
+# An element and its mirror differ when further apart than this many times the larger magnitude:
+# four units of rounding, so that a matrix computed symmetric up to rounding is not told.
+ASYMMETRY_TOLERANCE = 4 * 2.0 ** -52
+
+
+def largest_asymmetry(values, n):
+    """(i, j) of the pair i < j of the n x n row-major values whose element and mirror differ most, or None.
+
+    A pair differs when its two are neither equal nor both NaN and are further apart than
+    ASYMMETRY_TOLERANCE times the larger magnitude, or one is infinite; a NaN against a number
+    counts as the largest difference; among equals the first pair row after row is kept."""
+    flat = values.flat
+    if hasattr(flat, "dtype") and n > 8:
+        # A row of the upper triangle against its mirror column at a time: no n x n temporaries.
+        import numpy  # the array's own module
+        square = flat.reshape(n, n)
+        found, largest = None, -1.0
+        with numpy.errstate(invalid="ignore", over="ignore"):
+            for i in range(n - 1):
+                upper, lower = square[i, i + 1:], square[i + 1:, i]
+                if numpy.array_equal(upper, lower, equal_nan=True):
+                    continue
+                nan = numpy.isnan(upper) != numpy.isnan(lower)
+                if nan.any():
+                    return i, i + 1 + int(numpy.argmax(nan))
+                difference = numpy.abs(upper - lower)
+                differs = (upper != lower) & (~numpy.isfinite(difference) | (
+                    difference > ASYMMETRY_TOLERANCE * numpy.maximum(numpy.abs(upper), numpy.abs(lower))))
+                if differs.any():
+                    j = int(numpy.argmax(numpy.where(differs, difference, -1.0)))
+                    if difference[j] > largest:
+                        found, largest = (i, i + 1 + j), float(difference[j])
+        return found
+    items = flat.tolist() if hasattr(flat, "tolist") else list(flat)
+    found, largest = None, -1.0
+    for i in range(n):
+        for j in range(i + 1, n):
+            a, b = items[i * n + j], items[j * n + i]
+            if a == b or (a != a and b != b):
+                continue
+            if a != a or b != b:
+                return i, j
+            difference = abs(a - b)
+            if math.isfinite(difference) and not difference > ASYMMETRY_TOLERANCE * max(abs(a), abs(b)):
+                continue
+            if difference > largest:
+                found, largest = (i, j), difference
+    return found
+
+
+def asymmetry(values, n, name):
+    """Warns when the n x n matrix is not symmetric, naming its largest asymmetry (1-based)."""
+    pair = largest_asymmetry(values, n)
+    if pair is None:
+        return
+    i, j = pair
+    upper, lower = float(values.flat[i * n + j]), float(values.flat[j * n + i])
+    warnings.warn(TarnexWarning(f"{name}: not symmetric: row {i + 1}, column {j + 1} holds {upper!r} but row "
+                                f"{j + 1}, column {i + 1} holds {lower!r}; the upper triangle is used"), stacklevel=3)
+
+
 def record_values(record):
     """The doubles of a Record, in storage order."""
     return struct.unpack_from(f"<{record.count}d", record.buffer, 4)

@@ -91,6 +91,7 @@ def to_values(value, name):
             return Values(len(value), 1, 1, array.array("d", value))
         except OverflowError:
             pass  # an int beyond a double: the general path says so
+    _arrays.refuse_bytes(value, name)
     if np is None:
         _check_shape(value, name)
         rows, columns, ndim, numbers = _arrays._plain_matrix(value, name)

@@ -14,7 +14,9 @@ def diagonalize(matrix, accurate=False):
     """Eigenvalues and eigenvectors of a real symmetric matrix, by Jacobi rotations.
 
     Only the upper triangle with the diagonal is read: what lies below the
-    diagonal is taken as the mirror of what lies above. The caller's matrix
+    diagonal is taken as the mirror of what lies above, and a warning names
+    the element and mirror that differ most when they differ (by more than
+    4 * 2**-52 times the larger magnitude, or one infinite or NaN). The caller's matrix
     stays as it was; a C-contiguous float64 array is read where it lies,
     without a copy.
 
@@ -52,7 +54,9 @@ def diagonalize(matrix, accurate=False):
     Warns
     -----
     TarnexWarning
-        When the matrix holds a NaN or an infinity.
+        When the matrix holds a NaN or an infinity, and when it is not
+        symmetric: "matrix: not symmetric: row R, column C holds A but row C,
+        column R holds B; the upper triangle is used".
 
     Examples
     --------
@@ -88,4 +92,6 @@ def diagonalize(matrix, accurate=False):
         if not e.message.startswith(lead):
             raise
         raise TarnexError(label, e.message[len(lead):], e.messages, e.code) from None
+    # Said of a matrix the library took: a refused one has its own reason.
+    _checks.asymmetry(matrix, n, "matrix")
     return _values.as_vector(values), _values.as_matrix(vectors, n, n)

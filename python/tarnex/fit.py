@@ -151,13 +151,14 @@ def polycurvefit(x, y, degree):
     n = x_values.longer_side()
     if y_values.count < n:
         raise ValueError(f"y holds {y_values.count} values; x gives {n} points")
+    # A refusal goes before any warning: a warning is about the result there will be.
+    if d >= 1 and x_values.count < n:
+        refuse("POLYCURVEFIT", 2, f"x is {x_values.rows} x {x_values.columns}: no values along one side")
     _checks.non_finite(x_values, "x")
     _checks.non_finite(y_values, "y")
     if 1 <= d and n <= d + 1:
-        _checks.warn(f"{n} points are too few for degree {d} (it needs at least {d + 2}): "
+        _checks.warn(f"{_checks.counted(n, 'point')} {'is' if n == 1 else 'are'} too few for degree {d} (it needs at least {d + 2}): "
                      "every value is 0 and singular is True")
-    if d >= 1 and x_values.count < n:
-        refuse("POLYCURVEFIT", 2, f"x is {x_values.rows} x {x_values.columns}: no values along one side")
     terms = max(d + 1, 0)
     coefficients, errors = _values.zeros(terms), _values.zeros(terms)
     statistics = _values.zeros(4)

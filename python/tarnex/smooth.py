@@ -50,10 +50,10 @@ def smoothsg(data, window, order):
     derivative = _arrays.integer(order, "order", 0, 0xFFFF)
     _checks.non_finite(values, "data")
     points = library().tarnex_smoothsg_points(selector)
-    length = values.longer_side()
+    length = values.series_length()
     if points and length < points:
-        _checks.warn(f"the series has {length} values, fewer than the {points} points of the window: "
-                     "the result is all zeros")
+        _checks.warn(f"the series has {_checks.counted(length, 'value')}, fewer than the {points} points of the "
+                     "window: the result is all zeros")
     # The filter reads and writes the first series_length values; the rest of a 2-D result stays 0.
     result = _values.zeros(values.count)
     call_array("tarnex_smoothsg_array", (values.address, values.series_length(), selector, derivative,
@@ -107,12 +107,12 @@ def smoothweights(data, weights, divisor):
     _checks.non_finite(values, "data")
     _checks.non_finite(weights_values, "weights")
     _checks.non_finite_number(divisor_value, "divisor")
-    count = weights_values.longer_side()
+    count = weights_values.series_length()
     if count % 2 == 0:
-        _checks.warn(f"{count} weights, an even number: the result is all zeros")
-    elif values.longer_side() < count:
-        _checks.warn(f"the series has {values.longer_side()} values, fewer than the {count} weights: "
-                     "the result is all zeros")
+        _checks.warn(f"{_checks.counted(count, 'weight')}, an even number: the result is all zeros")
+    elif values.series_length() < count:
+        _checks.warn(f"the series has {_checks.counted(values.series_length(), 'value')}, fewer than the "
+                     f"{_checks.counted(count, 'weight')}: the result is all zeros")
     result = _values.zeros(values.count)
     call_array("tarnex_smoothweights_array", (values.address, values.series_length(), weights_values.address,
                                               weights_values.series_length(), divisor_value,

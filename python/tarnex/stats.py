@@ -11,19 +11,19 @@ def frequency(data, bins):
     Parameters
     ----------
     data : array_like
-        The values to count: a 1-D sequence, or a 2-D array whose first rows
-        values in storage order are counted (a row counts only its first
-        value).
+        The values to count: a 1-D sequence, a row or a column, or a 2-D array
+        whose first rows values in storage order are counted.
     bins : array_like
-        The ascending bounds b0 < b1 < ... (1-D), or a 2-D array whose row
-        count m gives the bounds and whose column count k shapes the result.
+        The ascending bounds b0 < b1 < ...: 1-D, a row or a column; a 2-D
+        array of several rows and columns is one list of bounds read row after
+        row (a warning says so, and names the first pair that then falls).
 
     Returns
     -------
     ndarray
         The m + 1 counts as floats: the values <= b0, those in each
-        (b(i-1), b(i)], and those > b(m-1); 1-D for 1-D bins, else (m + 1) x k
-        with the counts first in storage order and zeros after them.
+        (b(i-1), b(i)], and those > b(m-1); 1-D for 1-D bins, else a column of
+        m + 1.
 
     Raises
     ------
@@ -33,7 +33,8 @@ def frequency(data, bins):
     Warns
     -----
     TarnexWarning
-        When data or bins hold a NaN or an infinity.
+        When data or bins hold a NaN or an infinity, and for bins of several
+        rows and columns.
 
     Examples
     --------
@@ -44,17 +45,26 @@ def frequency(data, bins):
     bins_values = _values.to_values(bins, "bins")
     _checks.non_finite(data_values, "data")
     _checks.non_finite(bins_values, "bins")
-    m = bins_values.rows
-    if m == 0:
+    rows, columns = bins_values.rows, bins_values.columns
+    if rows == 0:
         refuse("FREQUENCY", TOO_FEW_VALUES, "bins hold no bound")
-    if bins_values.count < m:
+    if bins_values.count < rows:
         refuse("FREQUENCY", TOO_FEW_VALUES, "bins have no columns")
-    # The bounds are the first m values in storage order, the data its first rows values; the counts
-    # fill the first m + 1 cells of the result, the rest stay 0.
-    counts = _values.zeros((m + 1) * bins_values.columns)
-    n = min(data_values.rows, data_values.count)
+    # A row of bounds is a list of them, as a column is; a block too, read row after row.
+    m = bins_values.count
+    if rows > 1 and columns > 1:
+        bounds = bins_values.leading(m)
+        falls = next((k for k in range(1, m) if bounds[k] < bounds[k - 1]), None)
+        said = "" if falls is None else (
+            f"; they then fall at [{falls // columns}, {falls % columns}] ({bounds[falls]!r} after "
+            f"{bounds[falls - 1]!r}): give the bounds as one column or one row")
+        _checks.warn(f"bins: the {m} bounds of {rows} rows and {columns} columns are read as one list, row after "
+                     f"row{said}")
+    counts = _values.zeros(m + 1)
+    # The data's first rows values; a row of data is a list of values too.
+    n = data_values.count if data_values.rows == 1 else min(data_values.rows, data_values.count)
     call_array("tarnex_frequency_array", (data_values.address, n, bins_values.address, m,
                                           _values.address(counts), None, 0), "FREQUENCY")
     if bins_values.ndim == 1:
         return _values.as_vector(counts)
-    return _values.as_matrix(counts, m + 1, bins_values.columns)
+    return _values.as_matrix(counts, m + 1, 1)

@@ -66,3 +66,18 @@ def test_scalars_beyond_any_double_raise_value_error():
         tarnex.smoothweights([1, 2, 3], [1, 1, 1], 10 ** 400)
     with pytest.raises(ValueError, match="t holds a number too large"):
         tarnex.calcspline(HAT_X, HAT_TABLE, 10 ** 400)
+
+
+@pytest.mark.parametrize("data", [b"123456789", bytearray(b"123456789"), memoryview(b"123456789"),
+                                  [bytearray(b"12345"), bytearray(b"12345")]],
+                         ids=["bytes", "bytearray", "memoryview", "rows of bytearray"])
+def test_byte_like_data_is_refused_not_read_as_character_codes(data):
+    with pytest.raises(TypeError, match="must hold numbers"):
+        tarnex.smoothsg(data, 1, 0)
+    with pytest.raises(TypeError, match="must hold numbers"):
+        tarnex.diagonalize(data)
+
+
+def test_a_memoryview_of_doubles_is_numbers():
+    import array
+    assert list(map(float, tarnex.smoothsg(memoryview(array.array("d", [3.0] * 5)), 1, 0))) == [3.0] * 5

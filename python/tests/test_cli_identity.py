@@ -113,7 +113,8 @@ COMMANDS = {
 def run_lines():
     for script in sorted(EXAMPLES_DIR.glob("*/run.sh")):
         for number, line in enumerate(script.read_text().splitlines(), 1):
-            if line.startswith("run "):
+            # A labelled summary is for people; the same fit's table is run beside it.
+            if line.startswith("run ") and "--summary" not in shlex.split(line):
                 yield pytest.param(shlex.split(line)[1:], id=f"{script.parent.name}:{number}")
 
 

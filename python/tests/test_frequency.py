@@ -23,8 +23,9 @@ def test_counts(kind, label, data, bins, counts):
 
 SHAPES = [
     # label, data, bins, result
-    ("data as a row counts only its first value", [[1, 5, 9]], [2, 4], [1, 0, 0]),
-    ("bins as a row use their first bound and shape the result", [1, 2, 3], [[2, 7, 8]], [[2, 1, 0], [0, 0, 0]]),
+    ("data as a row is a list of values", [[1, 5, 9]], [2, 4], [1, 0, 2]),
+    ("bins as a row are a list of bounds, as a column", [1, 2, 3], [[2, 7, 8]], [[2], [1], [0], [0]]),
+    ("bins as a column", [1, 2, 3], [[2], [7], [8]], [[2], [1], [0], [0]]),
     ("a column of bins as 2-D gives a 2-D column", [1, 2, 3], [[2], [3]], [[2], [1], [0]]),
 ]
 

@@ -16,7 +16,7 @@ WARNED = [
     # label, call, the warning's text
     ("NaN in a series", lambda: tarnex.smoothsg([1, 2, NAN, 4, 5], 1, 0),
      "data[2] is nan: the results that depend on it are not finite either"),
-    ("infinity in a matrix", lambda: tarnex.diagonalize([[1, INF], [0, 1]]),
+    ("infinity in a matrix", lambda: tarnex.diagonalize([[1, INF], [INF, 1]]),
      "matrix[0, 1] is inf: the results that depend on it are not finite either"),
     ("NaN in the bins", lambda: tarnex.frequency([1, 2], [NAN]),
      "bins[0] is nan: the results that depend on it are not finite either"),
@@ -33,7 +33,59 @@ WARNED = [
      "3 points are too few for degree 2 (it needs at least 4): every value is 0 and singular is True"),
     ("knots that do not increase", lambda: tarnex.cubicsplines([0, 2, 1], [0, 1, 0]),
      "the knots do not increase (x[2] = 1.0 follows 2.0): the table is not a spline through the points"),
+    ("an empty series, counted as read", lambda: tarnex.smoothsg([], 1, 0),
+     "the series has 0 values, fewer than the 5 points of the window: the result is all zeros"),
+    ("one value", lambda: tarnex.smoothsg([1], 1, 0),
+     "the series has 1 value, fewer than the 5 points of the window: the result is all zeros"),
+    ("one point", lambda: tarnex.polycurvefit([1], [1], 1),
+     "1 point is too few for degree 1 (it needs at least 3): every value is 0 and singular is True"),
+    ("a block of bounds", lambda: tarnex.frequency([1, 2], [[1, 3], [2, 4]]),
+     "bins: the 4 bounds of 2 rows and 2 columns are read as one list, row after row; they then fall at [1, 0] "
+     "(2.0 after 3.0): give the bounds as one column or one row"),
 ]
+
+
+def not_symmetric(row, column, upper, lower):
+    return (f"matrix: not symmetric: row {row}, column {column} holds {upper!r} but row {column}, column {row} "
+            f"holds {lower!r}; the upper triangle is used")
+
+
+UNIT = 2.0 ** -52
+# label, matrix, the warning or None. The same cases for Python's loop (n <= 8) and NumPy's rows.
+ASYMMETRIC = [
+    ("symmetric", [[2.0, -1.0], [-1.0, 3.0]], None),
+    ("the largest asymmetry named", [[1.0, 2.0, 3.0], [2.5, 1.0, 4.0], [3.0, 10.0, 1.0]], not_symmetric(2, 3, 4.0, 10.0)),
+    ("equal asymmetries: the first row after row", [[1.0, 2.0, 5.0], [3.0, 1.0, 0.0], [6.0, 1.0, 1.0]],
+     not_symmetric(1, 2, 2.0, 3.0)),
+    ("four units of rounding apart: symmetric", [[1.0, 1.0 + 4 * UNIT], [1.0, 2.0]], None),
+    ("five units apart", [[1.0, 1.0 + 5 * UNIT], [1.0, 2.0]], not_symmetric(1, 2, 1.0 + 5 * UNIT, 1.0)),
+    ("a NaN against a number is the largest", [[1.0, 9.0, NAN], [1.0, 1.0, 0.0], [0.0, 0.0, 1.0]],
+     not_symmetric(1, 3, NAN, 0.0)),
+    ("a NaN pair is no asymmetry", [[1.0, NAN], [NAN, 1.0]], None),
+    ("an infinity against a number", [[1.0, INF], [1e308, 1.0]], not_symmetric(1, 2, INF, 1e308)),
+    ("infinities alike", [[1.0, INF], [INF, 1.0]], None),
+]
+
+
+@pytest.mark.parametrize("padded", [False, True], ids=["small", "padded to 12"])
+@pytest.mark.parametrize("label, matrix, text", ASYMMETRIC, ids=[a[0] for a in ASYMMETRIC])
+def test_a_matrix_that_is_not_symmetric_is_said_and_its_upper_triangle_used(label, matrix, text, padded):
+    n = len(matrix)
+    if padded:  # the same pairs in a larger matrix, an identity beside them
+        size = 12
+        matrix = [[matrix[i][j] if i < n and j < n else float(i == j) for j in range(size)] for i in range(size)]
+        n = size
+    upper = [[matrix[min(i, j)][max(i, j)] for j in range(n)] for i in range(n)]
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        values, vectors = tarnex.diagonalize(matrix)
+    told = [str(w.message) for w in caught if "not symmetric" in str(w.message)]
+    assert told == ([text] if text else [])
+    assert all(w.filename == __file__ for w in caught)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        same_values, same_vectors = tarnex.diagonalize(upper)
+    assert list(map(repr, map(float, values))) == list(map(repr, map(float, same_values)))
 
 
 @pytest.mark.parametrize("label, function, text", WARNED, ids=[w[0] for w in WARNED])

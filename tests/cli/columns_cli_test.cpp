@@ -60,8 +60,9 @@ TEST(ToolColumns, ABlankEndsAColumnBelowItsLastValueAndIsAnErrorAboveIt) {
     ToolRun middle = RunTool("frequency " + Quoted(hole + ":a") + " " + Quoted(hole + ":b"));
     EXPECT_EQ(middle.status, 2);
     EXPECT_EQ(middle.err, "tarnex: " + hole +
-                              ":3:1: empty cell in column \"a\", above more values (a column ends at its first blank "
-                              "below the last value)\n");
+                              ":3:1: field 1 (\"a\") is empty, above more values of column \"a\" (a column ends at "
+                              "its first blank below its last value; --complete-rows leaves out every row with a blank "
+                              "in a picked column)\n");
 }
 
 // Run from the file's folder, so that no message depends on where the test's files are.
@@ -70,7 +71,10 @@ TEST(ToolColumns, BadPicksAreNamedWhole) {
     struct Case {
         std::string pick, message;
     } cases[] = {
-        {"t.csv:weight", "t.csv: no column named \"weight\" in the first line"},
+        {"t.csv:weight", "t.csv: no column named \"weight\" in the first line, which holds the names \"time\", "
+                         "\"height\""},
+        {"t.csv:100000", "t.csv: has 2 columns, no column 100000"},
+        {"t.csv:2-99999999999999999999999", "t.csv: has 2 columns, no column 99999999999999999999999"},
         {"t.csv:3", "t.csv: has 2 columns, no column 3"},
         {"t.csv:0", "\"t.csv:0\": columns are numbered from 1, and N-M needs N <= M"},
         {"t.csv:2-1", "\"t.csv:2-1\": columns are numbered from 1, and N-M needs N <= M"},
@@ -103,7 +107,7 @@ TEST(ToolColumns, ASeriesOfSeveralColumnsIsSaidAndStillComputed) {
     ToolRun run = RunTool("smoothsg --header " + Quoted(ts) + " --window 1");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "tarnex: warning: " + ts + " has 2 columns: the library reads it as one series of 7 values "
-                       "taken row after row; pick one column as " + ts + ":N or " + ts + ":NAME\n");
+                       "taken row after row; pick one column, the first as " + ts + ":1\n");
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 7);
     EXPECT_EQ(RunTool("smoothsg --header " + Quoted(ts) + " --window 1 --quiet").err, "");
 }

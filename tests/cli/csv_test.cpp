@@ -56,7 +56,7 @@ TEST(Csv, LinesWithAndWithoutQuotesMakeOneRange) {
     } cases[] = {
         {"a trailing delimiter after quoted cells and plain ones", "\"1\",2,\n3,\"4\",\n", {}, {1, 2, 3, 4}, ""},
         {"a byte order mark and carriage returns", "\xEF\xBB\xBF\"1\",2\r\n3,4\r\n", {}, {1, 2, 3, 4}, ""},
-        {"a bad quoted cell below plain lines", "1,2\n3,4\n\"5\",\"x\"\n", {}, {}, "t:3:5: \"x\" is not a number"},
+        {"a bad quoted cell below plain lines", "1,2\n3,4\n\"5\",\"x\"\n", {}, {}, "t:3:5: field 2: \"x\" is not a number"},
         {"a row of the most cells", full, {}, std::vector<double>(kMaxCells, 1.0), ""},
         {"a row of one cell more", over, {}, {}, tooWide},
         {"one cell more between blanks", overBlanks, blanks, {}, tooWide},

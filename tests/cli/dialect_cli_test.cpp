@@ -62,11 +62,14 @@ TEST(ToolDialects, AmbiguousNumbersAndDelimitersAreRefused) {
         std::string text, options, message;
     } cases[] = {
         {"a point with a decimal comma", "1;1.234,5\n", "--delimiter ';' --decimal ,",
-         "tarnex: <stdin>:1:3: \"1.234,5\" is not a number with ',' as the decimal mark (a point is not read, "
+         "tarnex: <stdin>:1:3: field 2: \"1.234,5\" is not a number with ',' as the decimal mark (a point is not read, "
          "neither as a decimal mark nor between thousands)"},
-        {"two commas", "1,2,5\n", "--delimiter ';' --decimal ,", "tarnex: <stdin>:1:1: \"1,2,5\" is not a number"},
+        {"two commas", "1,2,5\n", "--delimiter ';' --decimal ,",
+         "tarnex: <stdin>:1:1: field 1: \"1,2,5\" is not a number; the lines split on ',' with '.' as the decimal "
+         "mark: try --delimiter ',' --decimal '.'"},
         {"a decimal comma without --decimal", "1;2,5\n", "--delimiter ';'",
-         "tarnex: <stdin>:1:3: \"2,5\" is not a number"},
+         "tarnex: <stdin>:1:3: field 2: \"2,5\" is not a number; the numbers have ',' as the decimal mark: try "
+         "--decimal ','"},
         {"comma for both", "1\n", "--decimal ,",
          "tarnex: --decimal: ',' needs another --delimiter: ';', 'tab' or 'space' (see tarnex --help)"},
         {"an unknown mark", "1\n", "--decimal ';' --delimiter tab",

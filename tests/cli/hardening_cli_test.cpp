@@ -102,7 +102,7 @@ TEST(ToolHardening, APlusBeforeASignIsNoNumber) {
     const std::string file = WriteFile("signs.csv", "1\n+-5\n");
     ToolRun cell = RunTool("smoothsg --window 1 " + Quoted(file));
     EXPECT_EQ(cell.status, 2);
-    EXPECT_EQ(cell.err, "tarnex: " + file + ":2:1: \"+-5\" is not a number\n");
+    EXPECT_EQ(cell.err, "tarnex: " + file + ":2:1: field 1: \"+-5\" is not a number\n");
     const std::string three = WriteFile("three.csv", "1\n2\n3\n");
     ToolRun divisor = RunTool("smoothweights " + Quoted(three) + " " + Quoted(three) + " --divisor +-5");
     EXPECT_EQ(divisor.status, 2);
@@ -155,7 +155,7 @@ TEST(ToolHardening, CellsInMessagesAreEscapedAndCut) {
     for (const Case& c : cases) {
         ToolRun run = RunTool("smoothsg --window 1 -", "1\n" + c.cell + "\n");
         EXPECT_EQ(run.status, 2) << c.label;
-        EXPECT_EQ(run.err, "tarnex: <stdin>:2:1: " + c.shown + " is not a number\n") << c.label;
+        EXPECT_EQ(run.err, "tarnex: <stdin>:2:1: field 1: " + c.shown + " is not a number\n") << c.label;
     }
     ToolRun option = RunTool("smoothsg - --window $(printf '\\033[2J')", "1\n");
     EXPECT_EQ(option.status, 2);

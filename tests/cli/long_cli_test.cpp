@@ -125,7 +125,7 @@ TEST(ToolLong, AFaultAfterAMillionPlainRowsIsSaidAtItsLine) {
         int status;
         std::string err;
     } cases[] = {
-        {"x", 2, "tarnex: series_x.csv:" + rows + ":1: \"x\" is not a number\n"},
+        {"x", 2, "tarnex: series_x.csv:" + rows + ":1: field 1: \"x\" is not a number\n"},
         {"nan", 0, "tarnex: warning: series_nan.csv:" + rows + ":1: \"nan\" is not a finite number: the results "
                    "that depend on it are not either\n"},
     };

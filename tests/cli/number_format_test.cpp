@@ -1,4 +1,5 @@
-// The tool's printed numbers: printf's %.17g text, with the input's decimal mark.
+// The tool's printed numbers: the shortest text that reads back to the same double, with the
+// input's decimal mark.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -26,22 +27,17 @@ double FromBits(std::uint64_t bits) {
     return v;
 }
 
-TEST(NumberFormat, IsPrintfsSeventeenDigits) {
+TEST(NumberFormat, IsTheShortestTextThatReadsBack) {
     using limits = std::numeric_limits<double>;
-    const double cases[] = {0.1, 4, 1e-5, 1e21, 0, -0.0, 1e16, 1e17, 123456789012345678.0, 1e-4, 0.5,
-                            -2.5, 1.0 / 3, limits::min(), limits::denorm_min(), -limits::denorm_min(),
-                            limits::max(), -limits::max(), limits::epsilon(), 1e-310, 9.999999999999999e22};
-    for (double v : cases) EXPECT_EQ(FormatNumber(v), Printf17g(v)) << Printf17g(v);
-    EXPECT_EQ(FormatNumber(0.1), "0.10000000000000001");
-    EXPECT_EQ(FormatNumber(4), "4");
-    EXPECT_EQ(FormatNumber(1e-5), "1.0000000000000001e-05");
-    EXPECT_EQ(FormatNumber(1e21), "1e+21");
-    EXPECT_EQ(FormatNumber(-0.0), "-0");
-    EXPECT_EQ(FormatNumber(limits::infinity()), "inf");
-    EXPECT_EQ(FormatNumber(-limits::infinity()), "-inf");
-    EXPECT_EQ(FormatNumber(limits::quiet_NaN()), "nan");
-
-    // Random bit patterns cover every exponent; the small ones are subnormals.
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{0.1, "0.1"}, {4, "4"}, {1e-5, "1e-05"}, {1e21, "1e+21"}, {-0.0, "-0"}, {0.3, "0.3"},
+                 {0.1 + 0.2, "0.30000000000000004"}, {1.5187500000000007, "1.5187500000000007"}, {-2.5, "-2.5"},
+                 {123456, "123456"}, {limits::infinity(), "inf"}, {-limits::infinity(), "-inf"},
+                 {limits::quiet_NaN(), "nan"}, {limits::denorm_min(), "5e-324"}, {limits::max(), "1.7976931348623157e+308"}};
+    for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.value), c.text) << Printf17g(c.value);
+    // Never longer than printf's 17 digits; random bit patterns cover every exponent.
     std::mt19937_64 random(20261224);
     for (int i = 0; i < 200000; ++i) {
         std::uint64_t bits = random();
@@ -49,7 +45,7 @@ TEST(NumberFormat, IsPrintfsSeventeenDigits) {
         if (i % 4 == 2) bits = (bits & 0x800fffffffffffffULL) | (std::uint64_t(1023 - 60 + bits % 120) << 52);
         const double v = FromBits(bits);
         if (std::isnan(v)) continue;
-        ASSERT_EQ(FormatNumber(v), Printf17g(v)) << std::hex << bits;
+        ASSERT_LE(FormatNumber(v).size(), Printf17g(v).size()) << std::hex << bits;
     }
 }
 
@@ -66,8 +62,8 @@ TEST(NumberFormat, ReadsBackToTheSameBits) {
 TEST(NumberFormat, UsesTheInputsDecimalMark) {
     CsvOptions comma;
     comma.decimal = ',';
-    EXPECT_EQ(FormatNumber(0.1, comma), "0,10000000000000001");
-    EXPECT_EQ(FormatNumber(-1.5e-7, comma), "-1,4999999999999999e-07");
+    EXPECT_EQ(FormatNumber(0.1, comma), "0,1");
+    EXPECT_EQ(FormatNumber(-1.5e-7, comma), "-1,5e-07");
     EXPECT_EQ(FormatNumber(4, comma), "4");
 }
 

@@ -121,7 +121,7 @@ TEST(PlotTool, EveryCommandDrawsItsPictureBesideTheSameOutput) {
          {"4 x 4 matrix", "eigenvalues (scree)", "eigenvectors, one per column", "0.72"}},
         {"polycurvefit", "polycurvefit " + fit,
          {"degree 2 fitted to 8 points", "points (8)", "fitted polynomial", "c0 = 1.51875", "c2 = -4.88095",
-          "R² = 0.999063", "singular: no", "residuals"}},
+          "R² = 0.9990629619252127", "singular: no", "residuals"}},
         {"smoothsg", "smoothsg " + noisy + " --window 2", {"7-point", "raw series", "smoothed, 7-point window"}},
         {"smoothsg-slope", "smoothsg " + noisy + " --window 3 --order 1",
          {"raw series", "smoothed, 9-point window", "first derivative (per step)"}},

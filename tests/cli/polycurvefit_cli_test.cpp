@@ -17,8 +17,8 @@ TEST(ToolPolyCurveFit, TheShippedExamplePrintsTenRowsOfThreeColumns) {
     ToolRun run = RunTool(ExampleArgs() + " --degree 2");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out,
-              "1.5187500000000007,0.018750000000000711,1.5187500000000007\n"
+    EXPECT_EQ(ReadBack(run.out),
+              ReadBack("1.5187500000000007,0.018750000000000711,1.5187500000000007\n"
               "3.4561309523809514,-0.053869047619048427,8.9697619047618957\n"
               "4.7833928571428554,0.053392857142855021,-4.8809523809523743\n"
               "5.5005357142857125,-0.039464285714287506,0.046273910593197791\n"
@@ -27,7 +27,7 @@ TEST(ToolPolyCurveFit, TheShippedExamplePrintsTenRowsOfThreeColumns) {
               "3.9912500000000026,-0.06874999999999698,0.054981598653332527\n"
               "2.2679166666666717,0.027916666666671475,0.99906296192521271\n"
               "0,0,0.99953137115610968\n"
-              "0,0,0\n");
+              "0,0,0\n"));
 }
 
 TEST(ToolPolyCurveFit, TooFewPointsStillPrintTheIndicator) {

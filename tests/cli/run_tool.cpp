@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,35 @@
 #include <gtest/gtest.h>
 
 namespace tarnex::testing {
+
+std::string ReadBack(const std::string& text, char decimal) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        const bool starts = (c >= '0' && c <= '9') || ((c == '-' || c == decimal) && i + 1 < text.size() &&
+                                                       text[i + 1] >= '0' && text[i + 1] <= '9');
+        const bool inWord = i > 0 && (std::isalpha(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '^');
+        if (!starts || inWord) {
+            out += c;
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == decimal ||
+                                     ((text[end] == 'e') && end + 1 < text.size()) ||
+                                     ((text[end] == '-' || text[end] == '+') && text[end - 1] == 'e')))
+            ++end;
+        std::string number = text.substr(i, end - i);
+        for (char& d : number)
+            if (d == decimal) d = '.';
+        char hex[64];
+        std::snprintf(hex, sizeof hex, "<%a>", std::strtod(number.c_str(), nullptr));
+        out += hex;
+        i = end;
+    }
+    return out;
+}
+
 namespace {
 
 // The test process's own folder under $TMPDIR (or /tmp), made on first use and

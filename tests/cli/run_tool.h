@@ -21,6 +21,11 @@ ToolRun RunShell(const std::string& script);
 // Writes text into a fresh file under the test's temporary folder and returns its path.
 std::string WriteFile(const std::string& name, const std::string& text);
 
+// text with every number in it replaced by the hexadecimal text of the double it reads back to
+// (decimal: the numbers' decimal mark): outputs compared as the doubles they give, whatever the
+// length of their text.
+std::string ReadBack(const std::string& text, char decimal = '.');
+
 // The path of a shipped example file.
 std::string Example(const std::string& relative);
 

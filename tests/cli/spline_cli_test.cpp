@@ -24,7 +24,7 @@ std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 TEST(SplineTool, CubicSplinesOnTheShippedExamplePrintsTheShippedTable) {
     ToolRun run = RunTool("cubicsplines " + Quoted(Example("spline/x.csv")) + " " + Quoted(Example("spline/y.csv")));
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, Slurp(Example("spline/table.csv")));
+    EXPECT_EQ(ReadBack(run.out), ReadBack(Slurp(Example("spline/table.csv"))));
     EXPECT_EQ(run.err, "");
 }
 
@@ -39,12 +39,11 @@ TEST(SplineTool, CalcSplineDrawsTheShippedCurveThroughEveryKnot) {
     ASSERT_EQ(atKnots.status, 0) << atKnots.err;
     std::istringstream y(Slurp(Example("spline/y.csv")));
     std::string allButLast;
-    for (std::string line; std::getline(y, line) && y.peek() != EOF;) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.17g\n", std::strtod(line.c_str(), nullptr));
-        allButLast += text;
-    }
-    EXPECT_EQ(atKnots.out.substr(0, allButLast.size()), allButLast);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(y, line) && y.peek() != EOF; ++lines) allButLast += line + "\n";
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < lines; ++i) end = atKnots.out.find('\n', end) + 1;
+    EXPECT_EQ(ReadBack(atKnots.out.substr(0, end)), ReadBack(allButLast));
 }
 
 TEST(SplineTool, CalcSplineCallsOncePerAbscissaInTheOrderGiven) {

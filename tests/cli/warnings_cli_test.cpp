@@ -67,8 +67,8 @@ TEST(ToolSummary, PolyCurveFitLabelsEveryStatistic) {
     const std::string x = WriteFile("x.csv", "0\n1\n2\n3\n"), y = WriteFile("y.csv", "1\n3\n3\n5\n");
     ToolRun run = RunTool("polycurvefit --summary " + Quoted(x) + " " + Quoted(y) + " -d 1");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "term,coefficient,standard error,t value\n"
+    EXPECT_EQ(ReadBack(run.out),
+              ReadBack("term,coefficient,standard error,t value\n"
               "1,1.2000000000000004,0.52915026221291783,2.2677868380553652\n"
               "x,1.1999999999999997,0.2828427124746189,4.2426406871192857\n"
               "s,0.63245553203367566\n"
@@ -76,7 +76,7 @@ TEST(ToolSummary, PolyCurveFitLabelsEveryStatistic) {
               "r,0.94868329805051388\n"
               "n,4\n"
               "degree,1\n"
-              "fit,sound\n");
+              "fit,sound\n"));
     const std::string two = WriteFile("two.csv", "1\n2\n");
     ToolRun impossible = RunTool("polycurvefit --summary -q " + Quoted(two) + " " + Quoted(two) + " -d 1");
     EXPECT_NE(impossible.out.find("fit,impossible: 2 points are too few for degree 1 (it needs at least 3)"),
@@ -95,13 +95,13 @@ TEST(ToolSummary, DiagonalizePutsEachEigenvectorUnderItsValue) {
 TEST(ToolOptions, AccurateRotatesByTheFullCosine) {
     ToolRun plain = RunTool("diagonalize -", "3,1\n1,3\n");
     EXPECT_EQ(plain.out.substr(plain.out.rfind('\n', plain.out.size() - 2) + 1),
-              "3.9999999978894558,1.9999999989447277\n");
+              "3.999999997889456,1.9999999989447277\n");
     ToolRun accurate = RunTool("diagonalize --accurate -", "3,1\n1,3\n");
-    EXPECT_EQ(accurate.out,
-              "0.70710678118654757,0.70710678118654757\n0.70710678118654757,-0.70710678118654757\n"
-              "4.0000000000000009,2.0000000000000004\n");
+    EXPECT_EQ(ReadBack(accurate.out),
+              ReadBack("0.70710678118654757,0.70710678118654757\n0.70710678118654757,-0.70710678118654757\n"
+                       "4.0000000000000009,2.0000000000000004\n"));
     ToolRun help = RunTool("diagonalize --help");
-    for (const char* text : {"--accurate", "0.707106781", "3.9999999978894558", "4e-10", "1e-6", "1e-15"})
+    for (const char* text : {"--accurate", "0.707106781", "3.999999997889456", "4e-10", "1e-6", "1e-15"})
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
 }
 
