@@ -93,7 +93,7 @@ def asymmetry(values, n, name):
     i, j = pair
     upper, lower = float(values.flat[i * n + j]), float(values.flat[j * n + i])
     warnings.warn(TarnexWarning(f"{name}: not symmetric: row {i + 1}, column {j + 1} holds {upper!r} but row "
-                                f"{j + 1}, column {i + 1} holds {lower!r}; the upper triangle is used"), stacklevel=3)
+                                f"{j + 1}, column {i + 1} holds {lower!r}; the upper triangle is used"), stacklevel=caller_level())
 
 
 def record_values(record):
