@@ -2,6 +2,8 @@
 #include "plot_draw.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -186,7 +188,14 @@ std::string MissingDevice(const PlotTarget& target) {
     const char** menu = menus;
     const char** name = names;
     int count = kRoom;
+    // PLplot reads its drivers' list through a temporary file of its own, made and unlinked at
+    // once: a signal that ended the run between the two would leave it behind.
+    sigset_t ending, old;
+    sigemptyset(&ending);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&ending, signal);
+    ::pthread_sigmask(SIG_BLOCK, &ending, &old);
     plgDevs(&menu, &name, &count);
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
     plsError(nullptr, nullptr);
     g_drawing = {};
     for (int i = 0; i < count; ++i)
