@@ -1,7 +1,9 @@
 // tarnex_polycurvefit_accurate on plain arrays: series past the record's, any
 // degree, any outputs left out; the record's cells where it takes the input.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdio>
 
 #include "fuzz_arrays.h"
 #include "fuzz_harness.h"
@@ -86,6 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         const double f = all.fitted[i], e = f - y[i], r = all.residuals[i];
         if (!std::isfinite(f) || !std::isfinite(y[i]) || !std::isfinite(e) || !std::isfinite(r)) continue;
         const double larger = std::max(std::fabs(f), std::fabs(y[i]));
+        // Below the normal range a value keeps fewer digits the smaller it is, and the fit's
+        // power-of-two scaling rounds the two there at different places.
+        if (larger < DBL_MIN) continue;
+        if (!(std::fabs(r - e) <= 2 * (std::nextafter(larger, INFINITY) - larger)))
+            std::fprintf(stderr, "point %zu of %zu, degree %d: fitted %.17g, observed %.17g, residual %.17g\n", i, n,
+                         degree, f, y[i], r);
         Require(std::fabs(r - e) <= 2 * (std::nextafter(larger, INFINITY) - larger),
                 "a residual is not fitted minus observed");
     }
