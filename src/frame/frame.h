@@ -4,6 +4,7 @@
 #ifndef TARNEX_FRAME_FRAME_H
 #define TARNEX_FRAME_FRAME_H
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -54,6 +55,8 @@ void* ScratchAlloc(std::uint16_t size);
 void* ScratchAllocSilently(std::uint16_t size);
 // Gives a ScratchPool block back; message 2 ("Memory error") when the pool refuses.
 void ScratchFree(void* block);
+// Gives a row table back (PoolFree), with no message.
+void FreeRowTable(void* block);
 
 // One ScratchPool block held for an export's run and given back as it goes out
 // of scope, so blocks declared one after the other go back in reverse. The
@@ -94,7 +97,7 @@ public:
 private:
     void release() {
         if (adopted_)
-            PoolFree(block_);
+            FreeRowTable(block_);
         else
             ScratchFree(block_);
     }
@@ -112,10 +115,39 @@ Doubles* MakeRowTable(Doubles base, std::uint16_t count, std::uint16_t stride);
 // user answered Retry, else 0 (also when there is no such string and no box).
 std::int16_t ReportError(std::uint16_t id);
 
-// Held by every export for its whole run: loads the library on first use and
-// takes the library-wide lock, so calls from different threads run one after
-// the other. Recursive, so that a host whose message box calls back into the
-// library on the same thread does not deadlock.
+// The calls in flight, which a fork waits for. Each thread counts once, from
+// its outermost call's start to its end (calls made from a message box or the
+// allocation hook come inside one); while a fork is pending, new outermost
+// calls wait at the start (load.cpp).
+struct CallGate {
+    static std::atomic<int> inFlight;
+    static std::atomic<int> forksPending;
+    static std::atomic<bool> loaded;
+};
+inline constinit thread_local int callDepth = 0;
+// The start's slow half: the load on first use, and the wait while a fork is pending.
+void EnterCallSlowly();
+// Wakes a pending fork once the last call in flight has ended.
+void NotifyForkOfCallEnd();
+
+inline void EnterCall() {
+    if (callDepth++ > 0) return;
+    CallGate::inFlight.fetch_add(1, std::memory_order_seq_cst);
+    if (CallGate::forksPending.load(std::memory_order_seq_cst) != 0 ||
+        !CallGate::loaded.load(std::memory_order_acquire))
+        EnterCallSlowly();
+}
+
+inline void LeaveCall() {
+    if (--callDepth > 0) return;
+    CallGate::inFlight.fetch_sub(1, std::memory_order_seq_cst);
+    if (CallGate::forksPending.load(std::memory_order_seq_cst) != 0) NotifyForkOfCallEnd();
+}
+
+// Held by the frame's own exports (INITTARNEX, EXITTARNEX, ...) for their whole
+// run: a call through the gate, under the frame's lock. Recursive, so that a
+// host whose message box calls back into the library on the same thread does
+// not deadlock.
 class ExportGuard {
 public:
     ExportGuard();
@@ -131,11 +163,14 @@ struct Reason {
     char text[kReasonTextSize];
 };
 
+class NumericalCall;
 struct TaskSlot {
-    std::uint16_t task;   // 0: the slot is free
-    ValueArray* result;   // the task's result array in ReturnPool, or null
-    bool hasReason;       // the task's last numerical call ran while it held the slot
+    std::uint16_t task;    // 0: the slot is free
+    ValueArray* result;    // the task's result array in ReturnPool, or null
+    bool hasReason;        // the task's last numerical call ran while it held the slot
     Reason reason;
+    std::uint16_t resultSize;    // the result block's bytes
+    const NumericalCall* caller;  // under a host's tasks: the outermost call filling the result, or null
 };
 
 // The guard of a numerical export, which also keeps the call's reason for
@@ -146,25 +181,24 @@ struct TaskSlot {
 class NumericalCall {
 public:
     NumericalCall() : outer_(current) {
+        EnterCall();
         arrayReasonIsLatest = false;
         refusal.code = TARNEX_REASON_NONE;
         current = this;
     }
     ~NumericalCall() {
         current = outer_;
-        if (endsTask_) {
-            endTask();
-            return;
-        }
-        // A record came from the task's slot, which still holds it unless a call
-        // made from a message box ended the task: nothing to look up or copy.
-        if (result_ != nullptr && slot != nullptr && slot->result == result_) {
+        // A record from the thread's own task's slot, which still holds it unless
+        // a call made from a message box ended the task: only this thread touches
+        // that slot's reason, so nothing to lock, look up or copy.
+        if (!endsTask_ && slotIsOwn && result_ != nullptr && slot != nullptr && slot->result == result_) {
             slot->hasReason = true;
             slot->reason.code = TARNEX_REASON_NONE;
             slot->reason.text[0] = '\0';
         } else {
-            record();
+            endUnderLock();
         }
+        LeaveCall();
     }
     NumericalCall(const NumericalCall&) = delete;
     NumericalCall& operator=(const NumericalCall&) = delete;
@@ -182,19 +216,30 @@ public:
     // result. Returns the number of tasks that then stay registered.
     static std::int16_t EndTaskAfterCall(std::uint16_t task);
 
+    // The thread's outermost numerical call in progress (this one when it is).
+    NumericalCall* outermost() {
+        NumericalCall* call = this;
+        while (call->outer_ != nullptr) call = call->outer_;
+        return call;
+    }
+
     // Where ReportError, Refuse and AllocResultArray write; null outside numerical calls.
-    static NumericalCall* current;
+    static constinit thread_local NumericalCall* current;
     std::int32_t shownMessage = -1;
     Reason refusal;           // its text is set only with a code
     TaskSlot* slot = nullptr;  // the slot AllocResultArray gave the result from
+    bool slotIsOwn = false;     // slot is the calling thread's own task's (each thread its own task)
+    TaskSlot* claimedSlot = nullptr;  // outermost call, a host's tasks: the slot it holds for its task
 
 private:
+    // The end of a call that has the table to touch, under the frame's lock: the
+    // reason, the task's end, the task's slot given up for its other threads.
+    void endUnderLock();
     // Leaves the reason with the task's slot, or with the thread when it holds none.
     void record();
     // EXITTARNEX's release and pool check, for the task that asked during the call.
     void endTask();
 
-    ExportGuard guard_;
     NumericalCall* outer_ = nullptr;
     ValueArray* result_ = nullptr;
     bool endsTask_ = false;

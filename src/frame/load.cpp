@@ -1,4 +1,4 @@
-// The load sequence, the library lock and the host-facing set-up calls.
+// The load sequence, the frame's lock, the gate of the calls and the host-facing set-up calls.
 #include "frame/frame.h"
 #include "frame/state.h"
 #include "host/host.h"
@@ -16,35 +16,44 @@
 namespace tarnex {
 namespace {
 
-// For the set-up calls, which must not load the library.
-struct LibraryLockHold {
-    LibraryLockHold() { LockLibrary(); }
-    ~LibraryLockHold() { UnlockLibrary(); }
-    LibraryLockHold(const LibraryLockHold&) = delete;
-    LibraryLockHold& operator=(const LibraryLockHold&) = delete;
-};
-
 TarnexAllocHook userHook = nullptr;
 void* userHookContext = nullptr;
 
 // Maps OptiMem's pool handles to the numbers the C interface uses.
 int poolHookTrampoline(void* /*context*/, std::uint16_t pool, std::uint16_t size, int resize) {
     int number = pool == module.returnPool ? 0 : pool == module.scratchPool ? 1 : -1;
-    const bool outer = module.inAllocHook;
-    module.inAllocHook = true;
+    const bool outer = inAllocHook;
+    inAllocHook = true;
     const int answer = userHook(userHookContext, number, size, resize);
-    module.inAllocHook = outer;
+    inAllocHook = outer;
     return answer;
 }
 
+// Forks that have ended, under the lock: a call waiting at the gate goes in
+// once the fork it found pending has ended, even if another is pending by then,
+// so that forks one after the other hold no caller back for ever.
+std::uint32_t forksDone = 0;
+
 #if !defined(_WIN32)
-// A fork waits for the library lock, so that the child gets the table and the
-// pools whole, never in the middle of a call; there only the forking thread
-// lives on, and so only its task, with its result, stays registered.
+// A fork waits for the calls in flight, so that the child gets the table and
+// the pools whole, never in the middle of a call; new calls wait meanwhile.
+// There only the forking thread lives on, and so only its task, with its
+// result, stays registered. A fork made inside a call (from a message box's
+// callback) does not wait for that call: the thread stands aside while it
+// waits, and gives up the lock (which the box holds) so that the other calls
+// in flight can end.
 std::uint16_t forkingTask = 0;
+thread_local bool forkInsideCall = false;
 
 void prepareFork() {
     LockLibrary();
+    CallGate::forksPending.fetch_add(1, std::memory_order_seq_cst);
+    forkInsideCall = callDepth > 0;
+    if (forkInsideCall) {
+        CallGate::inFlight.fetch_sub(1, std::memory_order_seq_cst);
+        NotifyLibrary();  // another fork may be waiting for this call
+    }
+    while (CallGate::inFlight.load(std::memory_order_seq_cst) != 0) WaitForLibrary();
     forkingTask = 0;
     for (const TaskSlot& slot : module.taskTable)
         if (slot.task != 0) {
@@ -56,12 +65,19 @@ void prepareFork() {
 
 void parentAfterFork() {
     PlatformParentAfterFork();
+    if (forkInsideCall) CallGate::inFlight.fetch_add(1, std::memory_order_seq_cst);
+    ++forksDone;
+    CallGate::forksPending.fetch_sub(1, std::memory_order_seq_cst);
+    NotifyLibrary();
     UnlockLibrary();
 }
 
 void childAfterFork() {
     PlatformChildAfterFork();
     KeepOnlyTaskSlot(forkingTask);
+    CallGate::inFlight.store(forkInsideCall ? 1 : 0, std::memory_order_relaxed);
+    CallGate::forksPending.store(0, std::memory_order_relaxed);
+    forksDone = 0;
     RenewLibraryLockInChild();
 }
 
@@ -82,16 +98,47 @@ void releaseEndedThreadTask(std::uint16_t task) {
 
 }  // namespace
 
-void EnsureLoaded() { RunLoadOnce(RunLoadSequence); }
+std::atomic<int> CallGate::inFlight{0};
+std::atomic<int> CallGate::forksPending{0};
+std::atomic<bool> CallGate::loaded{false};
+
+void EnsureLoaded() {
+    RunLoadOnce(RunLoadSequence);
+    CallGate::loaded.store(true, std::memory_order_release);
+}
 void LockLibrary() { AcquireLibraryLock(); }
 void UnlockLibrary() { ReleaseLibraryLock(); }
+void WaitForLibrary() { WaitLibraryLock(); }
+void NotifyLibrary() { NotifyLibraryLock(); }
+
+void EnterCallSlowly() {
+    if (!CallGate::loaded.load(std::memory_order_acquire)) EnsureLoaded();
+    if (CallGate::forksPending.load(std::memory_order_seq_cst) == 0) return;
+    LibraryLockHold hold;
+    if (CallGate::forksPending.load(std::memory_order_seq_cst) == 0) return;
+    // Stand aside for the fork, which may be waiting for this very count.
+    CallGate::inFlight.fetch_sub(1, std::memory_order_seq_cst);
+    NotifyLibrary();
+    const std::uint32_t seen = forksDone;
+    while (CallGate::forksPending.load(std::memory_order_seq_cst) != 0 && forksDone == seen) WaitForLibrary();
+    // Under the lock, where a fork reads the count.
+    CallGate::inFlight.fetch_add(1, std::memory_order_seq_cst);
+}
+
+void NotifyForkOfCallEnd() {
+    LibraryLockHold hold;
+    NotifyLibrary();
+}
 
 ExportGuard::ExportGuard() {
-    EnsureLoaded();
+    EnterCall();
     LockLibrary();
 }
 
-ExportGuard::~ExportGuard() { UnlockLibrary(); }
+ExportGuard::~ExportGuard() {
+    UnlockLibrary();
+    LeaveCall();
+}
 
 }  // namespace tarnex
 
@@ -104,6 +151,8 @@ void tarnex_set_host(const TarnexHost* host) {
     // (on Linux; Windows has run it when it loaded the DLL).
     LibraryLockHold hold;
     SetHost(host);
+    // The task identity may have changed: every thread looks its slot up again.
+    slotChanges.fetch_add(1, std::memory_order_release);
 }
 
 void tarnex_set_alloc_hook(TarnexAllocHook hook, void* context) {

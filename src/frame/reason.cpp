@@ -33,7 +33,25 @@ void SetReason(Reason& reason, std::int32_t code, const char* text) {
 
 }  // namespace
 
-NumericalCall* NumericalCall::current = nullptr;
+constinit thread_local NumericalCall* NumericalCall::current = nullptr;
+
+void NumericalCall::endUnderLock() {
+    LibraryLockHold hold;
+    if (endsTask_) {
+        endTask();
+    } else if (result_ != nullptr && slot != nullptr && slot->result == result_) {
+        slot->hasReason = true;
+        slot->reason.code = TARNEX_REASON_NONE;
+        slot->reason.text[0] = '\0';
+    } else {
+        record();
+    }
+    // The task's other threads may fill its result again.
+    if (claimedSlot != nullptr && claimedSlot->caller == this) {
+        claimedSlot->caller = nullptr;
+        NotifyLibrary();
+    }
+}
 
 void NumericalCall::record() {
     Reason reason;

@@ -11,6 +11,10 @@ std::int16_t ReportError(std::uint16_t id) {
 
     NumericalCall* call = NumericalCall::current;
     if (call != nullptr && call->shownMessage < 0) call->shownMessage = id;
+    // Held while the box is shown: other threads' frame operations wait for it, as
+    // one box at a time always held every other caller; a callback of the box on
+    // this thread takes the lock again.
+    LibraryLockHold hold;
     MessageBeep(0);
     if (LoadString(module.instance, id, module.messageBuffer, kMessageBufferSize) <= 0) return 0;
     std::int16_t answer = MessageBox(module.messageBuffer, TARNEX_MESSAGE_CAPTION, kTaskModalStop);

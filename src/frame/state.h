@@ -3,6 +3,7 @@
 #ifndef TARNEX_FRAME_STATE_H
 #define TARNEX_FRAME_STATE_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "frame/frame.h"
@@ -19,18 +20,36 @@ struct ModuleState {
     std::uint16_t returnPool;
     std::uint16_t scratchPool;
     bool loaded;
-    bool inAllocHook;  // the host's allocation hook is running, inside some call
     char messageBuffer[kMessageBufferSize];
     TaskSlot taskTable[kTaskSlots];
 };
 
 extern ModuleState module;
 
+// The host's allocation hook is running on this thread, inside some call.
+inline constinit thread_local bool inAllocHook = false;
+
+// Counts every change that may take a slot from the thread that found it (a
+// slot emptied, another host installed), under the frame's lock. A thread that
+// is its own task keeps the slot it found while the count stays as it was, and
+// reaches its result through it without the lock: only that thread ever
+// changes the slot, and only for itself, while it stays registered.
+extern std::atomic<std::uint32_t> slotChanges;
+struct OwnSlotCache {
+    TaskSlot* slot;
+    std::uint32_t changes;
+};
+inline constinit thread_local OwnSlotCache ownSlot{nullptr, 0};
+
 // A free slot, or one just taken by task.
-inline TaskSlot EmptySlot(std::uint16_t task) { return TaskSlot{task, nullptr, false, Reason{}}; }
+inline TaskSlot EmptySlot(std::uint16_t task) { return TaskSlot{task, nullptr, false, Reason{}, 0, nullptr}; }
 
 TaskSlot* FindTaskSlot(std::uint16_t task);
 TaskSlot* FindOrAddTaskSlot(std::uint16_t task);
+// AllocResultArray's lookup: FindOrAddTaskSlot for the calling task, and under a
+// host's tasks, where threads may share one, the slot held for the thread's
+// outermost call, waiting while another thread's call fills the task's result.
+TaskSlot* ClaimTaskSlot();
 std::int16_t ReleaseTaskSlot(std::uint16_t task);
 // Drops the calling thread's reason of a call made without a slot (EXITTARNEX ends it too).
 void ForgetThreadReason();
@@ -39,13 +58,24 @@ void KeepOnlyTaskSlot(std::uint16_t task);
 std::int16_t CheckPools();
 void CreatePools();
 
-// The library lock, and the load sequence that runs once before the first export.
+// The frame's lock, and the load sequence that runs once before the first export.
 void EnsureLoaded();
 void RunLoadSequence();
 // Frees every result array and empties every slot (for tests that need a fresh table).
 void ResetTaskTable();
 void LockLibrary();
 void UnlockLibrary();
+// With the lock held: gives it up until another thread calls NotifyLibrary, then holds it again.
+void WaitForLibrary();
+void NotifyLibrary();
+
+// The frame's lock for one scope.
+struct LibraryLockHold {
+    LibraryLockHold() { LockLibrary(); }
+    ~LibraryLockHold() { UnlockLibrary(); }
+    LibraryLockHold(const LibraryLockHold&) = delete;
+    LibraryLockHold& operator=(const LibraryLockHold&) = delete;
+};
 
 }  // namespace tarnex
 
