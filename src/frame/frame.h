@@ -118,10 +118,13 @@ std::int16_t ReportError(std::uint16_t id);
 // The calls in flight, which a fork waits for. Each thread counts once, from
 // its outermost call's start to its end (calls made from a message box or the
 // allocation hook come inside one); while a fork is pending, new outermost
-// calls wait at the start (load.cpp).
+// calls wait at the start (load.cpp). While a message box is shown (under the
+// frame's lock) new calls wait at the start too, and calls in flight take the
+// lock for what they would otherwise do without it, so that they wait as well.
 struct CallGate {
     static std::atomic<int> inFlight;
     static std::atomic<int> forksPending;
+    static std::atomic<int> boxesShown;
     static std::atomic<bool> loaded;
 };
 inline constinit thread_local int callDepth = 0;
@@ -134,7 +137,7 @@ inline void EnterCall() {
     if (callDepth++ > 0) return;
     CallGate::inFlight.fetch_add(1, std::memory_order_seq_cst);
     if (CallGate::forksPending.load(std::memory_order_seq_cst) != 0 ||
-        !CallGate::loaded.load(std::memory_order_acquire))
+        CallGate::boxesShown.load(std::memory_order_relaxed) != 0 || !CallGate::loaded.load(std::memory_order_acquire))
         EnterCallSlowly();
 }
 
@@ -191,7 +194,8 @@ public:
         // A record from the thread's own task's slot, which still holds it unless
         // a call made from a message box ended the task: only this thread touches
         // that slot's reason, so nothing to lock, look up or copy.
-        if (!endsTask_ && slotIsOwn && result_ != nullptr && slot != nullptr && slot->result == result_) {
+        if (!endsTask_ && slotIsOwn && result_ != nullptr && slot != nullptr && slot->result == result_ &&
+            CallGate::boxesShown.load(std::memory_order_relaxed) == 0) {
             slot->hasReason = true;
             slot->reason.code = TARNEX_REASON_NONE;
             slot->reason.text[0] = '\0';

@@ -78,6 +78,8 @@ void childAfterFork() {
     CallGate::inFlight.store(forkInsideCall ? 1 : 0, std::memory_order_relaxed);
     CallGate::forksPending.store(0, std::memory_order_relaxed);
     forksDone = 0;
+    // A box shown by another thread went with it; the forking thread's own stays.
+    CallGate::boxesShown.store(boxesShownHere, std::memory_order_relaxed);
     RenewLibraryLockInChild();
 }
 
@@ -100,6 +102,7 @@ void releaseEndedThreadTask(std::uint16_t task) {
 
 std::atomic<int> CallGate::inFlight{0};
 std::atomic<int> CallGate::forksPending{0};
+std::atomic<int> CallGate::boxesShown{0};
 std::atomic<bool> CallGate::loaded{false};
 
 void EnsureLoaded() {
@@ -113,7 +116,7 @@ void NotifyLibrary() { NotifyLibraryLock(); }
 
 void EnterCallSlowly() {
     if (!CallGate::loaded.load(std::memory_order_acquire)) EnsureLoaded();
-    if (CallGate::forksPending.load(std::memory_order_seq_cst) == 0) return;
+    // A box shown: the lock, which the box holds, is the wait.
     LibraryLockHold hold;
     if (CallGate::forksPending.load(std::memory_order_seq_cst) == 0) return;
     // Stand aside for the fork, which may be waiting for this very count.

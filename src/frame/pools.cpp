@@ -66,7 +66,8 @@ ValueArray* AllocResultArray(std::uint32_t rows, std::uint32_t columns, std::uin
     const OwnSlotCache cache = ownSlot;
     if (cache.slot != nullptr && cache.changes == slotChanges.load(std::memory_order_acquire) &&
         cache.slot->result != nullptr && count <= kMaxValues && rows <= 0xFFFF && columns <= 0xFFFF &&
-        cache.slot->resultSize == tarnex_record_size(rows, columns) && !PoolHooked()) {
+        cache.slot->resultSize == tarnex_record_size(rows, columns) && !PoolHooked() &&
+        CallGate::boxesShown.load(std::memory_order_relaxed) == 0) {
         result = cache.slot->result;
         if (NumericalCall* call = NumericalCall::current) {
             call->slot = cache.slot;

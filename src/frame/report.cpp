@@ -17,9 +17,13 @@ std::int16_t ReportError(std::uint16_t id) {
     LibraryLockHold hold;
     MessageBeep(0);
     if (LoadString(module.instance, id, module.messageBuffer, kMessageBufferSize) <= 0) return 0;
+    CallGate::boxesShown.fetch_add(1, std::memory_order_relaxed);
+    ++boxesShownHere;
     std::int16_t answer = MessageBox(module.messageBuffer, TARNEX_MESSAGE_CAPTION, kTaskModalStop);
     // No task-modal box could be made: one system-modal attempt.
     if (answer == 0) answer = MessageBox(module.messageBuffer, TARNEX_MESSAGE_CAPTION, kSystemModalStop);
+    --boxesShownHere;
+    CallGate::boxesShown.fetch_sub(1, std::memory_order_relaxed);
     return answer == kIdRetry ? 1 : 0;
 }
 

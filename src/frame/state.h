@@ -28,6 +28,8 @@ extern ModuleState module;
 
 // The host's allocation hook is running on this thread, inside some call.
 inline constinit thread_local bool inAllocHook = false;
+// Message boxes this thread shows now (one inside another's callback: several).
+inline constinit thread_local int boxesShownHere = 0;
 
 // Counts every change that may take a slot from the thread that found it (a
 // slot emptied, another host installed), under the frame's lock. A thread that
