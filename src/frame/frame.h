@@ -117,25 +117,36 @@ std::int16_t ReportError(std::uint16_t id);
 
 // The calls in flight, which a fork waits for. Each thread counts once, from
 // its outermost call's start to its end (calls made from a message box or the
-// allocation hook come inside one); while a fork is pending, new outermost
-// calls wait at the start (load.cpp). While a message box is shown (under the
-// frame's lock) new calls wait at the start too, and calls in flight take the
-// lock for what they would otherwise do without it, so that they wait as well.
+// allocation hook come inside one), on a mark of its own: a cache line that no
+// other thread writes, so that threads calling at once do not pass one line
+// back and forth. While a fork is pending, new outermost calls wait at the
+// start (load.cpp). While a message box is shown (under the frame's lock) new
+// calls wait at the start too, and calls in flight take the lock for what they
+// would otherwise do without it, so that they wait as well.
+struct alignas(64) CallMark {
+    std::atomic<int> calls{0};  // 0 or 1; more only on the mark threads share when no mark could be made
+    CallMark* next = nullptr;
+    bool taken = true;
+};
 struct CallGate {
-    static std::atomic<int> inFlight;
     static std::atomic<int> forksPending;
     static std::atomic<int> boxesShown;
     static std::atomic<bool> loaded;
 };
 inline constinit thread_local int callDepth = 0;
-// The start's slow half: the load on first use, and the wait while a fork is pending.
+inline constinit thread_local CallMark* ownCallMark = nullptr;
+// The thread's first call: a mark for it, a free one or a new one.
+CallMark* MarkThread();
+// The start's slow half: the load on first use, and the wait while a fork is
+// pending or a box is shown.
 void EnterCallSlowly();
 // Wakes a pending fork once the last call in flight has ended.
 void NotifyForkOfCallEnd();
 
 inline void EnterCall() {
     if (callDepth++ > 0) return;
-    CallGate::inFlight.fetch_add(1, std::memory_order_seq_cst);
+    CallMark* mark = ownCallMark != nullptr ? ownCallMark : MarkThread();
+    mark->calls.fetch_add(1, std::memory_order_seq_cst);
     if (CallGate::forksPending.load(std::memory_order_seq_cst) != 0 ||
         CallGate::boxesShown.load(std::memory_order_relaxed) != 0 || !CallGate::loaded.load(std::memory_order_acquire))
         EnterCallSlowly();
@@ -143,7 +154,7 @@ inline void EnterCall() {
 
 inline void LeaveCall() {
     if (--callDepth > 0) return;
-    CallGate::inFlight.fetch_sub(1, std::memory_order_seq_cst);
+    ownCallMark->calls.fetch_sub(1, std::memory_order_seq_cst);
     if (CallGate::forksPending.load(std::memory_order_seq_cst) != 0) NotifyForkOfCallEnd();
 }
 

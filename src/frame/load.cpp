@@ -1,4 +1,6 @@
 // The load sequence, the frame's lock, the gate of the calls and the host-facing set-up calls.
+#include <new>
+
 #include "frame/frame.h"
 #include "frame/state.h"
 #include "host/host.h"
@@ -29,6 +31,27 @@ int poolHookTrampoline(void* /*context*/, std::uint16_t pool, std::uint16_t size
     return answer;
 }
 
+// Every thread's mark ever made, under the lock: a thread that ends leaves its
+// mark for the next thread to take. The mark the threads share when no mark
+// could be made counts their calls.
+CallMark* callMarks = nullptr;
+CallMark sharedCallMark;
+
+// Whether any call is in flight (a fork made inside one has stood aside); under the lock.
+bool AnyCallInFlight() {
+    for (CallMark* mark = callMarks; mark != nullptr; mark = mark->next)
+        if (mark->calls.load(std::memory_order_seq_cst) != 0) return true;
+    return sharedCallMark.calls.load(std::memory_order_seq_cst) != 0;
+}
+
+struct CallMarkRelease {
+    ~CallMarkRelease() {
+        LibraryLockHold hold;
+        if (ownCallMark != &sharedCallMark) ownCallMark->taken = false;
+        ownCallMark = nullptr;
+    }
+};
+
 // Forks that have ended, under the lock: a call waiting at the gate goes in
 // once the fork it found pending has ended, even if another is pending by then,
 // so that forks one after the other hold no caller back for ever.
@@ -50,10 +73,10 @@ void prepareFork() {
     CallGate::forksPending.fetch_add(1, std::memory_order_seq_cst);
     forkInsideCall = callDepth > 0;
     if (forkInsideCall) {
-        CallGate::inFlight.fetch_sub(1, std::memory_order_seq_cst);
+        ownCallMark->calls.fetch_sub(1, std::memory_order_seq_cst);
         NotifyLibrary();  // another fork may be waiting for this call
     }
-    while (CallGate::inFlight.load(std::memory_order_seq_cst) != 0) WaitForLibrary();
+    while (AnyCallInFlight()) WaitForLibrary();
     forkingTask = 0;
     for (const TaskSlot& slot : module.taskTable)
         if (slot.task != 0) {
@@ -65,7 +88,7 @@ void prepareFork() {
 
 void parentAfterFork() {
     PlatformParentAfterFork();
-    if (forkInsideCall) CallGate::inFlight.fetch_add(1, std::memory_order_seq_cst);
+    if (forkInsideCall) ownCallMark->calls.fetch_add(1, std::memory_order_seq_cst);
     ++forksDone;
     CallGate::forksPending.fetch_sub(1, std::memory_order_seq_cst);
     NotifyLibrary();
@@ -75,7 +98,13 @@ void parentAfterFork() {
 void childAfterFork() {
     PlatformChildAfterFork();
     KeepOnlyTaskSlot(forkingTask);
-    CallGate::inFlight.store(forkInsideCall ? 1 : 0, std::memory_order_relaxed);
+    // The other threads are gone, and their calls with them.
+    for (CallMark* mark = callMarks; mark != nullptr; mark = mark->next)
+        if (mark != ownCallMark) {
+            mark->calls.store(0, std::memory_order_relaxed);
+            mark->taken = false;
+        }
+    if (forkInsideCall) ownCallMark->calls.store(1, std::memory_order_relaxed);
     CallGate::forksPending.store(0, std::memory_order_relaxed);
     forksDone = 0;
     // A box shown by another thread went with it; the forking thread's own stays.
@@ -100,7 +129,6 @@ void releaseEndedThreadTask(std::uint16_t task) {
 
 }  // namespace
 
-std::atomic<int> CallGate::inFlight{0};
 std::atomic<int> CallGate::forksPending{0};
 std::atomic<int> CallGate::boxesShown{0};
 std::atomic<bool> CallGate::loaded{false};
@@ -114,18 +142,41 @@ void UnlockLibrary() { ReleaseLibraryLock(); }
 void WaitForLibrary() { WaitLibraryLock(); }
 void NotifyLibrary() { NotifyLibraryLock(); }
 
+CallMark* MarkThread() {
+    {
+        LibraryLockHold hold;
+        CallMark* mark = callMarks;
+        while (mark != nullptr && mark->taken) mark = mark->next;
+        if (mark == nullptr) {
+            mark = new (std::nothrow) CallMark;
+            if (mark != nullptr) {
+                mark->next = callMarks;
+                callMarks = mark;
+            } else {
+                mark = &sharedCallMark;
+            }
+        }
+        mark->taken = true;
+        ownCallMark = mark;
+    }
+    // Made once the lock is given back: its destructor, as the thread ends, takes it.
+    static thread_local CallMarkRelease release;
+    (void)&release;
+    return ownCallMark;
+}
+
 void EnterCallSlowly() {
     if (!CallGate::loaded.load(std::memory_order_acquire)) EnsureLoaded();
     // A box shown: the lock, which the box holds, is the wait.
     LibraryLockHold hold;
     if (CallGate::forksPending.load(std::memory_order_seq_cst) == 0) return;
-    // Stand aside for the fork, which may be waiting for this very count.
-    CallGate::inFlight.fetch_sub(1, std::memory_order_seq_cst);
+    // Stand aside for the fork, which may be waiting for this very call.
+    ownCallMark->calls.fetch_sub(1, std::memory_order_seq_cst);
     NotifyLibrary();
     const std::uint32_t seen = forksDone;
     while (CallGate::forksPending.load(std::memory_order_seq_cst) != 0 && forksDone == seen) WaitForLibrary();
-    // Under the lock, where a fork reads the count.
-    CallGate::inFlight.fetch_add(1, std::memory_order_seq_cst);
+    // Under the lock, where a fork reads the marks.
+    ownCallMark->calls.fetch_add(1, std::memory_order_seq_cst);
 }
 
 void NotifyForkOfCallEnd() {
