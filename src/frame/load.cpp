@@ -37,12 +37,14 @@ int poolHookTrampoline(void* /*context*/, std::uint16_t pool, std::uint16_t size
 CallMark* callMarks = nullptr;
 CallMark sharedCallMark;
 
+#if !defined(_WIN32)
 // Whether any call is in flight (a fork made inside one has stood aside); under the lock.
 bool AnyCallInFlight() {
     for (CallMark* mark = callMarks; mark != nullptr; mark = mark->next)
         if (mark->calls.load(std::memory_order_seq_cst) != 0) return true;
     return sharedCallMark.calls.load(std::memory_order_seq_cst) != 0;
 }
+#endif
 
 struct CallMarkRelease {
     ~CallMarkRelease() {
