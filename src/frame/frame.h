@@ -127,6 +127,10 @@ struct alignas(64) CallMark {
     std::atomic<int> calls{0};  // 0 or 1; more only on the mark threads share when no mark could be made
     CallMark* next = nullptr;
     bool taken = true;
+    // The thread's own mark, and a fork makes every thread's writes seen before
+    // it reads the marks: set and cleared with plain stores, no locked
+    // instruction (which was some 7 ns of a short call's 17).
+    bool light = false;
 };
 struct CallGate {
     static std::atomic<int> forksPending;
@@ -146,7 +150,12 @@ void NotifyForkOfCallEnd();
 inline void EnterCall() {
     if (callDepth++ > 0) return;
     CallMark* mark = ownCallMark != nullptr ? ownCallMark : MarkThread();
-    mark->calls.fetch_add(1, std::memory_order_seq_cst);
+    if (mark->light) {
+        mark->calls.store(1, std::memory_order_relaxed);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    } else {
+        mark->calls.fetch_add(1, std::memory_order_seq_cst);
+    }
     if (CallGate::forksPending.load(std::memory_order_seq_cst) != 0 ||
         CallGate::boxesShown.load(std::memory_order_relaxed) != 0 || !CallGate::loaded.load(std::memory_order_acquire))
         EnterCallSlowly();
@@ -154,7 +163,13 @@ inline void EnterCall() {
 
 inline void LeaveCall() {
     if (--callDepth > 0) return;
-    ownCallMark->calls.fetch_sub(1, std::memory_order_seq_cst);
+    CallMark* mark = ownCallMark;
+    if (mark->light) {
+        mark->calls.store(0, std::memory_order_relaxed);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    } else {
+        mark->calls.fetch_sub(1, std::memory_order_seq_cst);
+    }
     if (CallGate::forksPending.load(std::memory_order_seq_cst) != 0) NotifyForkOfCallEnd();
 }
 

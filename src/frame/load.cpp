@@ -14,6 +14,11 @@
 #else
 #include <pthread.h>
 #endif
+#if defined(__linux__)
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace tarnex {
 namespace {
@@ -37,9 +42,37 @@ int poolHookTrampoline(void* /*context*/, std::uint16_t pool, std::uint16_t size
 CallMark* callMarks = nullptr;
 CallMark sharedCallMark;
 
+// Whether calls may mark themselves with plain stores: where nothing reads the
+// marks (no fork on Windows), or where a fork can make every thread of the
+// process pass a full barrier (a private expedited membarrier, registered here
+// before any thread can call). Elsewhere, and where the kernel refuses, each
+// mark is a locked add and subtract.
+bool marksAreLight() {
+#if defined(_WIN32)
+    return true;
+#elif defined(__linux__) && defined(SYS_membarrier)
+    const long commands = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+    return commands > 0 && (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0 &&
+           (commands & MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) != 0 &&
+           syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+#else
+    return false;
+#endif
+}
+bool lightMarks = marksAreLight();
+
 #if !defined(_WIN32)
+// Every thread's marks written before now are seen here, and every thread reads
+// afterwards what was written before: the other half of the plain-store marks.
+void FenceEveryThread() {
+#if defined(__linux__) && defined(SYS_membarrier)
+    if (lightMarks) syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+#endif
+}
+
 // Whether any call is in flight (a fork made inside one has stood aside); under the lock.
 bool AnyCallInFlight() {
+    FenceEveryThread();
     for (CallMark* mark = callMarks; mark != nullptr; mark = mark->next)
         if (mark->calls.load(std::memory_order_seq_cst) != 0) return true;
     return sharedCallMark.calls.load(std::memory_order_seq_cst) != 0;
@@ -107,6 +140,9 @@ void childAfterFork() {
             mark->taken = false;
         }
     if (forkInsideCall) ownCallMark->calls.store(1, std::memory_order_relaxed);
+    // A new process registers afresh for the barrier the marks rely on.
+    lightMarks = lightMarks && marksAreLight();
+    if (ownCallMark != nullptr && ownCallMark != &sharedCallMark) ownCallMark->light = lightMarks;
     CallGate::forksPending.store(0, std::memory_order_relaxed);
     forksDone = 0;
     // A box shown by another thread went with it; the forking thread's own stays.
@@ -159,6 +195,7 @@ CallMark* MarkThread() {
             }
         }
         mark->taken = true;
+        mark->light = lightMarks && mark != &sharedCallMark;
         ownCallMark = mark;
     }
     // Made once the lock is given back: its destructor, as the thread ends, takes it.

@@ -3,9 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -190,6 +192,8 @@ TEST(Fork, TwoHundredForksBesideEightLoopingCallersEachReturnWithinASecond) {
         EXPECT_LT(seconds[k], 1.0) << "fork " << k;
         EXPECT_EQ(statuses[k], kChildFine) << "child " << k << " (-1: hung)";
     }
+    std::printf("forks beside %d looping callers: the longest took %.1f ms\n", kCallers,
+                1e3 * *std::max_element(seconds.begin(), seconds.end()));
     ResetTaskTable();
 }
 
