@@ -30,8 +30,6 @@ std::int32_t ReasonOf(tarnex_status status) {
 
 }  // namespace
 
-thread_local bool arrayReasonIsLatest = false;
-
 tarnex_status ArrayStatus(tarnex_status status, const char* format, ...) {
     arrayReasonIsLatest = true;
     arrayCode = ReasonOf(status);

@@ -13,7 +13,7 @@ namespace tarnex {
 
 // Whether the thread's last numerical call was an array call, whose reason
 // tarnex_last_reason then gives. A record call clears it as it starts.
-extern thread_local bool arrayReasonIsLatest;
+inline constinit thread_local bool arrayReasonIsLatest = false;
 
 // Records status as the thread's reason, the sentence a printf format (none
 // for TARNEX_OK), and returns it.

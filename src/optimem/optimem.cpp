@@ -238,18 +238,18 @@ std::uint32_t PoolBlockCount(std::uint16_t pool) {
     return count;
 }
 
-bool PoolHooked() {
-    return hook.load(std::memory_order_relaxed) != nullptr || freeHook.load(std::memory_order_relaxed) != nullptr;
-}
+std::atomic<bool> poolHooked{false};
 
 void PoolSetHook(PoolHook newHook, void* context) {
     hookContext = newHook != nullptr ? context : nullptr;
     hook.store(newHook, std::memory_order_release);
+    poolHooked.store(newHook != nullptr || freeHook.load() != nullptr, std::memory_order_relaxed);
 }
 
 void PoolSetFreeHook(PoolFreeHook newHook, void* context) {
     freeHookContext = newHook != nullptr ? context : nullptr;
     freeHook.store(newHook, std::memory_order_release);
+    poolHooked.store(newHook != nullptr || hook.load() != nullptr, std::memory_order_relaxed);
 }
 
 }  // namespace tarnex

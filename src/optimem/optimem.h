@@ -16,6 +16,7 @@
 #ifndef TARNEX_OPTIMEM_H
 #define TARNEX_OPTIMEM_H
 
+#include <atomic>
 #include <cstdint>
 
 namespace tarnex {
@@ -49,8 +50,10 @@ using PoolFreeHook = void (*)(void* context, const void* block);
 void PoolSetFreeHook(PoolFreeHook hook, void* context);
 
 // Whether either hook is set: a caller that wants the hooks to see one call at
-// a time serializes its per-thread blocks' calls too while one is.
-bool PoolHooked();
+// a time serializes its per-thread blocks' calls too while one is. Inline, as
+// it is asked on every call's way through.
+extern std::atomic<bool> poolHooked;
+inline bool PoolHooked() { return poolHooked.load(std::memory_order_relaxed); }
 
 }  // namespace tarnex
 
