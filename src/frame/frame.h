@@ -126,7 +126,7 @@ std::int16_t ReportError(std::uint16_t id);
 struct alignas(64) CallMark {
     std::atomic<int> calls{0};  // 0 or 1; more only on the mark threads share when no mark could be made
     CallMark* next = nullptr;
-    bool taken = true;
+    std::atomic<bool> taken{true};  // given back, with no lock, as its thread ends
     // The thread's own mark, and a fork makes every thread's writes seen before
     // it reads the marks: set and cleared with plain stores, no locked
     // instruction (which was some 7 ns of a short call's 17).

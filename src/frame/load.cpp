@@ -38,9 +38,9 @@ int poolHookTrampoline(void* /*context*/, std::uint16_t pool, std::uint16_t size
 
 // Every thread's mark ever made, under the lock: a thread that ends leaves its
 // mark for the next thread to take. The mark the threads share when no mark
-// could be made counts their calls.
-CallMark* callMarks = nullptr;
-CallMark sharedCallMark;
+// could be made counts their calls. (Windows has no fork, so no list either.)
+[[maybe_unused]] CallMark* callMarks = nullptr;
+[[maybe_unused]] CallMark sharedCallMark;
 
 // Whether calls may mark themselves with plain stores: where nothing reads the
 // marks (no fork on Windows), or where a fork can make every thread of the
@@ -79,13 +79,16 @@ bool AnyCallInFlight() {
 }
 #endif
 
+#if !defined(_WIN32)
+// Gives the thread's mark back as the thread ends, with no lock: a thread's end
+// may come while another thread holds the lock (showing a box) and waits.
 struct CallMarkRelease {
     ~CallMarkRelease() {
-        LibraryLockHold hold;
-        if (ownCallMark != &sharedCallMark) ownCallMark->taken = false;
+        if (ownCallMark != &sharedCallMark) ownCallMark->taken.store(false, std::memory_order_release);
         ownCallMark = nullptr;
     }
 };
+#endif
 
 // Forks that have ended, under the lock: a call waiting at the gate goes in
 // once the fork it found pending has ended, even if another is pending by then,
@@ -137,7 +140,7 @@ void childAfterFork() {
     for (CallMark* mark = callMarks; mark != nullptr; mark = mark->next)
         if (mark != ownCallMark) {
             mark->calls.store(0, std::memory_order_relaxed);
-            mark->taken = false;
+            mark->taken.store(false, std::memory_order_relaxed);
         }
     if (forkInsideCall) ownCallMark->calls.store(1, std::memory_order_relaxed);
     // A new process registers afresh for the barrier the marks rely on.
@@ -180,11 +183,22 @@ void UnlockLibrary() { ReleaseLibraryLock(); }
 void WaitForLibrary() { WaitLibraryLock(); }
 void NotifyLibrary() { NotifyLibraryLock(); }
 
+#if defined(_WIN32)
+// No fork reads the marks: each thread's own, in its thread-local storage, which
+// needs nothing done as the thread ends (that comes under the loader's lock).
+constinit thread_local CallMark threadMark;
+
+CallMark* MarkThread() {
+    threadMark.light = true;
+    ownCallMark = &threadMark;
+    return ownCallMark;
+}
+#else
 CallMark* MarkThread() {
     {
         LibraryLockHold hold;
         CallMark* mark = callMarks;
-        while (mark != nullptr && mark->taken) mark = mark->next;
+        while (mark != nullptr && mark->taken.load(std::memory_order_acquire)) mark = mark->next;
         if (mark == nullptr) {
             mark = new (std::nothrow) CallMark;
             if (mark != nullptr) {
@@ -194,15 +208,16 @@ CallMark* MarkThread() {
                 mark = &sharedCallMark;
             }
         }
-        mark->taken = true;
+        mark->taken.store(true, std::memory_order_relaxed);
         mark->light = lightMarks && mark != &sharedCallMark;
         ownCallMark = mark;
     }
-    // Made once the lock is given back: its destructor, as the thread ends, takes it.
+    // Made once the lock is given back: its destructor gives the mark back as the thread ends.
     static thread_local CallMarkRelease release;
     (void)&release;
     return ownCallMark;
 }
+#endif
 
 void EnterCallSlowly() {
     if (!CallGate::loaded.load(std::memory_order_acquire)) EnsureLoaded();
@@ -215,6 +230,14 @@ void EnterCallSlowly() {
     const std::uint32_t seen = forksDone;
     while (CallGate::forksPending.load(std::memory_order_seq_cst) != 0 && forksDone == seen) WaitForLibrary();
     // Under the lock, where a fork reads the marks.
+    ownCallMark->calls.fetch_add(1, std::memory_order_seq_cst);
+}
+
+void WaitStandingAside() {
+    ownCallMark->calls.fetch_sub(1, std::memory_order_seq_cst);
+    NotifyLibrary();
+    WaitForLibrary();
+    // Under the lock: a fork reading the marks sees this call in flight again, and waits for it.
     ownCallMark->calls.fetch_add(1, std::memory_order_seq_cst);
 }
 

@@ -70,6 +70,9 @@ void UnlockLibrary();
 // With the lock held: gives it up until another thread calls NotifyLibrary, then holds it again.
 void WaitForLibrary();
 void NotifyLibrary();
+// WaitForLibrary from inside a call, the call stood aside meanwhile so that a
+// fork (which may hold up what is awaited) need not wait for it.
+void WaitStandingAside();
 
 // The frame's lock for one scope.
 struct LibraryLockHold {

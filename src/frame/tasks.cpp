@@ -64,8 +64,9 @@ TaskSlot* ClaimTaskSlot() {
             outermost->claimedSlot = slot;
             return slot;
         }
-        // The task's calls stay one after the other: wait for the other thread's to end.
-        WaitForLibrary();
+        // The task's calls stay one after the other: wait for the other thread's to
+        // end. Meanwhile this call holds nothing of the table or of ReturnPool.
+        WaitStandingAside();
     }
 }
 
