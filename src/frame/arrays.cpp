@@ -31,7 +31,7 @@ std::int32_t ReasonOf(tarnex_status status) {
 }  // namespace
 
 tarnex_status ArrayStatus(tarnex_status status, const char* format, ...) {
-    arrayReasonIsLatest = true;
+    threadFrame.arrayReasonIsLatest = true;
     arrayCode = ReasonOf(status);
     std::va_list arguments;
     va_start(arguments, format);

@@ -137,8 +137,6 @@ struct CallGate {
     static std::atomic<int> boxesShown;
     static std::atomic<bool> loaded;
 };
-inline constinit thread_local int callDepth = 0;
-inline constinit thread_local CallMark* ownCallMark = nullptr;
 // The thread's first call: a mark for it, a free one or a new one.
 CallMark* MarkThread();
 // The start's slow half: the load on first use, and the wait while a fork is
@@ -147,9 +145,10 @@ void EnterCallSlowly();
 // Wakes a pending fork once the last call in flight has ended.
 void NotifyForkOfCallEnd();
 
-inline void EnterCall() {
-    if (callDepth++ > 0) return;
-    CallMark* mark = ownCallMark != nullptr ? ownCallMark : MarkThread();
+// thread: the calling thread's threadFrame, looked up once by the caller.
+inline void EnterCall(ThreadFrame& thread) {
+    if (thread.callDepth++ > 0) return;
+    CallMark* mark = thread.callMark != nullptr ? thread.callMark : MarkThread();
     if (mark->light) {
         mark->calls.store(1, std::memory_order_relaxed);
         std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -161,9 +160,9 @@ inline void EnterCall() {
         EnterCallSlowly();
 }
 
-inline void LeaveCall() {
-    if (--callDepth > 0) return;
-    CallMark* mark = ownCallMark;
+inline void LeaveCall(ThreadFrame& thread) {
+    if (--thread.callDepth > 0) return;
+    CallMark* mark = thread.callMark;
     if (mark->light) {
         mark->calls.store(0, std::memory_order_relaxed);
         std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -209,14 +208,15 @@ struct TaskSlot {
 // as the call ends. A call made from inside a message box has its own.
 class NumericalCall {
 public:
-    NumericalCall() : outer_(current) {
-        EnterCall();
-        arrayReasonIsLatest = false;
+    // threadFrame.current: where ReportError, Refuse and AllocResultArray write; null outside numerical calls.
+    NumericalCall() : thread_(threadFrame), outer_(thread_.current) {
+        EnterCall(thread_);
+        thread_.arrayReasonIsLatest = false;
         refusal.code = TARNEX_REASON_NONE;
-        current = this;
+        thread_.current = this;
     }
     ~NumericalCall() {
-        current = outer_;
+        thread_.current = outer_;
         // A record from the thread's own task's slot, which still holds it unless
         // a call made from a message box ended the task: only this thread touches
         // that slot's reason, so nothing to lock, look up or copy.
@@ -228,7 +228,7 @@ public:
         } else {
             endUnderLock();
         }
-        LeaveCall();
+        LeaveCall(thread_);
     }
     NumericalCall(const NumericalCall&) = delete;
     NumericalCall& operator=(const NumericalCall&) = delete;
@@ -253,8 +253,6 @@ public:
         return call;
     }
 
-    // Where ReportError, Refuse and AllocResultArray write; null outside numerical calls.
-    static constinit thread_local NumericalCall* current;
     std::int32_t shownMessage = -1;
     Reason refusal;           // its text is set only with a code
     TaskSlot* slot = nullptr;  // the slot AllocResultArray gave the result from
@@ -270,6 +268,7 @@ private:
     // EXITTARNEX's release and pool check, for the task that asked during the call.
     void endTask();
 
+    ThreadFrame& thread_;  // the calling thread's, looked up once (each look-up costs in the shared library)
     NumericalCall* outer_ = nullptr;
     ValueArray* result_ = nullptr;
     bool endsTask_ = false;

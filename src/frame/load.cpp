@@ -29,10 +29,10 @@ void* userHookContext = nullptr;
 // Maps OptiMem's pool handles to the numbers the C interface uses.
 int poolHookTrampoline(void* /*context*/, std::uint16_t pool, std::uint16_t size, int resize) {
     int number = pool == module.returnPool ? 0 : pool == module.scratchPool ? 1 : -1;
-    const bool outer = inAllocHook;
-    inAllocHook = true;
+    const bool outer = threadFrame.inAllocHook;
+    threadFrame.inAllocHook = true;
     const int answer = userHook(userHookContext, number, size, resize);
-    inAllocHook = outer;
+    threadFrame.inAllocHook = outer;
     return answer;
 }
 
@@ -84,8 +84,8 @@ bool AnyCallInFlight() {
 // may come while another thread holds the lock (showing a box) and waits.
 struct CallMarkRelease {
     ~CallMarkRelease() {
-        if (ownCallMark != &sharedCallMark) ownCallMark->taken.store(false, std::memory_order_release);
-        ownCallMark = nullptr;
+        if (threadFrame.callMark != &sharedCallMark) threadFrame.callMark->taken.store(false, std::memory_order_release);
+        threadFrame.callMark = nullptr;
     }
 };
 #endif
@@ -109,9 +109,9 @@ thread_local bool forkInsideCall = false;
 void prepareFork() {
     LockLibrary();
     CallGate::forksPending.fetch_add(1, std::memory_order_seq_cst);
-    forkInsideCall = callDepth > 0;
+    forkInsideCall = threadFrame.callDepth > 0;
     if (forkInsideCall) {
-        ownCallMark->calls.fetch_sub(1, std::memory_order_seq_cst);
+        threadFrame.callMark->calls.fetch_sub(1, std::memory_order_seq_cst);
         NotifyLibrary();  // another fork may be waiting for this call
     }
     while (AnyCallInFlight()) WaitForLibrary();
@@ -126,7 +126,7 @@ void prepareFork() {
 
 void parentAfterFork() {
     PlatformParentAfterFork();
-    if (forkInsideCall) ownCallMark->calls.fetch_add(1, std::memory_order_seq_cst);
+    if (forkInsideCall) threadFrame.callMark->calls.fetch_add(1, std::memory_order_seq_cst);
     ++forksDone;
     CallGate::forksPending.fetch_sub(1, std::memory_order_seq_cst);
     NotifyLibrary();
@@ -138,18 +138,18 @@ void childAfterFork() {
     KeepOnlyTaskSlot(forkingTask);
     // The other threads are gone, and their calls with them.
     for (CallMark* mark = callMarks; mark != nullptr; mark = mark->next)
-        if (mark != ownCallMark) {
+        if (mark != threadFrame.callMark) {
             mark->calls.store(0, std::memory_order_relaxed);
             mark->taken.store(false, std::memory_order_relaxed);
         }
-    if (forkInsideCall) ownCallMark->calls.store(1, std::memory_order_relaxed);
+    if (forkInsideCall) threadFrame.callMark->calls.store(1, std::memory_order_relaxed);
     // A new process registers afresh for the barrier the marks rely on.
     lightMarks = lightMarks && marksAreLight();
-    if (ownCallMark != nullptr && ownCallMark != &sharedCallMark) ownCallMark->light = lightMarks;
+    if (threadFrame.callMark != nullptr && threadFrame.callMark != &sharedCallMark) threadFrame.callMark->light = lightMarks;
     CallGate::forksPending.store(0, std::memory_order_relaxed);
     forksDone = 0;
     // A box shown by another thread went with it; the forking thread's own stays.
-    CallGate::boxesShown.store(boxesShownHere, std::memory_order_relaxed);
+    CallGate::boxesShown.store(threadFrame.boxesShown, std::memory_order_relaxed);
     RenewLibraryLockInChild();
 }
 
@@ -190,8 +190,8 @@ constinit thread_local CallMark threadMark;
 
 CallMark* MarkThread() {
     threadMark.light = true;
-    ownCallMark = &threadMark;
-    return ownCallMark;
+    threadFrame.callMark = &threadMark;
+    return threadFrame.callMark;
 }
 #else
 CallMark* MarkThread() {
@@ -210,12 +210,12 @@ CallMark* MarkThread() {
         }
         mark->taken.store(true, std::memory_order_relaxed);
         mark->light = lightMarks && mark != &sharedCallMark;
-        ownCallMark = mark;
+        threadFrame.callMark = mark;
     }
     // Made once the lock is given back: its destructor gives the mark back as the thread ends.
     static thread_local CallMarkRelease release;
     (void)&release;
-    return ownCallMark;
+    return threadFrame.callMark;
 }
 #endif
 
@@ -225,20 +225,20 @@ void EnterCallSlowly() {
     LibraryLockHold hold;
     if (CallGate::forksPending.load(std::memory_order_seq_cst) == 0) return;
     // Stand aside for the fork, which may be waiting for this very call.
-    ownCallMark->calls.fetch_sub(1, std::memory_order_seq_cst);
+    threadFrame.callMark->calls.fetch_sub(1, std::memory_order_seq_cst);
     NotifyLibrary();
     const std::uint32_t seen = forksDone;
     while (CallGate::forksPending.load(std::memory_order_seq_cst) != 0 && forksDone == seen) WaitForLibrary();
     // Under the lock, where a fork reads the marks.
-    ownCallMark->calls.fetch_add(1, std::memory_order_seq_cst);
+    threadFrame.callMark->calls.fetch_add(1, std::memory_order_seq_cst);
 }
 
 void WaitStandingAside() {
-    ownCallMark->calls.fetch_sub(1, std::memory_order_seq_cst);
+    threadFrame.callMark->calls.fetch_sub(1, std::memory_order_seq_cst);
     NotifyLibrary();
     WaitForLibrary();
     // Under the lock: a fork reading the marks sees this call in flight again, and waits for it.
-    ownCallMark->calls.fetch_add(1, std::memory_order_seq_cst);
+    threadFrame.callMark->calls.fetch_add(1, std::memory_order_seq_cst);
 }
 
 void NotifyForkOfCallEnd() {
@@ -247,13 +247,13 @@ void NotifyForkOfCallEnd() {
 }
 
 ExportGuard::ExportGuard() {
-    EnterCall();
+    EnterCall(threadFrame);
     LockLibrary();
 }
 
 ExportGuard::~ExportGuard() {
     UnlockLibrary();
-    LeaveCall();
+    LeaveCall(threadFrame);
 }
 
 }  // namespace tarnex

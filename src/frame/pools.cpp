@@ -24,7 +24,7 @@ ValueArray* allocResultUnderLock(std::uint32_t rows, std::uint32_t columns, std:
     LibraryLockHold hold;
     // A call made from the allocation hook would resize the result block of the
     // call that is taking memory, which goes on filling it.
-    if (inAllocHook)
+    if (threadFrame.inAllocHook)
         return Refuse(TARNEX_REASON_OUT_OF_MEMORY, "no result array is given to a call made from the allocation hook");
     TaskSlot* slot = ClaimTaskSlot();
     if (slot == nullptr) {
@@ -47,8 +47,11 @@ ValueArray* allocResultUnderLock(std::uint32_t rows, std::uint32_t columns, std:
     slot->result = static_cast<ValueArray*>(block);
     slot->resultSize = size;
     const bool own = !HostGivesTasks();
-    if (own) ownSlot = {slot, slotChanges.load(std::memory_order_relaxed)};
-    if (NumericalCall* call = NumericalCall::current) {
+    if (own) {
+        threadFrame.ownSlot = slot;
+        threadFrame.ownSlotChanges = slotChanges.load(std::memory_order_relaxed);
+    }
+    if (NumericalCall* call = threadFrame.current) {
         call->slot = slot;
         call->slotIsOwn = own;
     }
@@ -63,14 +66,15 @@ ValueArray* AllocResultArray(std::uint32_t rows, std::uint32_t columns, std::uin
     // The same call again on a thread that is its own task: the slot it found
     // before, a block of the size asked for, and no hook to see the resize,
     // which would give the block back as it is.
-    const OwnSlotCache cache = ownSlot;
-    if (cache.slot != nullptr && cache.changes == slotChanges.load(std::memory_order_acquire) &&
-        cache.slot->result != nullptr && count <= kMaxValues && rows <= 0xFFFF && columns <= 0xFFFF &&
-        cache.slot->resultSize == tarnex_record_size(rows, columns) && !PoolHooked() &&
+    ThreadFrame& thread = threadFrame;
+    TaskSlot* const own = thread.ownSlot;
+    if (own != nullptr && thread.ownSlotChanges == slotChanges.load(std::memory_order_acquire) &&
+        own->result != nullptr && count <= kMaxValues && rows <= 0xFFFF && columns <= 0xFFFF &&
+        own->resultSize == tarnex_record_size(rows, columns) && !PoolHooked() &&
         CallGate::boxesShown.load(std::memory_order_relaxed) == 0) {
-        result = cache.slot->result;
-        if (NumericalCall* call = NumericalCall::current) {
-            call->slot = cache.slot;
+        result = own->result;
+        if (NumericalCall* call = thread.current) {
+            call->slot = own;
             call->slotIsOwn = true;
         }
     } else {

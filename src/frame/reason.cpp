@@ -33,8 +33,6 @@ void SetReason(Reason& reason, std::int32_t code, const char* text) {
 
 }  // namespace
 
-constinit thread_local NumericalCall* NumericalCall::current = nullptr;
-
 void NumericalCall::endUnderLock() {
     LibraryLockHold hold;
     if (endsTask_) {
@@ -79,7 +77,7 @@ void NumericalCall::record() {
 void ForgetThreadReason() { threadHasReason = false; }
 
 ValueArray* Refuse(std::int32_t code, const char* format, ...) {
-    NumericalCall* call = NumericalCall::current;
+    NumericalCall* call = threadFrame.current;
     if (call == nullptr || call->refusal.code != TARNEX_REASON_NONE) return nullptr;
     call->refusal.code = code;
     std::va_list arguments;
@@ -95,7 +93,7 @@ using namespace tarnex;
 
 extern "C" int32_t tarnex_last_reason(char* text, size_t size) {
     // An array call's reason is the thread's own: no lock for it.
-    if (arrayReasonIsLatest) return ArrayReason(text, size);
+    if (threadFrame.arrayReasonIsLatest) return ArrayReason(text, size);
     ExportGuard guard;
     const std::uint16_t task = GetCurrentTask();
     const TaskSlot* slot = task != 0 ? FindTaskSlot(task) : nullptr;

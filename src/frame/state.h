@@ -26,22 +26,14 @@ struct ModuleState {
 
 extern ModuleState module;
 
-// The host's allocation hook is running on this thread, inside some call.
-inline constinit thread_local bool inAllocHook = false;
-// Message boxes this thread shows now (one inside another's callback: several).
-inline constinit thread_local int boxesShownHere = 0;
 
 // Counts every change that may take a slot from the thread that found it (a
 // slot emptied, another host installed), under the frame's lock. A thread that
 // is its own task keeps the slot it found while the count stays as it was, and
 // reaches its result through it without the lock: only that thread ever
 // changes the slot, and only for itself, while it stays registered.
+// (threadFrame.ownSlot and ownSlotChanges.)
 extern std::atomic<std::uint32_t> slotChanges;
-struct OwnSlotCache {
-    TaskSlot* slot;
-    std::uint32_t changes;
-};
-inline constinit thread_local OwnSlotCache ownSlot{nullptr, 0};
 
 // A free slot, or one just taken by task.
 inline TaskSlot EmptySlot(std::uint16_t task) { return TaskSlot{task, nullptr, false, Reason{}, 0, nullptr}; }

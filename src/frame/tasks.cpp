@@ -53,7 +53,7 @@ TaskSlot* FindOrAddTaskSlot(std::uint16_t task) {
 }
 
 TaskSlot* ClaimTaskSlot() {
-    NumericalCall* call = NumericalCall::current;
+    NumericalCall* call = threadFrame.current;
     const bool shared = HostGivesTasks() && call != nullptr;
     for (;;) {
         TaskSlot* slot = FindOrAddTaskSlot(GetCurrentTask());
@@ -99,7 +99,7 @@ void KeepOnlyTaskSlot(std::uint16_t task) {
 void ResetTaskTable() { KeepOnlyTaskSlot(0); }
 
 std::int16_t NumericalCall::EndTaskAfterCall(std::uint16_t task) {
-    NumericalCall* outermost = current->outermost();
+    NumericalCall* outermost = threadFrame.current->outermost();
     if (!outermost->endsTask_) {
         outermost->endsTask_ = true;
         outermost->endingTask_ = task;
@@ -137,7 +137,7 @@ int16_t TARNEX_CALL INITTARNEX(void) {
 
 int16_t TARNEX_CALL EXITTARNEX(void) {
     ExportGuard guard;
-    if (NumericalCall::current != nullptr) return NumericalCall::EndTaskAfterCall(GetCurrentTask());
+    if (threadFrame.current != nullptr) return NumericalCall::EndTaskAfterCall(GetCurrentTask());
     ReleaseTaskSlot(GetCurrentTask());
     ForgetThreadReason();
     return CheckPools();
