@@ -65,12 +65,13 @@ ValueArray* AllocResultArray(std::uint32_t rows, std::uint32_t columns, std::uin
     ValueArray* result = nullptr;
     // The same call again on a thread that is its own task: the slot it found
     // before, a block of the size asked for, and no hook to see the resize,
-    // which would give the block back as it is.
+    // which would give the block back as it is (nor a hook's call, which is
+    // refused, even one the hook made after taking itself away).
     ThreadFrame& thread = threadFrame;
     TaskSlot* const own = thread.ownSlot;
     if (own != nullptr && thread.ownSlotChanges == slotChanges.load(std::memory_order_acquire) &&
         own->result != nullptr && count <= kMaxValues && rows <= 0xFFFF && columns <= 0xFFFF &&
-        own->resultSize == tarnex_record_size(rows, columns) && !PoolHooked() &&
+        own->resultSize == tarnex_record_size(rows, columns) && !PoolHooked() && !thread.inAllocHook &&
         CallGate::boxesShown.load(std::memory_order_relaxed) == 0) {
         result = own->result;
         if (NumericalCall* call = thread.current) {

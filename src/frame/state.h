@@ -26,13 +26,12 @@ struct ModuleState {
 
 extern ModuleState module;
 
-
 // Counts every change that may take a slot from the thread that found it (a
 // slot emptied, another host installed), under the frame's lock. A thread that
 // is its own task keeps the slot it found while the count stays as it was, and
 // reaches its result through it without the lock: only that thread ever
-// changes the slot, and only for itself, while it stays registered.
-// (threadFrame.ownSlot and ownSlotChanges.)
+// changes the slot, and only for itself, while it stays registered. The slot
+// and the count it was found at are threadFrame's ownSlot and ownSlotChanges.
 extern std::atomic<std::uint32_t> slotChanges;
 
 // A free slot, or one just taken by task.
