@@ -47,7 +47,7 @@ int poolHookTrampoline(void* /*context*/, std::uint16_t pool, std::uint16_t size
 // process pass a full barrier (a private expedited membarrier, registered here
 // before any thread can call). Elsewhere, and where the kernel refuses, each
 // mark is a locked add and subtract.
-bool marksAreLight() {
+bool canFenceEveryThread() {
 #if defined(_WIN32)
     return true;
 #elif defined(__linux__) && defined(SYS_membarrier)
@@ -59,14 +59,16 @@ bool marksAreLight() {
     return false;
 #endif
 }
-bool lightMarks = marksAreLight();
+bool fenceEveryThread = canFenceEveryThread();
+// Whether the marks made from now on are plain stores (under the lock).
+bool lightMarks = fenceEveryThread;
 
 #if !defined(_WIN32)
 // Every thread's marks written before now are seen here, and every thread reads
 // afterwards what was written before: the other half of the plain-store marks.
 void FenceEveryThread() {
 #if defined(__linux__) && defined(SYS_membarrier)
-    if (lightMarks) syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+    if (fenceEveryThread) syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
 #endif
 }
 
@@ -144,8 +146,9 @@ void childAfterFork() {
         }
     if (forkInsideCall) threadFrame.callMark->calls.store(1, std::memory_order_relaxed);
     // A new process registers afresh for the barrier the marks rely on.
-    lightMarks = lightMarks && marksAreLight();
-    if (threadFrame.callMark != nullptr && threadFrame.callMark != &sharedCallMark) threadFrame.callMark->light = lightMarks;
+    fenceEveryThread = fenceEveryThread && canFenceEveryThread();
+    lightMarks = lightMarks && fenceEveryThread;
+    if (threadFrame.callMark != nullptr) threadFrame.callMark->light = threadFrame.callMark->light && fenceEveryThread;
     CallGate::forksPending.store(0, std::memory_order_relaxed);
     forksDone = 0;
     // A box shown by another thread went with it; the forking thread's own stays.
@@ -231,6 +234,11 @@ void EnterCallSlowly() {
     while (CallGate::forksPending.load(std::memory_order_seq_cst) != 0 && forksDone == seen) WaitForLibrary();
     // Under the lock, where a fork reads the marks.
     threadFrame.callMark->calls.fetch_add(1, std::memory_order_seq_cst);
+}
+
+void MarkCallsLightly(bool light) {
+    LibraryLockHold hold;
+    lightMarks = light && fenceEveryThread;
 }
 
 void WaitStandingAside() {

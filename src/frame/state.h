@@ -64,6 +64,10 @@ void NotifyLibrary();
 // WaitForLibrary from inside a call, the call stood aside meanwhile so that a
 // fork (which may hold up what is awaited) need not wait for it.
 void WaitStandingAside();
+// Whether the threads that call for the first time from now on mark their calls
+// with plain stores (where a fork can fence every thread: the default) or with
+// locked operations (the way where it cannot; for tests).
+void MarkCallsLightly(bool light);
 
 // The frame's lock for one scope.
 struct LibraryLockHold {
