@@ -47,7 +47,7 @@ int poolHookTrampoline(void* /*context*/, std::uint16_t pool, std::uint16_t size
 // process pass a full barrier (a private expedited membarrier, registered here
 // before any thread can call). Elsewhere, and where the kernel refuses, each
 // mark is a locked add and subtract.
-bool canFenceEveryThread() {
+bool registerForForkFences() {
 #if defined(_WIN32)
     return true;
 #elif defined(__linux__) && defined(SYS_membarrier)
@@ -59,22 +59,22 @@ bool canFenceEveryThread() {
     return false;
 #endif
 }
-bool fenceEveryThread = canFenceEveryThread();
+bool forkFences = registerForForkFences();
 // Whether the marks made from now on are plain stores (under the lock).
-bool lightMarks = fenceEveryThread;
+bool lightMarks = forkFences;
 
 #if !defined(_WIN32)
 // Every thread's marks written before now are seen here, and every thread reads
 // afterwards what was written before: the other half of the plain-store marks.
-void FenceEveryThread() {
+void fenceEveryThread() {
 #if defined(__linux__) && defined(SYS_membarrier)
-    if (fenceEveryThread) syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+    if (forkFences) syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
 #endif
 }
 
 // Whether any call is in flight (a fork made inside one has stood aside); under the lock.
-bool AnyCallInFlight() {
-    FenceEveryThread();
+bool anyCallInFlight() {
+    fenceEveryThread();
     for (CallMark* mark = callMarks; mark != nullptr; mark = mark->next)
         if (mark->calls.load(std::memory_order_seq_cst) != 0) return true;
     return sharedCallMark.calls.load(std::memory_order_seq_cst) != 0;
@@ -116,7 +116,7 @@ void prepareFork() {
         threadFrame.callMark->calls.fetch_sub(1, std::memory_order_seq_cst);
         NotifyLibrary();  // another fork may be waiting for this call
     }
-    while (AnyCallInFlight()) WaitForLibrary();
+    while (anyCallInFlight()) WaitForLibrary();
     forkingTask = 0;
     for (const TaskSlot& slot : module.taskTable)
         if (slot.task != 0) {
@@ -146,9 +146,9 @@ void childAfterFork() {
         }
     if (forkInsideCall) threadFrame.callMark->calls.store(1, std::memory_order_relaxed);
     // A new process registers afresh for the barrier the marks rely on.
-    fenceEveryThread = fenceEveryThread && canFenceEveryThread();
-    lightMarks = lightMarks && fenceEveryThread;
-    if (threadFrame.callMark != nullptr) threadFrame.callMark->light = threadFrame.callMark->light && fenceEveryThread;
+    forkFences = forkFences && registerForForkFences();
+    lightMarks = lightMarks && forkFences;
+    if (threadFrame.callMark != nullptr) threadFrame.callMark->light = threadFrame.callMark->light && forkFences;
     CallGate::forksPending.store(0, std::memory_order_relaxed);
     forksDone = 0;
     // A box shown by another thread went with it; the forking thread's own stays.
@@ -238,7 +238,7 @@ void EnterCallSlowly() {
 
 void MarkCallsLightly(bool light) {
     LibraryLockHold hold;
-    lightMarks = light && fenceEveryThread;
+    lightMarks = light && forkFences;
 }
 
 void WaitStandingAside() {
