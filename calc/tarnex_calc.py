@@ -1,14 +1,21 @@
 """The TARNEX functions as a Calc add-in, over the tarnex Python module and the libtarnex.so beside this file.
 
-Calc hands every range over as rows of cells (an empty string for a blank, a
-string for text, a float for a number; an error cell stops Calc before the
-call) and every single value as a double, as its own functions take them (a
-blank is 0, text an error). Each range argument turns its cells into numbers
-by its own rule (see _numbers and _counted_numbers); a refusal raises
+Calc hands a range that can only be a reference over as its cell range object,
+which the add-in asks where its values lie before reading them (so a whole
+column or sheet costs what its values cost) and reads on every sheet of a 3-D
+reference where the function counts, refusing it where the result takes the
+range's shape; the spline table comes as rows of cells (an empty string for a
+blank, a string for text, a float for a number, None for an error cell), since
+it is mostly another formula's result. Single values come as doubles, as Calc's
+own functions take them (a blank is 0, text an error). Each range argument
+turns its cells into numbers by its own rule (see _numbers and
+_counted_numbers); a refusal raises
 IllegalArgumentException, which Calc shows as an error value in the formula's
 cells, and its reason goes to the user: a message box when Calc has a window,
 else a line in tarnex.log in the user profile.
 """
+import collections
+import ctypes
 import datetime
 import math
 import os
@@ -26,8 +33,12 @@ from org.tarnex.calc import XTarnex
 _HERE = os.path.dirname(os.path.abspath(__file__))
 # The extension's own copy of the module, ahead of any installed elsewhere, over the library beside it.
 sys.path.insert(0, os.path.join(_HERE, "pythonpath"))
-os.environ["TARNEX_LIBRARY"] = os.path.join(_HERE, "libtarnex.so")
 import tarnex  # noqa: E402
+from tarnex import _library as _tarnex_library  # noqa: E402
+
+# The library beside this file, whatever TARNEX_LIBRARY says: the environment is the whole office's, not
+# the add-in's to set.
+_tarnex_library._open = lambda: ctypes.CDLL(os.path.join(_HERE, "libtarnex.so"))
 
 IMPLEMENTATION_NAME = "org.tarnex.calc.TarnexAddIn"
 SERVICE_NAME = "org.tarnex.calc.Tarnex"
@@ -43,6 +54,10 @@ CATEGORY = "Add-In"
 ASYMMETRY_TOLERANCE = 4 * 2.0 ** -52
 # A sheet may hold many cells refused for the same reason: one box says it for all of them.
 REPEAT_SECONDS = 5.0
+# How many calls' told lines are remembered, so that a recalculation does not tell them again.
+REMEMBERED_CALLS = 100000
+# The log is bounded: past this size it becomes tarnex.log.1 (replacing the one before) and starts anew.
+LOG_LIMIT = 1 << 20
 
 # Programmatic name: (display name, description, ((argument, description), ...)).
 FUNCTIONS = {
@@ -97,27 +112,120 @@ def _cell_name(row, column):
 
 
 def _blank(cell):
-    return cell is None or cell == ""
+    return cell == ""
 
 
-def _used(cells):
-    """A whole column ends at its last value: the blank rows below it are not part of the range.
-    Any other range is taken whole, its blanks as each function's rule says."""
-    end = len(cells)
-    if end not in SHEET_ROWS:
-        return cells
-    while end and all(_blank(cell) for cell in cells[end - 1]):
-        end -= 1
-    return cells[:end]
+class CellError(Exception):
+    """An error cell in a range: the call gives an error and nothing is told, as when Calc stops a call."""
+
+
+# com.sun.star.sheet.CellFlags: what a cell may hold; numbers are values, dates and formula results.
+VALUE, DATETIME, STRING, FORMULA = 1, 2, 4, 16
+# Up to this many cells a range is read whole in one call; a larger one is first asked where its values are.
+SMALL_RANGE = 1 << 16
+# A range's values are read as one block when it spans at most this many times their cells, else block by block.
+SPARSE_FACTOR = 4
+
+
+def _sheet_names(absolute):
+    """The sheet names of a range's absolute name ("$Sheet1.$A$1:$Sheet3.$B$2"): one, or the first and the last."""
+    names, i = [], 0
+    for part in _split_outside_quotes(absolute, ":"):
+        part = part.lstrip("$")
+        if part.startswith("'"):
+            name, i = "", 1
+            while i < len(part):
+                if part[i] == "'":
+                    if part[i + 1:i + 2] != "'":
+                        break
+                    i += 1
+                name += part[i]
+                i += 1
+            names.append(name)
+        elif "." in part:
+            names.append(part.rsplit(".", 1)[0])
+    return names
+
+
+def _split_outside_quotes(text, separator):
+    parts, start, quoted = [], 0, False
+    for i, character in enumerate(text):
+        if character == "'":
+            quoted = not quoted
+        elif character == separator and not quoted:
+            parts.append(text[start:i])
+            start = i + 1
+    parts.append(text[start:])
+    return parts
+
+
+def _span(cell_range):
+    a = cell_range.getRangeAddress()
+    return a, a.EndRow - a.StartRow + 1, a.EndColumn - a.StartColumn + 1
+
+
+def _sheets(cell_range, document):
+    """The range on each sheet it spans, in the sheets' order: one range unless it is a 3-D reference.
+
+    Calc hands a 3-D reference over as one range object that reads only its first sheet; its
+    absolute name still names the last sheet.
+    """
+    absolute = cell_range.AbsoluteName
+    names = _sheet_names(absolute)
+    if len(names) < 2 or names[0] == names[-1]:
+        return [cell_range], absolute
+    if document is None:
+        raise Refusal(f"the 3-D range {absolute} cannot be read sheet by sheet here; give it sheet by sheet")
+    sheets = document.getSheets()
+    a = cell_range.getRangeAddress()
+    last = sheets.getByName(names[-1]).getRangeAddress().Sheet
+    first, last = min(a.Sheet, last), max(a.Sheet, last)
+    return [sheets.getByIndex(k).getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow)
+            for k in range(first, last + 1)], absolute
+
+
+def _bounding(addresses):
+    return (min(a.StartRow for a in addresses), min(a.StartColumn for a in addresses),
+            max(a.EndRow for a in addresses), max(a.EndColumn for a in addresses))
+
+
+def _cells(cell_range, name, document):
+    """A range of one sheet as rows of cells, read only as far as its values need.
+
+    A 3-D range is refused: the result takes the shape of its range, and a 3-D range has none.
+    A whole column ends at its last value. A range holding a blank is refused before it is
+    read, naming the first blank row after row, so a large range costs what its values cost.
+    """
+    parts, absolute = _sheets(cell_range, document)
+    if len(parts) > 1:
+        raise Refusal(f"{name}: the 3-D range {absolute.replace('$', '')} spans {len(parts)} sheets; the result "
+                      f"takes the shape of one sheet's range, so give the range of one sheet")
+    a, rows, columns = _span(cell_range)
+    if rows * columns <= SMALL_RANGE:
+        return cell_range.getDataArray()
+    if rows in SHEET_ROWS:
+        held = cell_range.queryContentCells(VALUE | DATETIME | STRING | FORMULA).getRangeAddresses()
+        rows = max(h.EndRow for h in held) - a.StartRow + 1 if held else 0
+        if rows == 0:
+            return ()
+        cell_range = cell_range.getCellRangeByPosition(0, 0, columns - 1, rows - 1)
+    empty = cell_range.queryEmptyCells().getRangeAddresses()
+    if empty:
+        # Each blank block's first cell row after row is its top-left one: the earliest of those is the first blank.
+        row, column = min((e.StartRow, e.StartColumn) for e in empty)
+        raise Refusal(f"{name}: {_cell_name(row - a.StartRow, column - a.StartColumn)} is blank; "
+                      f"every cell must hold a number")
+    return cell_range.getDataArray()
 
 
 def _numbers(cells, name):
-    """A range as rows of floats: a blank or a text cell is refused, naming where it lies."""
-    cells = _used(cells)
+    """Rows of cells as rows of floats: a blank or a text cell is refused, naming where it lies."""
     matrix = []
     for r, row in enumerate(cells):
         values = []
         for c, cell in enumerate(row):
+            if cell is None:
+                raise CellError()
             if _blank(cell):
                 raise Refusal(f"{name}: {_cell_name(r, c)} is blank; every cell must hold a number")
             if isinstance(cell, str):
@@ -127,9 +235,41 @@ def _numbers(cells, name):
     return matrix
 
 
-def _counted_numbers(cells, name):
-    """The numbers of a range row after row, blanks and text skipped (as Calc's statistics do)."""
-    return [float(cell) for row in _used(cells) for cell in row if cell is not None and not isinstance(cell, str)]
+def _range_numbers(cell_range, name, document):
+    return _numbers(_cells(cell_range, name, document), name)
+
+
+def _counted_numbers(cell_range, document):
+    """The numbers of a range, blanks and text skipped, on every sheet of a 3-D range, as Calc's statistics count.
+
+    Only the blocks holding values or formulas are read (text constants are skipped unread), as one
+    block where they lie close together, else block by block.
+    """
+    numbers = []
+    for part in _sheets(cell_range, document)[0]:
+        a, rows, columns = _span(part)
+        if rows * columns <= SMALL_RANGE:
+            blocks = [part]
+        else:
+            held = part.queryContentCells(VALUE | DATETIME | FORMULA)
+            addresses = held.getRangeAddresses()
+            if not addresses:
+                continue
+            top, left, bottom, right = _bounding(addresses)
+            cells = sum((h.EndRow - h.StartRow + 1) * (h.EndColumn - h.StartColumn + 1) for h in addresses)
+            if (bottom - top + 1) * (right - left + 1) <= SPARSE_FACTOR * cells:
+                blocks = [part.getCellRangeByPosition(left - a.StartColumn, top - a.StartRow,
+                                                      right - a.StartColumn, bottom - a.StartRow)]
+            else:
+                blocks = [held.getByIndex(k) for k in range(held.getCount())]
+        for block in blocks:
+            for row in block.getDataArray():
+                for cell in row:
+                    if cell is None:
+                        raise CellError()
+                    if not isinstance(cell, str):
+                        numbers.append(float(cell))
+    return numbers
 
 
 def _note(text):
@@ -137,13 +277,13 @@ def _note(text):
     warnings.warn(text, tarnex.TarnexWarning, stacklevel=2)
 
 
-def _bounds(cells, name):
+def _bounds(cell_range, name, document):
     """The bounds of a range as one list: a column or a row in its order, a block row after row.
 
     A block whose bounds then decrease somewhere is told, naming the first such pair: it was
     most likely meant to be read column after column.
     """
-    matrix = _numbers(cells, name)
+    matrix = _range_numbers(cell_range, name, document)
     bounds = [v for row in matrix for v in row]
     columns = len(matrix[0]) if matrix else 0
     if len(matrix) > 1 and columns > 1:
@@ -213,6 +353,42 @@ def _headless():
     return any(a in arguments for a in (b"--headless", b"-headless", b"--invisible", b"-invisible"))
 
 
+def _document_identity(document):
+    """What tells one open document from another for as long as it is open."""
+    try:
+        return document.getPropertyValue("RuntimeUID")
+    except Exception:
+        return id(document)
+
+
+def _identity(argument):
+    """What tells one call's argument from another's: a range by its absolute name, an array or a value by itself."""
+    if hasattr(argument, "AbsoluteName"):
+        return argument.AbsoluteName
+    return argument
+
+
+class Remembered:
+    """The lines last told for each call, the oldest forgotten beyond a bound."""
+
+    def __init__(self, bound):
+        self.bound = bound
+        self.lines = collections.OrderedDict()
+        self.lock = threading.Lock()
+
+    def remember(self, call, lines):
+        """True when the call's lines are new (first told, or changed since)."""
+        with self.lock:
+            if self.lines.get(call) == lines:
+                self.lines.move_to_end(call)
+                return False
+            self.lines[call] = lines
+            self.lines.move_to_end(call)
+            while len(self.lines) > self.bound:
+                self.lines.popitem(last=False)
+            return True
+
+
 class TarnexAddIn(unohelper.Base, XTarnex, XAddIn, XServiceName, XServiceInfo):
     """The seven functions, their Function Wizard texts, and where refusals are told."""
 
@@ -221,6 +397,7 @@ class TarnexAddIn(unohelper.Base, XTarnex, XAddIn, XServiceName, XServiceInfo):
         self.locale = uno.createUnoStruct("com.sun.star.lang.Locale")
         self._box_lock = threading.Lock()
         self._last_box = ("", -REPEAT_SECONDS)  # the line of the last box answered, and when
+        self._told = Remembered(REMEMBERED_CALLS)
 
     # What the user is told.
 
@@ -232,8 +409,14 @@ class TarnexAddIn(unohelper.Base, XTarnex, XAddIn, XServiceName, XServiceInfo):
 
     def _log(self, line):
         stamp = datetime.datetime.now().isoformat(timespec="seconds")
+        path = self._log_path()
         try:
-            with open(self._log_path(), "a", encoding="utf-8") as f:
+            if os.path.getsize(path) >= LOG_LIMIT:
+                os.replace(path, path + ".1")
+        except OSError:
+            pass  # no log yet
+        try:
+            with open(path, "a", encoding="utf-8") as f:
                 f.write(f"{stamp} {line}\n")
         except OSError:
             pass  # nowhere left to tell; the cells still show the error
@@ -278,12 +461,19 @@ class TarnexAddIn(unohelper.Base, XTarnex, XAddIn, XServiceName, XServiceInfo):
         if not shown:
             self._log(f"{title}: {text}")
 
-    def _run(self, function, compute):
-        """compute()'s result, or IllegalArgumentException with the reason, which is told to the user."""
+    def _run(self, function, document, arguments, compute):
+        """compute()'s result, or IllegalArgumentException with the reason, which is told to the user.
+
+        A line told beside a result is told once for the same call (the same function over the same
+        ranges and values) until its text changes: a recalculation does not repeat it.
+        """
         with warnings.catch_warnings(record=True) as shown:
             warnings.simplefilter("always", tarnex.TarnexWarning)
             try:
                 result = compute()
+            except CellError:
+                # The cell shows its own error; Calc would have stopped the call before it began.
+                raise IllegalArgumentException(f"{FUNCTIONS[function][0]}: an error cell in an argument", self, 0)
             except Refusal as e:
                 reason = str(e)
             except tarnex.TarnexError as e:
@@ -293,9 +483,10 @@ class TarnexAddIn(unohelper.Base, XTarnex, XAddIn, XServiceName, XServiceInfo):
             else:
                 reason = None
         # The same line twice (the module and the add-in noticing one thing) is told once.
-        told = dict.fromkeys(str(w.message) for w in shown if issubclass(w.category, tarnex.TarnexWarning))
-        for text in told:
-            self._tell(function, text)
+        told = tuple(dict.fromkeys(str(w.message) for w in shown if issubclass(w.category, tarnex.TarnexWarning)))
+        if told and self._told.remember((_document_identity(document), function, *map(_identity, arguments)), told):
+            for text in told:
+                self._tell(function, text)
         if reason is not None:
             self._tell(function, reason)
             raise IllegalArgumentException(f"{FUNCTIONS[function][0]}: {reason}", self, 0)
@@ -303,14 +494,14 @@ class TarnexAddIn(unohelper.Base, XTarnex, XAddIn, XServiceName, XServiceInfo):
 
     # The functions.
 
-    def frequency(self, data, bins):
+    def frequency(self, data, bins, document):
         # The bounds go as one list, so the counts come back as one column of their number plus one.
-        return self._run("frequency", lambda: _rows([[count] for count in tarnex.frequency(
-            _counted_numbers(data, "data"), _bounds(bins, "bins"))]))
+        return self._run("frequency", document, (data, bins), lambda: _rows([[count] for count in tarnex.frequency(
+            _counted_numbers(data, document), _bounds(bins, "bins", document))]))
 
-    def diagonalize(self, matrix):
+    def diagonalize(self, matrix, document):
         def compute():
-            numbers = _numbers(matrix, "matrix")
+            numbers = _range_numbers(matrix, "matrix", document)
             values, vectors = tarnex.diagonalize(numbers)
             # Only a matrix the library took is told about: a refused one has its own line.
             pair = _largest_asymmetry(numbers)
@@ -319,26 +510,27 @@ class TarnexAddIn(unohelper.Base, XTarnex, XAddIn, XServiceName, XServiceInfo):
                 _note(f"matrix: not symmetric: {_cell_name(i, j)} holds {numbers[i][j]!r} but {_cell_name(j, i)} "
                       f"holds {numbers[j][i]!r}; the upper triangle is used")
             return _rows(vectors) + _rows([values])
-        return self._run("diagonalize", compute)
+        return self._run("diagonalize", document, (matrix,), compute)
 
-    def polycurvefit(self, x, y, degree):
-        return self._run("polycurvefit", lambda: _rows(
-            tarnex.polycurvefit(_numbers(x, "x"), _numbers(y, "y"), _whole(degree, "degree")).table))
+    def polycurvefit(self, x, y, degree, document):
+        return self._run("polycurvefit", document, (x, y, degree), lambda: _rows(tarnex.polycurvefit(
+            _range_numbers(x, "x", document), _range_numbers(y, "y", document), _whole(degree, "degree")).table))
 
-    def cubicsplines(self, x, y):
-        return self._run("cubicsplines", lambda: _rows(tarnex.cubicsplines(_numbers(x, "x"), _numbers(y, "y"))))
+    def cubicsplines(self, x, y, document):
+        return self._run("cubicsplines", document, (x, y), lambda: _rows(tarnex.cubicsplines(
+            _range_numbers(x, "x", document), _range_numbers(y, "y", document))))
 
-    def calcspline(self, knots, table, t):
-        return self._run("calcspline", lambda: float(
-            tarnex.calcspline(_numbers(knots, "knots"), _numbers(table, "table"), float(t))))
+    def calcspline(self, knots, table, t, document):
+        return self._run("calcspline", document, (knots, table, t), lambda: float(tarnex.calcspline(
+            _range_numbers(knots, "knots", document), _numbers(table, "table"), float(t))))
 
-    def smoothsg(self, data, window, order):
-        return self._run("smoothsg", lambda: _rows(
-            tarnex.smoothsg(_numbers(data, "data"), _whole(window, "window"), _whole(order, "order"))))
+    def smoothsg(self, data, window, order, document):
+        return self._run("smoothsg", document, (data, window, order), lambda: _rows(tarnex.smoothsg(
+            _range_numbers(data, "data", document), _whole(window, "window"), _whole(order, "order"))))
 
-    def smoothweights(self, data, weights, divisor):
-        return self._run("smoothweights", lambda: _rows(
-            tarnex.smoothweights(_numbers(data, "data"), _numbers(weights, "weights"), float(divisor))))
+    def smoothweights(self, data, weights, divisor, document):
+        return self._run("smoothweights", document, (data, weights, divisor), lambda: _rows(tarnex.smoothweights(
+            _range_numbers(data, "data", document), _range_numbers(weights, "weights", document), float(divisor))))
 
     # XAddIn: the Function Wizard's texts.
 
