@@ -1,6 +1,10 @@
 """Ranges as a user and an attacker give them: every sheet of a 3-D range, ranges far larger than their
 values, and what can only be a reference given as an array. Each gives Calc's own answer, a refusal that
 names the range, or a result, and the office's resident size never grows past what the values need."""
+import contextlib
+import subprocess
+import sys
+
 import pytest
 
 from conftest import errors, values
@@ -10,6 +14,43 @@ MEGABYTE = 1 << 20
 # What a call may add to soffice's resident size: far below one copy of a sheet-sized range (a million
 # cells take tens of megabytes as UNO values), far above a few thousand values and Calc's own caches.
 GROWTH_BOUND = 64 * MEGABYTE
+# Past this growth soffice is killed: a range read whole would otherwise take the machine's memory.
+KILL_GROWTH = 2048 * MEGABYTE
+
+
+# Samples a process's resident size until its standard input closes, killing its process group past a
+# bound, and prints the peak. A process of its own: the test's own threads wait while a UNO call runs.
+WATCHER = """
+import os, select, signal, sys
+pid, group, before, bound = map(int, sys.argv[1:])
+peak = 0
+while not select.select([sys.stdin], [], [], 0.005)[0]:
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            rss = next(int(l.split()[1]) * 1024 for l in f if l.startswith("VmRSS:"))
+    except (OSError, StopIteration):
+        break
+    peak = max(peak, rss - before)
+    if rss - before > bound:
+        os.killpg(group, signal.SIGKILL)
+        break
+print(peak)
+"""
+
+
+@contextlib.contextmanager
+def resident_growth(office):
+    """Samples soffice's resident size while the block runs; yields a list that then holds the peak growth."""
+    before = office.resident_bytes()
+    watcher = subprocess.Popen([sys.executable, "-c", WATCHER, str(office.soffice_pid()), str(office.process.pid),
+                                str(before), str(KILL_GROWTH)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               text=True)
+    peak = [0]
+    try:
+        yield peak
+    finally:
+        output, _ = watcher.communicate("", timeout=30)
+        peak[0] = max(int(output or 0), office.resident_bytes() - before if office.process.poll() is None else 0)
 
 
 def new_sheets(sheet, names):
@@ -24,8 +65,10 @@ def quoted(name):
     return "$'" + name.replace("'", "''") + "'" if not name.isalnum() else "$" + name
 
 
-@pytest.mark.parametrize("names", [["Sheet2", "Sheet3"], ["It's two", "three.3"]], ids=["plain", "quoted names"])
-def test_frequency_of_a_3d_range_counts_every_sheet_as_calc_s_own(sheet, names):
+@pytest.mark.parametrize("names, last_row", [(["Sheet2", "Sheet3"], 20), (["It's two", "three.3"], 20),
+                                             (["Sheet2", "Sheet3"], 1048576)],
+                         ids=["plain", "quoted names", "whole columns"])
+def test_frequency_of_a_3d_range_counts_every_sheet_as_calc_s_own(sheet, names, last_row):
     sheets = new_sheets(sheet, names)
     for k, s in enumerate(sheets):
         s.getCellRangeByName("A1:A20").setDataArray(tuple(((i * 7 + k * 3) % 13 * 1.0,) for i in range(20)))
@@ -33,7 +76,7 @@ def test_frequency_of_a_3d_range_counts_every_sheet_as_calc_s_own(sheet, names):
     sheets[2].getCellRangeByName("A6").clearContents(1023)  # a blank, skipped
     bins = "$Sheet1.$C$1:$C$4"
     sheets[0].getCellRangeByName("C1:C4").setDataArray(((2.0,), (5.0,), (7.0,), (10.0,)))
-    span = f"$Sheet1.$A$1:{quoted(names[-1])}.$A$20"
+    span = f"$Sheet1.$A$1:{quoted(names[-1])}.$A${last_row}"
     target = sheets[0].getCellRangeByName("E1:E5")
     target.setArrayFormula(f"=TX.FREQUENCY({span};{bins})")
     calcs = sheets[0].getCellRangeByName("F1:F5")
@@ -92,16 +135,15 @@ def test_frequency_of_a_whole_sheet_costs_what_its_values_cost(office, sheet):
     count = whole_sheet_data(sheet, 5000)
     sheets = new_sheets(sheet, ["Formulas"])
     sheets[1].getCellRangeByName("C1:C4").setDataArray(((1.0,), (3.0,), (5.0,), (8.0,)))
-    before = office.resident_bytes()
     ours = sheets[1].getCellRangeByName("E1:E5")
-    ours.setArrayFormula("=TX.FREQUENCY($Sheet1.$A$1:$AMJ$1048576;C1:C4)")
-    grown = office.resident_bytes() - before
+    with resident_growth(office) as grown:
+        ours.setArrayFormula("=TX.FREQUENCY($Sheet1.$A$1:$AMJ$1048576;C1:C4)")
     calcs = sheets[1].getCellRangeByName("F1:F5")
     calcs.setArrayFormula("=FREQUENCY($Sheet1.$A$1:$AMJ$1048576;C1:C4)")
     assert errors(ours) == [[0]] * 5
     assert values(ours) == values(calcs)
     assert sum(v[0] for v in values(ours)) == count
-    assert grown < GROWTH_BOUND, f"soffice grew by {grown / MEGABYTE:.0f} MB"
+    assert grown[0] < GROWTH_BOUND, f"soffice grew by {grown[0] / MEGABYTE:.0f} MB"
 
 
 @pytest.mark.parametrize("case", [
@@ -116,10 +158,9 @@ def test_a_huge_range_with_blanks_is_refused_before_it_is_read(office, sheet, lo
     _, formula, (rows_, columns), told = case
     whole_sheet_data(sheet, 5000)
     sheets = new_sheets(sheet, ["Formulas"])
-    before = office.resident_bytes()
     cells = sheets[1].getCellRangeByPosition(4, 0, 4 + columns - 1, rows_ - 1)
-    cells.setArrayFormula(formula)
-    grown = office.resident_bytes() - before
+    with resident_growth(office) as grown:
+        cells.setArrayFormula(formula)
     assert errors(cells) == [[ILLEGAL_ARGUMENT] * columns] * rows_
     assert log.new_lines() == [told]
-    assert grown < GROWTH_BOUND, f"soffice grew by {grown / MEGABYTE:.0f} MB"
+    assert grown[0] < GROWTH_BOUND, f"soffice grew by {grown[0] / MEGABYTE:.0f} MB"
