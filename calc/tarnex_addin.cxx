@@ -186,8 +186,11 @@ struct Told {
     }
 };
 
-// Rows of cells as a Matrix: a blank or a text cell is refused, naming where it lies.
-Matrix numbersOf(const Sequence<Sequence<Any>>& cells, const std::string& name) {
+// Rows of cells as a Matrix: a blank or a text cell is refused, naming where it lies. A void cell is an
+// error cell in a range object's cells, and an empty element in an array Calc hands over (a blank).
+enum class Void { error, blank };
+
+Matrix numbersOf(const Sequence<Sequence<Any>>& cells, const std::string& name, Void meaning = Void::error) {
     Matrix m;
     m.rows = static_cast<size_t>(cells.getLength());
     m.columns = m.rows ? static_cast<size_t>(cells[0].getLength()) : 1;
@@ -207,6 +210,8 @@ Matrix numbersOf(const Sequence<Sequence<Any>>& cells, const std::string& name) 
                 throw Refusal{name + ": " + cellName(r, c) + " holds the text \"" + utf8(text) + "\", not a number"};
             }
             case uno::TypeClass_VOID:
+                if (meaning == Void::blank)
+                    throw Refusal{name + ": " + cellName(r, c) + " is blank; every cell must hold a number"};
                 throw CellError{};
             default: {
                 double value = 0;
@@ -558,6 +563,19 @@ std::string bits(double value) {
     return text;
 }
 
+// A table's values in a few bytes for a call's key: their count and a 64-bit FNV-1a of their bits.
+std::string digest(const std::vector<double>& values) {
+    uint64_t hash = 14695981039346656037ull;
+    for (double value : values) {
+        unsigned char bytes[sizeof value];
+        std::memcpy(bytes, &value, sizeof value);
+        for (unsigned char byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "%zu:%016llx", values.size(), static_cast<unsigned long long>(hash));
+    return text;
+}
+
 using Base = cppu::WeakImplHelper4<org::tarnex::calc::XTarnex, css::lang::XServiceName, css::lang::XServiceInfo,
                                    css::lang::XLocalizable>;
 
@@ -684,9 +702,8 @@ public:
                                double t, const Reference<css::beans::XPropertySet>& document) override {
         return run<double>("TX.CALCSPLINE", document, [&](Told& told, std::string& key) {
             Argument knotsArgument = argumentOf(knots, document);
-            Matrix ks = rangeNumbers(knotsArgument, "knots"), coefficients = numbersOf(table, "table");
-            key += knotsArgument.absolute + '\x1f' + bits(t) + '\x1f';
-            for (double v : coefficients.values) key += bits(v);
+            Matrix ks = rangeNumbers(knotsArgument, "knots"), coefficients = numbersOf(table, "table", Void::blank);
+            key += knotsArgument.absolute + '\x1f' + bits(t) + '\x1f' + digest(coefficients.values);
             size_t n = ks.rows;
             if (n >= 2 && coefficients.count() < 4 * (n - 1))
                 throw Refusal{"table holds " + std::to_string(coefficients.count()) + " values; " + std::to_string(n) +
