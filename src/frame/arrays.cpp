@@ -41,7 +41,7 @@ tarnex_status ArrayStatus(tarnex_status status, const char* format, ...) {
 }
 
 tarnex_status ArrayOk() {
-    arrayReasonIsLatest = true;
+    threadFrame.arrayReasonIsLatest = true;
     arrayCode = TARNEX_REASON_NONE;
     arrayText[0] = '\0';
     return TARNEX_OK;
