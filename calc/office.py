@@ -85,6 +85,23 @@ class Office:
         except OSError:
             return ""
 
+    def soffice_pid(self):
+        """The office process itself: soffice.bin, its launcher's child."""
+        for pid in group_members(self.process.pid):
+            try:
+                if pathlib.Path(f"/proc/{pid}/comm").read_text().strip() == "soffice.bin":
+                    return pid
+            except OSError:
+                continue
+        raise RuntimeError("soffice.bin is not running")
+
+    def resident_bytes(self):
+        """The resident size of soffice.bin, in bytes."""
+        for line in pathlib.Path(f"/proc/{self.soffice_pid()}/status").read_text().splitlines():
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) * 1024
+        raise RuntimeError("soffice.bin has no resident size")
+
     def create(self, name):
         return self.smgr.createInstanceWithContext(name, self.ctx)
 

@@ -104,12 +104,12 @@ def main():
     office = Office(args.oxt.resolve())
     try:
         document = office.load(args.workbook.resolve().as_uri(), read_only=True)
-        # Loading may recalculate too: only what this recalculation told is reported.
+        # Loading calculates too, and the add-in tells a line once per call until it changes: what
+        # loading told counts as this recalculation's (the profile is new, so its log is this workbook's).
         log = office.profile / "user" / "tarnex.log"
-        offset = log.stat().st_size if log.exists() else 0
         document.calculateAll()
         report(document)
-        told = new_lines(log, offset)
+        told = new_lines(log, 0)
         if told:
             print(TOLD)
             print("\n".join(told))

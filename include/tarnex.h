@@ -183,8 +183,8 @@ TARNEX_API void tarnex_set_host(const TarnexHost* host);
    PoolRealloc) and refuses it by returning 0. For tests and hosts that want to simulate low memory. */
 typedef int (*TarnexAllocHook)(void* context, int pool, uint16_t size, int resize);
 TARNEX_API void     tarnex_set_alloc_hook(TarnexAllocHook hook, void* context);   /* NULL removes it */
-/* The live blocks in pool 0 (results, one per task that has one) or 1 (work blocks: 0 between
-   calls); 0 for any other pool. */
+/* The live blocks in pool 0 (results, one per task that has one) or 1 (the calling thread's work
+   blocks: 0 between its calls, whatever other threads' calls hold); 0 for any other pool. */
 TARNEX_API uint32_t tarnex_pool_block_count(int pool);
 
 /* Why the calling task's last numerical call (FREQUENCY ... SMOOTHWEIGHTS, tarnex_diagonalize_accurate,

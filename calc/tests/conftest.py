@@ -2,7 +2,7 @@
 
 TARNEX_OXT names the extension to install (scripts/test-calc.sh builds it);
 TARNEX_LIBRARY the libtarnex.so the expected results come from, through the
-Python module, which is the one the extension carries.
+Python module: the same build of the library as the one the extension carries.
 """
 import os
 import pathlib

@@ -68,6 +68,7 @@ def test_told_beside_the_same_result(sheet, log, case):
                         len(expected[0]))
     assert bits(values(cells)) == bits(expected)
     assert read_back(log.new_lines()) == read_back(told)
-    # Recalculating tells it again, once for the formula.
+    # Recalculating gives the same result and tells nothing again: the line was told once for the formula.
     sheet.document.calculateAll()
-    assert read_back(log.new_lines()) == read_back(told)
+    assert bits(values(cells)) == bits(expected)
+    assert log.new_lines() == []

@@ -30,10 +30,8 @@ std::int32_t ReasonOf(tarnex_status status) {
 
 }  // namespace
 
-thread_local bool arrayReasonIsLatest = false;
-
 tarnex_status ArrayStatus(tarnex_status status, const char* format, ...) {
-    arrayReasonIsLatest = true;
+    threadFrame.arrayReasonIsLatest = true;
     arrayCode = ReasonOf(status);
     std::va_list arguments;
     va_start(arguments, format);
@@ -43,7 +41,7 @@ tarnex_status ArrayStatus(tarnex_status status, const char* format, ...) {
 }
 
 tarnex_status ArrayOk() {
-    arrayReasonIsLatest = true;
+    threadFrame.arrayReasonIsLatest = true;
     arrayCode = TARNEX_REASON_NONE;
     arrayText[0] = '\0';
     return TARNEX_OK;

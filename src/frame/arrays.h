@@ -7,13 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/thread_frame.h"
 #include "tarnex.h"
 
 namespace tarnex {
 
 // Whether the thread's last numerical call was an array call, whose reason
-// tarnex_last_reason then gives. A record call clears it as it starts.
-extern thread_local bool arrayReasonIsLatest;
+// tarnex_last_reason then gives, is threadFrame.arrayReasonIsLatest. A record
+// call clears it as it starts.
 
 // Records status as the thread's reason, the sentence a printf format (none
 // for TARNEX_OK), and returns it.

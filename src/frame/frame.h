@@ -4,6 +4,7 @@
 #ifndef TARNEX_FRAME_FRAME_H
 #define TARNEX_FRAME_FRAME_H
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -54,6 +55,8 @@ void* ScratchAlloc(std::uint16_t size);
 void* ScratchAllocSilently(std::uint16_t size);
 // Gives a ScratchPool block back; message 2 ("Memory error") when the pool refuses.
 void ScratchFree(void* block);
+// Gives a row table back (PoolFree), with no message.
+void FreeRowTable(void* block);
 
 // One ScratchPool block held for an export's run and given back as it goes out
 // of scope, so blocks declared one after the other go back in reverse. The
@@ -94,7 +97,7 @@ public:
 private:
     void release() {
         if (adopted_)
-            PoolFree(block_);
+            FreeRowTable(block_);
         else
             ScratchFree(block_);
     }
@@ -112,10 +115,67 @@ Doubles* MakeRowTable(Doubles base, std::uint16_t count, std::uint16_t stride);
 // user answered Retry, else 0 (also when there is no such string and no box).
 std::int16_t ReportError(std::uint16_t id);
 
-// Held by every export for its whole run: loads the library on first use and
-// takes the library-wide lock, so calls from different threads run one after
-// the other. Recursive, so that a host whose message box calls back into the
-// library on the same thread does not deadlock.
+// The calls in flight, which a fork waits for. Each thread counts once, from
+// its outermost call's start to its end (calls made from a message box or the
+// allocation hook come inside one), on a mark of its own: a cache line that no
+// other thread writes, so that threads calling at once do not pass one line
+// back and forth. While a fork is pending, new outermost calls wait at the
+// start (load.cpp). While a message box is shown (under the frame's lock) new
+// calls wait at the start too, and calls in flight take the lock for what they
+// would otherwise do without it, so that they wait as well.
+struct alignas(64) CallMark {
+    std::atomic<int> calls{0};  // 0 or 1; more only on the mark threads share when no mark could be made
+    CallMark* next = nullptr;
+    std::atomic<bool> taken{true};  // given back, with no lock, as its thread ends
+    // The thread's own mark, and a fork makes every thread's writes seen before
+    // it reads the marks: set and cleared with plain stores, no locked
+    // instruction (which was some 7 ns of a short call's 17).
+    bool light = false;
+};
+struct CallGate {
+    static std::atomic<int> forksPending;
+    static std::atomic<int> boxesShown;
+    static std::atomic<bool> loaded;
+};
+// The thread's first call: a mark for it, a free one or a new one.
+CallMark* MarkThread();
+// The start's slow half: the load on first use, and the wait while a fork is
+// pending or a box is shown.
+void EnterCallSlowly();
+// Wakes a pending fork once the last call in flight has ended.
+void NotifyForkOfCallEnd();
+
+// thread: the calling thread's threadFrame, looked up once by the caller.
+inline void EnterCall(ThreadFrame& thread) {
+    if (thread.callDepth++ > 0) return;
+    CallMark* mark = thread.callMark != nullptr ? thread.callMark : MarkThread();
+    if (mark->light) {
+        mark->calls.store(1, std::memory_order_relaxed);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    } else {
+        mark->calls.fetch_add(1, std::memory_order_seq_cst);
+    }
+    if (CallGate::forksPending.load(std::memory_order_seq_cst) != 0 ||
+        CallGate::boxesShown.load(std::memory_order_relaxed) != 0 || !CallGate::loaded.load(std::memory_order_acquire))
+        EnterCallSlowly();
+}
+
+inline void LeaveCall(ThreadFrame& thread) {
+    if (--thread.callDepth > 0) return;
+    CallMark* mark = thread.callMark;
+    if (mark->light) {
+        mark->calls.store(0, std::memory_order_relaxed);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    } else {
+        mark->calls.fetch_sub(1, std::memory_order_seq_cst);
+    }
+    if (CallGate::forksPending.load(std::memory_order_seq_cst) != 0) NotifyForkOfCallEnd();
+}
+
+// Held by the frame's own exports (INITTARNEX, EXITTARNEX, ...) for their whole
+// run: a call through the gate, under the frame's lock. Recursive, so that a
+// host whose message box calls back into the library on the same thread does
+// not deadlock.
 class ExportGuard {
 public:
     ExportGuard();
@@ -131,11 +191,14 @@ struct Reason {
     char text[kReasonTextSize];
 };
 
+class NumericalCall;
 struct TaskSlot {
-    std::uint16_t task;   // 0: the slot is free
-    ValueArray* result;   // the task's result array in ReturnPool, or null
-    bool hasReason;       // the task's last numerical call ran while it held the slot
+    std::uint16_t task;    // 0: the slot is free
+    ValueArray* result;    // the task's result array in ReturnPool, or null
+    bool hasReason;        // the task's last numerical call ran while it held the slot
     Reason reason;
+    std::uint16_t resultSize;    // the result block's bytes
+    const NumericalCall* caller;  // under a host's tasks: the outermost call filling the result, or null
 };
 
 // The guard of a numerical export, which also keeps the call's reason for
@@ -145,26 +208,27 @@ struct TaskSlot {
 // as the call ends. A call made from inside a message box has its own.
 class NumericalCall {
 public:
-    NumericalCall() : outer_(current) {
-        arrayReasonIsLatest = false;
+    // threadFrame.current: where ReportError, Refuse and AllocResultArray write; null outside numerical calls.
+    NumericalCall() : thread_(threadFrame), outer_(thread_.current) {
+        EnterCall(thread_);
+        thread_.arrayReasonIsLatest = false;
         refusal.code = TARNEX_REASON_NONE;
-        current = this;
+        thread_.current = this;
     }
     ~NumericalCall() {
-        current = outer_;
-        if (endsTask_) {
-            endTask();
-            return;
-        }
-        // A record came from the task's slot, which still holds it unless a call
-        // made from a message box ended the task: nothing to look up or copy.
-        if (result_ != nullptr && slot != nullptr && slot->result == result_) {
+        thread_.current = outer_;
+        // A record from the thread's own task's slot, which still holds it unless
+        // a call made from a message box ended the task: only this thread touches
+        // that slot's reason, so nothing to lock, look up or copy.
+        if (!endsTask_ && slotIsOwn && result_ != nullptr && slot != nullptr && slot->result == result_ &&
+            CallGate::boxesShown.load(std::memory_order_relaxed) == 0) {
             slot->hasReason = true;
             slot->reason.code = TARNEX_REASON_NONE;
             slot->reason.text[0] = '\0';
         } else {
-            record();
+            endUnderLock();
         }
+        LeaveCall(thread_);
     }
     NumericalCall(const NumericalCall&) = delete;
     NumericalCall& operator=(const NumericalCall&) = delete;
@@ -182,19 +246,29 @@ public:
     // result. Returns the number of tasks that then stay registered.
     static std::int16_t EndTaskAfterCall(std::uint16_t task);
 
-    // Where ReportError, Refuse and AllocResultArray write; null outside numerical calls.
-    static NumericalCall* current;
+    // The thread's outermost numerical call in progress (this one when it is).
+    NumericalCall* outermost() {
+        NumericalCall* call = this;
+        while (call->outer_ != nullptr) call = call->outer_;
+        return call;
+    }
+
     std::int32_t shownMessage = -1;
     Reason refusal;           // its text is set only with a code
     TaskSlot* slot = nullptr;  // the slot AllocResultArray gave the result from
+    bool slotIsOwn = false;     // slot is the calling thread's own task's (each thread its own task)
+    TaskSlot* claimedSlot = nullptr;  // outermost call, a host's tasks: the slot it holds for its task
 
 private:
+    // The end of a call that has the table to touch, under the frame's lock: the
+    // reason, the task's end, the task's slot given up for its other threads.
+    void endUnderLock();
     // Leaves the reason with the task's slot, or with the thread when it holds none.
     void record();
     // EXITTARNEX's release and pool check, for the task that asked during the call.
     void endTask();
 
-    ExportGuard guard_;
+    ThreadFrame& thread_;  // the calling thread's, looked up once (each look-up costs in the shared library)
     NumericalCall* outer_ = nullptr;
     ValueArray* result_ = nullptr;
     bool endsTask_ = false;

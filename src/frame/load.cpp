@@ -1,4 +1,6 @@
-// The load sequence, the library lock and the host-facing set-up calls.
+// The load sequence, the frame's lock, the gate of the calls and the host-facing set-up calls.
+#include <new>
+
 #include "frame/frame.h"
 #include "frame/state.h"
 #include "host/host.h"
@@ -12,17 +14,14 @@
 #else
 #include <pthread.h>
 #endif
+#if defined(__linux__)
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace tarnex {
 namespace {
-
-// For the set-up calls, which must not load the library.
-struct LibraryLockHold {
-    LibraryLockHold() { LockLibrary(); }
-    ~LibraryLockHold() { UnlockLibrary(); }
-    LibraryLockHold(const LibraryLockHold&) = delete;
-    LibraryLockHold& operator=(const LibraryLockHold&) = delete;
-};
 
 TarnexAllocHook userHook = nullptr;
 void* userHookContext = nullptr;
@@ -30,21 +29,94 @@ void* userHookContext = nullptr;
 // Maps OptiMem's pool handles to the numbers the C interface uses.
 int poolHookTrampoline(void* /*context*/, std::uint16_t pool, std::uint16_t size, int resize) {
     int number = pool == module.returnPool ? 0 : pool == module.scratchPool ? 1 : -1;
-    const bool outer = module.inAllocHook;
-    module.inAllocHook = true;
+    const bool outer = threadFrame.inAllocHook;
+    threadFrame.inAllocHook = true;
     const int answer = userHook(userHookContext, number, size, resize);
-    module.inAllocHook = outer;
+    threadFrame.inAllocHook = outer;
     return answer;
 }
 
+// Every thread's mark ever made, under the lock: a thread that ends leaves its
+// mark for the next thread to take. The mark the threads share when no mark
+// could be made counts their calls. (Windows has no fork, so no list either.)
+[[maybe_unused]] CallMark* callMarks = nullptr;
+[[maybe_unused]] CallMark sharedCallMark;
+
+// Whether calls may mark themselves with plain stores: where nothing reads the
+// marks (no fork on Windows), or where a fork can make every thread of the
+// process pass a full barrier (a private expedited membarrier, registered here
+// before any thread can call). Elsewhere, and where the kernel refuses, each
+// mark is a locked add and subtract.
+bool registerForForkFences() {
+#if defined(_WIN32)
+    return true;
+#elif defined(__linux__) && defined(SYS_membarrier)
+    const long commands = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+    return commands > 0 && (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0 &&
+           (commands & MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) != 0 &&
+           syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+#else
+    return false;
+#endif
+}
+bool forkFences = registerForForkFences();
+// Whether the marks made from now on are plain stores (under the lock).
+bool lightMarks = forkFences;
+
 #if !defined(_WIN32)
-// A fork waits for the library lock, so that the child gets the table and the
-// pools whole, never in the middle of a call; there only the forking thread
-// lives on, and so only its task, with its result, stays registered.
+// Every thread's marks written before now are seen here, and every thread reads
+// afterwards what was written before: the other half of the plain-store marks.
+void fenceEveryThread() {
+#if defined(__linux__) && defined(SYS_membarrier)
+    if (forkFences) syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+#endif
+}
+
+// Whether any call is in flight (a fork made inside one has stood aside); under the lock.
+bool anyCallInFlight() {
+    fenceEveryThread();
+    for (CallMark* mark = callMarks; mark != nullptr; mark = mark->next)
+        if (mark->calls.load(std::memory_order_seq_cst) != 0) return true;
+    return sharedCallMark.calls.load(std::memory_order_seq_cst) != 0;
+}
+#endif
+
+#if !defined(_WIN32)
+// Gives the thread's mark back as the thread ends, with no lock: a thread's end
+// may come while another thread holds the lock (showing a box) and waits.
+struct CallMarkRelease {
+    ~CallMarkRelease() {
+        if (threadFrame.callMark != &sharedCallMark) threadFrame.callMark->taken.store(false, std::memory_order_release);
+        threadFrame.callMark = nullptr;
+    }
+};
+#endif
+
+// Forks that have ended, under the lock: a call waiting at the gate goes in
+// once the fork it found pending has ended, even if another is pending by then,
+// so that forks one after the other hold no caller back for ever.
+std::uint32_t forksDone = 0;
+
+#if !defined(_WIN32)
+// A fork waits for the calls in flight, so that the child gets the table and
+// the pools whole, never in the middle of a call; new calls wait meanwhile.
+// There only the forking thread lives on, and so only its task, with its
+// result, stays registered. A fork made inside a call (from a message box's
+// callback) does not wait for that call: the thread stands aside while it
+// waits, and gives up the lock (which the box holds) so that the other calls
+// in flight can end.
 std::uint16_t forkingTask = 0;
+thread_local bool forkInsideCall = false;
 
 void prepareFork() {
     LockLibrary();
+    CallGate::forksPending.fetch_add(1, std::memory_order_seq_cst);
+    forkInsideCall = threadFrame.callDepth > 0;
+    if (forkInsideCall) {
+        threadFrame.callMark->calls.fetch_sub(1, std::memory_order_seq_cst);
+        NotifyLibrary();  // another fork may be waiting for this call
+    }
+    while (anyCallInFlight()) WaitForLibrary();
     forkingTask = 0;
     for (const TaskSlot& slot : module.taskTable)
         if (slot.task != 0) {
@@ -56,12 +128,31 @@ void prepareFork() {
 
 void parentAfterFork() {
     PlatformParentAfterFork();
+    if (forkInsideCall) threadFrame.callMark->calls.fetch_add(1, std::memory_order_seq_cst);
+    ++forksDone;
+    CallGate::forksPending.fetch_sub(1, std::memory_order_seq_cst);
+    NotifyLibrary();
     UnlockLibrary();
 }
 
 void childAfterFork() {
     PlatformChildAfterFork();
     KeepOnlyTaskSlot(forkingTask);
+    // The other threads are gone, and their calls with them.
+    for (CallMark* mark = callMarks; mark != nullptr; mark = mark->next)
+        if (mark != threadFrame.callMark) {
+            mark->calls.store(0, std::memory_order_relaxed);
+            mark->taken.store(false, std::memory_order_relaxed);
+        }
+    if (forkInsideCall) threadFrame.callMark->calls.store(1, std::memory_order_relaxed);
+    // A new process registers afresh for the barrier the marks rely on.
+    forkFences = forkFences && registerForForkFences();
+    lightMarks = lightMarks && forkFences;
+    if (threadFrame.callMark != nullptr) threadFrame.callMark->light = threadFrame.callMark->light && forkFences;
+    CallGate::forksPending.store(0, std::memory_order_relaxed);
+    forksDone = 0;
+    // A box shown by another thread went with it; the forking thread's own stays.
+    CallGate::boxesShown.store(threadFrame.boxesShown, std::memory_order_relaxed);
     RenewLibraryLockInChild();
 }
 
@@ -82,16 +173,96 @@ void releaseEndedThreadTask(std::uint16_t task) {
 
 }  // namespace
 
-void EnsureLoaded() { RunLoadOnce(RunLoadSequence); }
+std::atomic<int> CallGate::forksPending{0};
+std::atomic<int> CallGate::boxesShown{0};
+std::atomic<bool> CallGate::loaded{false};
+
+void EnsureLoaded() {
+    RunLoadOnce(RunLoadSequence);
+    CallGate::loaded.store(true, std::memory_order_release);
+}
 void LockLibrary() { AcquireLibraryLock(); }
 void UnlockLibrary() { ReleaseLibraryLock(); }
+void WaitForLibrary() { WaitLibraryLock(); }
+void NotifyLibrary() { NotifyLibraryLock(); }
+
+#if defined(_WIN32)
+// No fork reads the marks: each thread's own, in its thread-local storage, which
+// needs nothing done as the thread ends (that comes under the loader's lock).
+constinit thread_local CallMark threadMark;
+
+CallMark* MarkThread() {
+    threadMark.light = true;
+    threadFrame.callMark = &threadMark;
+    return threadFrame.callMark;
+}
+#else
+CallMark* MarkThread() {
+    {
+        LibraryLockHold hold;
+        CallMark* mark = callMarks;
+        while (mark != nullptr && mark->taken.load(std::memory_order_acquire)) mark = mark->next;
+        if (mark == nullptr) {
+            mark = new (std::nothrow) CallMark;
+            if (mark != nullptr) {
+                mark->next = callMarks;
+                callMarks = mark;
+            } else {
+                mark = &sharedCallMark;
+            }
+        }
+        mark->taken.store(true, std::memory_order_relaxed);
+        mark->light = lightMarks && mark != &sharedCallMark;
+        threadFrame.callMark = mark;
+    }
+    // Made once the lock is given back: its destructor gives the mark back as the thread ends.
+    static thread_local CallMarkRelease release;
+    (void)&release;
+    return threadFrame.callMark;
+}
+#endif
+
+void EnterCallSlowly() {
+    if (!CallGate::loaded.load(std::memory_order_acquire)) EnsureLoaded();
+    // A box shown: the lock, which the box holds, is the wait.
+    LibraryLockHold hold;
+    if (CallGate::forksPending.load(std::memory_order_seq_cst) == 0) return;
+    // Stand aside for the fork, which may be waiting for this very call.
+    threadFrame.callMark->calls.fetch_sub(1, std::memory_order_seq_cst);
+    NotifyLibrary();
+    const std::uint32_t seen = forksDone;
+    while (CallGate::forksPending.load(std::memory_order_seq_cst) != 0 && forksDone == seen) WaitForLibrary();
+    // Under the lock, where a fork reads the marks.
+    threadFrame.callMark->calls.fetch_add(1, std::memory_order_seq_cst);
+}
+
+void MarkCallsLightly(bool light) {
+    LibraryLockHold hold;
+    lightMarks = light && forkFences;
+}
+
+void WaitStandingAside() {
+    threadFrame.callMark->calls.fetch_sub(1, std::memory_order_seq_cst);
+    NotifyLibrary();
+    WaitForLibrary();
+    // Under the lock: a fork reading the marks sees this call in flight again, and waits for it.
+    threadFrame.callMark->calls.fetch_add(1, std::memory_order_seq_cst);
+}
+
+void NotifyForkOfCallEnd() {
+    LibraryLockHold hold;
+    NotifyLibrary();
+}
 
 ExportGuard::ExportGuard() {
-    EnsureLoaded();
+    EnterCall(threadFrame);
     LockLibrary();
 }
 
-ExportGuard::~ExportGuard() { UnlockLibrary(); }
+ExportGuard::~ExportGuard() {
+    UnlockLibrary();
+    LeaveCall(threadFrame);
+}
 
 }  // namespace tarnex
 
@@ -104,6 +275,8 @@ void tarnex_set_host(const TarnexHost* host) {
     // (on Linux; Windows has run it when it loaded the DLL).
     LibraryLockHold hold;
     SetHost(host);
+    // The task identity may have changed: every thread looks its slot up again.
+    slotChanges.fetch_add(1, std::memory_order_release);
 }
 
 void tarnex_set_alloc_hook(TarnexAllocHook hook, void* context) {

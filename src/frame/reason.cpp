@@ -33,7 +33,23 @@ void SetReason(Reason& reason, std::int32_t code, const char* text) {
 
 }  // namespace
 
-NumericalCall* NumericalCall::current = nullptr;
+void NumericalCall::endUnderLock() {
+    LibraryLockHold hold;
+    if (endsTask_) {
+        endTask();
+    } else if (result_ != nullptr && slot != nullptr && slot->result == result_) {
+        slot->hasReason = true;
+        slot->reason.code = TARNEX_REASON_NONE;
+        slot->reason.text[0] = '\0';
+    } else {
+        record();
+    }
+    // The task's other threads may fill its result again.
+    if (claimedSlot != nullptr && claimedSlot->caller == this) {
+        claimedSlot->caller = nullptr;
+        NotifyLibrary();
+    }
+}
 
 void NumericalCall::record() {
     Reason reason;
@@ -61,7 +77,7 @@ void NumericalCall::record() {
 void ForgetThreadReason() { threadHasReason = false; }
 
 ValueArray* Refuse(std::int32_t code, const char* format, ...) {
-    NumericalCall* call = NumericalCall::current;
+    NumericalCall* call = threadFrame.current;
     if (call == nullptr || call->refusal.code != TARNEX_REASON_NONE) return nullptr;
     call->refusal.code = code;
     std::va_list arguments;
@@ -77,7 +93,7 @@ using namespace tarnex;
 
 extern "C" int32_t tarnex_last_reason(char* text, size_t size) {
     // An array call's reason is the thread's own: no lock for it.
-    if (arrayReasonIsLatest) return ArrayReason(text, size);
+    if (threadFrame.arrayReasonIsLatest) return ArrayReason(text, size);
     ExportGuard guard;
     const std::uint16_t task = GetCurrentTask();
     const TaskSlot* slot = task != 0 ? FindTaskSlot(task) : nullptr;

@@ -9,13 +9,21 @@ std::int16_t ReportError(std::uint16_t id) {
     constexpr std::uint16_t kSystemModalStop = 0x1010;  // MB_SYSTEMMODAL | MB_ICONHAND | MB_OK
     constexpr std::int16_t kIdRetry = 4;
 
-    NumericalCall* call = NumericalCall::current;
+    NumericalCall* call = threadFrame.current;
     if (call != nullptr && call->shownMessage < 0) call->shownMessage = id;
+    // Held while the box is shown: other threads' frame operations wait for it, as
+    // one box at a time always held every other caller; a callback of the box on
+    // this thread takes the lock again.
+    LibraryLockHold hold;
     MessageBeep(0);
     if (LoadString(module.instance, id, module.messageBuffer, kMessageBufferSize) <= 0) return 0;
+    CallGate::boxesShown.fetch_add(1, std::memory_order_relaxed);
+    ++threadFrame.boxesShown;
     std::int16_t answer = MessageBox(module.messageBuffer, TARNEX_MESSAGE_CAPTION, kTaskModalStop);
     // No task-modal box could be made: one system-modal attempt.
     if (answer == 0) answer = MessageBox(module.messageBuffer, TARNEX_MESSAGE_CAPTION, kSystemModalStop);
+    --threadFrame.boxesShown;
+    CallGate::boxesShown.fetch_sub(1, std::memory_order_relaxed);
     return answer == kIdRetry ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 #ifndef TARNEX_FRAME_STATE_H
 #define TARNEX_FRAME_STATE_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "frame/frame.h"
@@ -19,18 +20,29 @@ struct ModuleState {
     std::uint16_t returnPool;
     std::uint16_t scratchPool;
     bool loaded;
-    bool inAllocHook;  // the host's allocation hook is running, inside some call
     char messageBuffer[kMessageBufferSize];
     TaskSlot taskTable[kTaskSlots];
 };
 
 extern ModuleState module;
 
+// Counts every change that may take a slot from the thread that found it (a
+// slot emptied, another host installed), under the frame's lock. A thread that
+// is its own task keeps the slot it found while the count stays as it was, and
+// reaches its result through it without the lock: only that thread ever
+// changes the slot, and only for itself, while it stays registered. The slot
+// and the count it was found at are threadFrame's ownSlot and ownSlotChanges.
+extern std::atomic<std::uint32_t> slotChanges;
+
 // A free slot, or one just taken by task.
-inline TaskSlot EmptySlot(std::uint16_t task) { return TaskSlot{task, nullptr, false, Reason{}}; }
+inline TaskSlot EmptySlot(std::uint16_t task) { return TaskSlot{task, nullptr, false, Reason{}, 0, nullptr}; }
 
 TaskSlot* FindTaskSlot(std::uint16_t task);
 TaskSlot* FindOrAddTaskSlot(std::uint16_t task);
+// AllocResultArray's lookup: FindOrAddTaskSlot for the calling task, and under a
+// host's tasks, where threads may share one, the slot held for the thread's
+// outermost call, waiting while another thread's call fills the task's result.
+TaskSlot* ClaimTaskSlot();
 std::int16_t ReleaseTaskSlot(std::uint16_t task);
 // Drops the calling thread's reason of a call made without a slot (EXITTARNEX ends it too).
 void ForgetThreadReason();
@@ -39,13 +51,31 @@ void KeepOnlyTaskSlot(std::uint16_t task);
 std::int16_t CheckPools();
 void CreatePools();
 
-// The library lock, and the load sequence that runs once before the first export.
+// The frame's lock, and the load sequence that runs once before the first export.
 void EnsureLoaded();
 void RunLoadSequence();
 // Frees every result array and empties every slot (for tests that need a fresh table).
 void ResetTaskTable();
 void LockLibrary();
 void UnlockLibrary();
+// With the lock held: gives it up until another thread calls NotifyLibrary, then holds it again.
+void WaitForLibrary();
+void NotifyLibrary();
+// WaitForLibrary from inside a call, the call stood aside meanwhile so that a
+// fork (which may hold up what is awaited) need not wait for it.
+void WaitStandingAside();
+// Whether the threads that call for the first time from now on mark their calls
+// with plain stores (where a fork can fence every thread: the default) or with
+// locked operations (the way where it cannot; for tests).
+void MarkCallsLightly(bool light);
+
+// The frame's lock for one scope.
+struct LibraryLockHold {
+    LibraryLockHold() { LockLibrary(); }
+    ~LibraryLockHold() { UnlockLibrary(); }
+    LibraryLockHold(const LibraryLockHold&) = delete;
+    LibraryLockHold& operator=(const LibraryLockHold&) = delete;
+};
 
 }  // namespace tarnex
 

@@ -6,6 +6,7 @@
 namespace tarnex {
 
 ModuleState module{};
+std::atomic<std::uint32_t> slotChanges{0};
 
 namespace {
 
@@ -51,27 +52,54 @@ TaskSlot* FindOrAddTaskSlot(std::uint16_t task) {
     return slot;
 }
 
+TaskSlot* ClaimTaskSlot() {
+    NumericalCall* call = threadFrame.current;
+    const bool shared = HostGivesTasks() && call != nullptr;
+    for (;;) {
+        TaskSlot* slot = FindOrAddTaskSlot(GetCurrentTask());
+        if (slot == nullptr || !shared) return slot;
+        NumericalCall* outermost = call->outermost();
+        if (slot->caller == nullptr || slot->caller == outermost) {
+            slot->caller = outermost;
+            outermost->claimedSlot = slot;
+            return slot;
+        }
+        // The task's calls stay one after the other: wait for the other thread's to
+        // end. Meanwhile this call holds nothing of the table or of ReturnPool.
+        WaitStandingAside();
+    }
+}
+
+namespace {
+
+void emptySlot(TaskSlot& slot) {
+    if (slot.result != nullptr) PoolFree(slot.result);
+    const bool claimed = slot.caller != nullptr;
+    slot = EmptySlot(0);
+    slotChanges.fetch_add(1, std::memory_order_release);
+    if (claimed) NotifyLibrary();
+}
+
+}  // namespace
+
 std::int16_t ReleaseTaskSlot(std::uint16_t task) {
     TaskSlot* slot = task != 0 ? FindTaskSlot(task) : nullptr;
     if (slot == nullptr) return 0;
-    if (slot->result != nullptr) PoolFree(slot->result);
-    *slot = EmptySlot(0);
+    emptySlot(*slot);
     return 1;
 }
 
 void KeepOnlyTaskSlot(std::uint16_t task) {
     for (TaskSlot& slot : module.taskTable) {
         if (task != 0 && slot.task == task) continue;
-        if (slot.result != nullptr) PoolFree(slot.result);
-        slot = EmptySlot(0);
+        emptySlot(slot);
     }
 }
 
 void ResetTaskTable() { KeepOnlyTaskSlot(0); }
 
 std::int16_t NumericalCall::EndTaskAfterCall(std::uint16_t task) {
-    NumericalCall* outermost = current;
-    while (outermost->outer_ != nullptr) outermost = outermost->outer_;
+    NumericalCall* outermost = threadFrame.current->outermost();
     if (!outermost->endsTask_) {
         outermost->endsTask_ = true;
         outermost->endingTask_ = task;
@@ -109,7 +137,7 @@ int16_t TARNEX_CALL INITTARNEX(void) {
 
 int16_t TARNEX_CALL EXITTARNEX(void) {
     ExportGuard guard;
-    if (NumericalCall::current != nullptr) return NumericalCall::EndTaskAfterCall(GetCurrentTask());
+    if (threadFrame.current != nullptr) return NumericalCall::EndTaskAfterCall(GetCurrentTask());
     ReleaseTaskSlot(GetCurrentTask());
     ForgetThreadReason();
     return CheckPools();

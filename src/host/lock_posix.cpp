@@ -7,24 +7,15 @@
 namespace tarnex {
 namespace {
 
-void InitRecursiveMutex(pthread_mutex_t* mutex) {
-    pthread_mutexattr_t recursive;
-    pthread_mutexattr_init(&recursive);
-    pthread_mutexattr_settype(&recursive, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(mutex, &recursive);
-    pthread_mutexattr_destroy(&recursive);
-}
-
-// A plain recursive mutex rather than std::recursive_mutex, so that a child
-// process can be given a fresh one: the forking thread has a new thread id
-// there, and may not unlock what its parent's self locked.
-#if defined(PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP)
-pthread_mutex_t libraryLock = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
-#else
-// A C library without the static initialiser (the WebAssembly build's): set up in place at load.
-pthread_mutex_t libraryLock;
-[[gnu::constructor]] void InitLibraryLock() { InitRecursiveMutex(&libraryLock); }
-#endif
+// A plain mutex with the recursion counted here: a condition can then give up
+// every hold at once, and a forked child can be given a fresh mutex held as
+// deep as the forking thread held it.
+pthread_mutex_t libraryLock = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t libraryChanged = PTHREAD_COND_INITIALIZER;
+// The holder, by the address of its own marker: only a thread itself ever
+// stores its marker, so a thread reading its own marker here holds the lock.
+std::atomic<const void*> holder{nullptr};
+thread_local char holderMarker;
 // How many times the holder has taken the lock; changed only under it.
 int lockDepth = 0;
 std::atomic<bool> loaded{false};
@@ -32,14 +23,30 @@ std::atomic<bool> loaded{false};
 }  // namespace
 
 void AcquireLibraryLock() {
+    if (holder.load(std::memory_order_relaxed) == &holderMarker) {
+        ++lockDepth;
+        return;
+    }
     pthread_mutex_lock(&libraryLock);
-    ++lockDepth;
+    holder.store(&holderMarker, std::memory_order_relaxed);
+    lockDepth = 1;
 }
 
 void ReleaseLibraryLock() {
-    --lockDepth;
+    if (--lockDepth > 0) return;
+    holder.store(nullptr, std::memory_order_relaxed);
     pthread_mutex_unlock(&libraryLock);
 }
+
+void WaitLibraryLock() {
+    const int depth = lockDepth;
+    holder.store(nullptr, std::memory_order_relaxed);
+    pthread_cond_wait(&libraryChanged, &libraryLock);
+    holder.store(&holderMarker, std::memory_order_relaxed);
+    lockDepth = depth;
+}
+
+void NotifyLibraryLock() { pthread_cond_broadcast(&libraryChanged); }
 
 // Under the library lock, so that a fork, which takes the lock first, never
 // leaves a child with a load half done.
@@ -56,8 +63,10 @@ void RunLoadOnce(void (*load)()) {
 void RenewLibraryLockInChild() {
     // The forking thread held the lock lockDepth times, once for the fork
     // itself: it holds it as often in the child, less that once.
-    int held = lockDepth - 1;
-    InitRecursiveMutex(&libraryLock);
+    const int held = lockDepth - 1;
+    pthread_mutex_init(&libraryLock, nullptr);
+    pthread_cond_init(&libraryChanged, nullptr);
+    holder.store(nullptr, std::memory_order_relaxed);
     lockDepth = 0;
     for (int i = 0; i < held; ++i) AcquireLibraryLock();
 }

@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "host/lock.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -6,16 +8,16 @@
 namespace tarnex {
 namespace {
 
-// Both start zeroed in the DLL's data, so neither needs a constructor to run
-// before the first caller.
-INIT_ONCE lockReady = INIT_ONCE_STATIC_INIT;
+// All three start in the DLL's data, so none needs a constructor to run before
+// the first caller. The lock is a slim reader/writer lock taken exclusively,
+// with the recursion counted here, as on Linux: a condition variable then
+// gives up every hold at once.
 INIT_ONCE loadDone = INIT_ONCE_STATIC_INIT;
-CRITICAL_SECTION libraryLock;
-
-BOOL CALLBACK initialiseLock(PINIT_ONCE, PVOID, PVOID*) {
-    InitializeCriticalSection(&libraryLock);
-    return TRUE;
-}
+SRWLOCK libraryLock = SRWLOCK_INIT;
+CONDITION_VARIABLE libraryChanged = CONDITION_VARIABLE_INIT;
+// The holder's thread id (0: none); only a thread itself stores its own id.
+std::atomic<DWORD> holder{0};
+int lockDepth = 0;  // changed only under the lock
 
 // parameter: the address of the caller's function pointer.
 BOOL CALLBACK runLoad(PINIT_ONCE, PVOID parameter, PVOID*) {
@@ -26,11 +28,31 @@ BOOL CALLBACK runLoad(PINIT_ONCE, PVOID parameter, PVOID*) {
 }  // namespace
 
 void AcquireLibraryLock() {
-    InitOnceExecuteOnce(&lockReady, initialiseLock, nullptr, nullptr);
-    EnterCriticalSection(&libraryLock);
+    const DWORD self = GetCurrentThreadId();
+    if (holder.load(std::memory_order_relaxed) == self) {
+        ++lockDepth;
+        return;
+    }
+    AcquireSRWLockExclusive(&libraryLock);
+    holder.store(self, std::memory_order_relaxed);
+    lockDepth = 1;
 }
 
-void ReleaseLibraryLock() { LeaveCriticalSection(&libraryLock); }
+void ReleaseLibraryLock() {
+    if (--lockDepth > 0) return;
+    holder.store(0, std::memory_order_relaxed);
+    ReleaseSRWLockExclusive(&libraryLock);
+}
+
+void WaitLibraryLock() {
+    const int depth = lockDepth;
+    holder.store(0, std::memory_order_relaxed);
+    SleepConditionVariableSRW(&libraryChanged, &libraryLock, INFINITE, 0);
+    holder.store(GetCurrentThreadId(), std::memory_order_relaxed);
+    lockDepth = depth;
+}
+
+void NotifyLibraryLock() { WakeAllConditionVariable(&libraryChanged); }
 
 void RunLoadOnce(void (*load)()) { InitOnceExecuteOnce(&loadDone, runLoad, &load, nullptr); }
 

@@ -174,16 +174,22 @@ TEST(PictureFile, ASignalAtAnyMomentLeavesNoTemporaryFile) {
     const SlowPicture slow;
     const std::string picture = folder / "sig.svg";
     const std::vector<std::string> args = {"smoothsg", slow.data, "--window", "5", "--plot", picture};
-    // How long a whole run takes here (the sanitizer build is slower): the signals fall
-    // anywhere from the start to a little past the end.
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = Start(args);
-    ASSERT_GT(pid, 0);
+    // How long a whole run takes here (the sanitizer build is slower), the quickest of three so
+    // that one run slowed by a loaded machine does not push the signals past the end: they fall
+    // anywhere from the start to a little past it.
+    double seconds = 0;
+    pid_t pid = 0;
     int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    fs::remove(picture);
+    for (int run = 0; run < 3; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        pid = Start(args);
+        ASSERT_GT(pid, 0);
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds = run == 0 ? took : std::min(seconds, took);
+        fs::remove(picture);
+    }
 
     std::mt19937 random(20240229);
     std::uniform_real_distribution<double> moment(0.0, seconds * 1.2);

@@ -3,9 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -136,6 +138,73 @@ TEST(Fork, ChildrenForkedWhileThreadsCallEveryExportCanCallAtOnce) {
     ResetTaskTable();
 }
 
+// Forks beside callers that call in a loop, with every core busy: a fork waits
+// only for the calls in flight, and new calls wait for it, so none waits for
+// ever behind the callers (a bound on waiting, not a speed test). Both ways a
+// call can mark itself in flight: plain stores, which the fork fences (where
+// the kernel can), and locked operations (where it cannot).
+TEST(Fork, TwoHundredForksBesideEightLoopingCallersEachReturnWithinASecond) {
+    TARNEX_SKIP_UNDER_ASAN();
+    EnsureLoaded();
+    constexpr int kCallers = 8;
+    constexpr int kForks = 200;
+    const HostArray data = HostArray::Column({5, 1}), bins = HostArray::Column({3});
+    for (const bool light : {true, false}) {
+        SCOPED_TRACE(light ? "plain-store marks" : "locked marks");
+        ResetTaskTable();
+        MarkCallsLightly(light);
+        std::atomic<bool> stop{false};
+        std::atomic<int> running{0};
+        std::vector<std::thread> threads;
+        for (int c = 0; c < kCallers; ++c)
+            threads.emplace_back([&, c] {
+                // Every export, and a long call: a 60 x 60 matrix to diagonalize.
+                std::vector<ExportCall> calls = CallsOf(40 + c);
+                std::vector<double> matrix(60 * 60);
+                for (int r = 0; r < 60; ++r)
+                    for (int k = r; k < 60; ++k) matrix[r * 60 + k] = matrix[k * 60 + r] = 1.0 / (1 + r + k + c);
+                calls.push_back(DiagonalizeCall("60 x 60", Input{60, 60, matrix}));
+                ++running;
+                while (!stop)
+                    for (const ExportCall& call : calls) RunCall(call);
+                EXITTARNEX();
+            });
+        // The rest of the cores spin, so that no caller ever has to give its core up.
+        const unsigned cores = std::thread::hardware_concurrency();
+        for (unsigned s = kCallers; s < cores; ++s)
+            threads.emplace_back([&] {
+                while (!stop) std::atomic_signal_fence(std::memory_order_seq_cst);
+            });
+        while (running < kCallers) std::this_thread::yield();
+
+        std::vector<double> seconds;
+        std::vector<int> statuses;
+        for (int k = 0; k < kForks; ++k) {
+            const auto start = std::chrono::steady_clock::now();
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                const ValueArray* counts = FREQUENCY(data.get(), bins.get());
+                ChildExit(counts != nullptr && ReadResult(counts).values == std::vector<double>{1, 1} ? kChildFine
+                                                                                                   : kWrongResult);
+            }
+            seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            statuses.push_back(WaitForChild(child, std::chrono::seconds(10)));
+        }
+        stop = true;
+        for (std::thread& t : threads) t.join();
+        for (int k = 0; k < kForks; ++k) {
+            EXPECT_LT(seconds[k], 1.0) << "fork " << k;
+            EXPECT_EQ(statuses[k], kChildFine) << "child " << k << " (-1: hung)";
+        }
+        std::printf("forks beside %d looping callers, %s: the longest took %.1f ms\n", kCallers,
+                    light ? "plain-store marks" : "locked marks",
+                    1e3 * *std::max_element(seconds.begin(), seconds.end()));
+    }
+    MarkCallsLightly(true);
+    ResetTaskTable();
+}
+
 // A host whose message box forks: the child's library is still held by the
 // export that showed the box, and both the call inside the box and the
 // export's own end go through there.
@@ -166,6 +235,7 @@ TEST(Fork, ChildForkedInsideAMessageBoxFinishesTheCallAndCallsAgain) {
     host.message_box = ForkingBox;
     tarnex_set_host(&host);
     const HostArray notSquare(2, 3, {1, 2, 3, 4, 5, 6});
+    // The fork inside the box is not held up by this call, which is still in flight.
     const ValueArray* result = DIAGONALIZE(notSquare.get());  // "Symmetric matrix must be square"
     if (boxChild == 0) {
         const HostArray data = HostArray::Column({5, 1}), bins = HostArray::Column({3});
