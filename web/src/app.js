@@ -22,15 +22,36 @@
     DIAGONALIZE: {
       title: "eigenvalues and eigenvectors",
       help: "Eigenvalues and eigenvectors of a symmetric matrix (its upper triangle is read; the page says when the lower one differs).",
-      a: "Matrix", b: null, scalars: [],
+      a: "Matrix", b: null, scalars: ["method"],
       result: "The first n rows hold the eigenvectors, one a column; the last row the eigenvalues, largest first.",
+      // The tool's --accurate: the same rotations, with an exactly orthogonal one where the defined one is not.
+      accurate: {
+        name: "tarnex_diagonalize_accurate", option: "accurate: exact 45° rotations",
+        help: "Between two equal diagonal values the defined function rotates by 45° with the stored results' " +
+          "nine-digit cosine 0.707106781, not quite orthogonal; the accurate one with 1/√2 to the last bit. " +
+          "Without such a rotation both give the same bits.",
+        ran: {
+          defined: "Computed by the defined function: a 45° rotation, where one was needed, with the nine-digit cosine 0.707106781.",
+          accurate: "Computed by the accurate eigen-solver: a 45° rotation, where one was needed, with 1/√2 to the last bit.",
+        },
+      },
     },
     POLYCURVEFIT: {
       title: "least-squares polynomial",
       help: "The least-squares polynomial y = c0 + c1 x + … + cD x^D through the points (x, y), with its statistics.",
-      a: "x", b: "y", scalars: ["degree"],
+      a: "x", b: "y", scalars: ["degree", "method"],
       result: "Column 1: the fitted values; column 2: the residuals (fitted minus observed); column 3: c0 to cD, " +
         "their standard errors, the standard error of estimate, R², R, and 1 when the fit was impossible or singular.",
+      accurate: {
+        name: "tarnex_polycurvefit_accurate", option: "accurate: QR in double-double",
+        help: "The defined function solves the normal equations, which lose about half the digits on hard data; " +
+          "the accurate one factors the design by Householder QR in double-double arithmetic and keeps them.",
+        ran: {
+          defined: "Fitted by the defined function: the normal equations; the flag is 1 when their determinant fell below 1e-7.",
+          accurate: "Fitted by the accurate fit: Householder QR of the scaled design in double-double arithmetic, " +
+            "rounded to double once; the flag is 1 when the design is rank deficient at its own scale.",
+        },
+      },
     },
     CUBICSPLINES: {
       title: "natural cubic spline table",
@@ -57,7 +78,7 @@
       result: "The filtered series, in the series' shape; the ends copy the nearest computed value.",
     },
   };
-  const SCALARS = ["degree", "window", "order", "divisor", "t"];
+  const SCALARS = ["degree", "method", "window", "order", "divisor", "t"];
 
   let library = null;
   let copyText = "";
@@ -75,7 +96,22 @@
     $("range-b-field").hidden = !f.b;
     if (f.b) $("range-b-label").textContent = f.b;
     for (const s of SCALARS) $(`${s}-field`).hidden = !f.scalars.includes(s);
+    if (f.accurate) {
+      $("method").options[1].textContent = f.accurate.option;
+      $("method-help").textContent = f.accurate.help;
+    }
     refresh();
+  }
+
+  // "accurate" or "defined" for a function with both, null for the others.
+  function method() {
+    return current().accurate ? $("method").value : null;
+  }
+
+  // The export that computes name by the method chosen, and how the page names it.
+  function chosenExport(name) {
+    const accurate = method() === "accurate";
+    return { name: accurate ? current().accurate.name : name, label: accurate ? `${name} (accurate)` : name };
   }
 
   function rangeName(which) {
@@ -234,7 +270,7 @@
       const t = { rows: args[2].length, columns: 1, values: args[2] };
       return library.compute("tarnex_calcspline_many", [args[0], args[1], t]);
     }
-    if (name !== "FREQUENCY") return library.compute(name, args);
+    if (name !== "FREQUENCY") return library.compute(chosenExport(name).name, args);
     const [data, lists] = args;
     const outs = lists.map((bounds) => library.compute("FREQUENCY", [data, bounds]));
     const refused = outs.find((out) => !out.result);
@@ -299,9 +335,13 @@
       if (out.result.values[(2 * D + 5) * 3 + 2] !== 0) {
         warnings.push(n <= D + 1
           ? `${n} points are too few for degree ${D} (it needs at least ${D + 2}): every cell is 0 and the flag in row 2D+5 is 1`
-          : "the fit is flagged singular: the normal matrix's determinant fell below 1e-7; that threshold is absolute and " +
-            "depends on the units of x (x in km instead of m can set it while the coefficients are sound); judge the fit " +
-            "by its standard errors");
+          : method() === "accurate"
+            ? "the fit is flagged singular: the design is rank deficient at its own scale (a diagonal of R at most " +
+              "n · 2⁻⁵² times the largest, its columns scaled alike): the data do not determine the coefficients, " +
+              "however exactly they are computed"
+            : "the fit is flagged singular: the normal matrix's determinant fell below 1e-7; that threshold is absolute and " +
+              "depends on the units of x (x in km instead of m can set it while the coefficients are sound); judge the fit " +
+              "by its standard errors");
       }
     }
     return warnings;
@@ -345,7 +385,7 @@
       out = compute(name, input.args);
     } catch (e) {
       if (!(e instanceof ArgumentError)) throw e;
-      say([`${name}: ${e.message}`], "error");
+      say([`${chosenExport(name).label}: ${e.message}`], "error");
       return;
     }
     const comma = state.format.decimal === "comma";
@@ -354,7 +394,10 @@
       // The reason repeats the first message, when there was one: it is said once.
       const why = out.reason && out.reason.text ? out.reason.text : "the library gave no reason";
       const others = notes.filter((n) => n !== `TARNEX.DLL: ${why}`);
-      say([`${name} returned no result: ${why.replace(/\.$/, "")}.`, ...others], "error");
+      // A reason that starts with the function's name has it once.
+      const label = chosenExport(name).label;
+      const said = why.startsWith(`${label}: `) ? why.slice(label.length + 2) : why;
+      say([`${label} returned no result: ${said.replace(/\.$/, "")}.`, ...others], "error");
       return;
     }
     const pageNotes = [...input.notes, ...(name === "DIAGONALIZE" ? symmetryNote(input.args[0], comma) : [])];
@@ -396,6 +439,9 @@
     $("result-text").value = copyText;
     $("result-shape").textContent = `(${result.rows} × ${result.columns})`;
     $("result-help").textContent = current().result;
+    // Which method made the numbers shown, beside what they mean.
+    $("result-method").hidden = !current().accurate;
+    $("result-method").textContent = current().accurate ? current().accurate.ran[method()] : "";
     $("copy-status").textContent = "";
     $("result-section").hidden = false;
     drawChart(name, result, input, comma);
@@ -444,6 +490,8 @@
     const plural = (n, word) => `${n} ${word}${n === 1 ? "" : "s"}`;
     let panels = [];
     let caption = "";
+    // A saved chart says which method it is of, as the page does beside the table.
+    const suffix = method() === "accurate" ? " (accurate)" : "";
     if (name === "FREQUENCY") {
       const bounds = column(b, 0, b.rows).map((v) => formatNumber(v, comma));
       const labels = [`≤ ${bounds[0]}`, ...bounds.slice(1).map((v, i) => `${bounds[i]}–${v}`), `> ${bounds[bounds.length - 1]}`];
@@ -455,7 +503,7 @@
     } else if (name === "DIAGONALIZE") {
       const n = result.columns;
       const values = Array.from(result.values.slice(n * n, n * n + n));
-      panels = [{ title: `diagonalize: eigenvalues and eigenvectors of a ${n} x ${n} matrix`,
+      panels = [{ title: `diagonalize${suffix}: eigenvalues and eigenvectors of a ${n} x ${n} matrix`,
         series: [{ name: "eigenvalues (scree)", kind: "points", x: indices(n), y: values }],
         xLabel: "eigenvalue number, largest first", yLabel: "eigenvalue" }];
       caption = "The eigenvalues, largest first.";
@@ -468,7 +516,7 @@
       const series = [{ name: `points (${n})`, kind: "points", x, y }];
       if (curve) series.push({ name: "fitted polynomial", kind: "line", x: curve.grid, y: curve.y });
       panels = [
-        { title: `polycurvefit: polynomial of degree ${degree} fitted to ${n} points` +
+        { title: `polycurvefit${suffix}: polynomial of degree ${degree} fitted to ${n} points` +
           (curve ? "" : " (none drawn: the fit was impossible or singular)"), series, xLabel: "x", yLabel: "y" },
         { title: "residuals (fitted − observed)", series: [{ name: "residuals (fitted − observed)", kind: "stems", x, y: residuals, tone: 1 }],
           xLabel: "x", yLabel: "residual" },

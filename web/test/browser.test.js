@@ -12,7 +12,7 @@ const path = require("node:path");
 const { pathToFileURL } = require("node:url");
 const puppeteer = require("puppeteer-core");
 const { parseRange, formatById } = require("../src/ranges.js");
-const { bits, isNaNBits } = require("../src/library.js");
+const { bits, fromBits, isNaNBits } = require("../src/library.js");
 const { runNative, root } = require("./native.js");
 
 const web = process.env.TARNEX_WEB_DIR || path.join(root, "build", "web");
@@ -32,6 +32,11 @@ const record = (text) => {
   return { rows: r.rows, columns: r.columns, values: r.values };
 };
 const column = (values) => ({ rows: values.length, columns: 1, values });
+
+// The export a case runs: the function's own, or its accurate form when the case chooses it.
+const ACCURATE = { DIAGONALIZE: "tarnex_diagonalize_accurate", POLYCURVEFIT: "tarnex_polycurvefit_accurate" };
+const exportOf = (c) => (c.method === "accurate" ? ACCURATE[c.fn] : c.fn);
+const labelOf = (c) => (c.method === "accurate" ? `${c.fn} (accurate)` : c.fn);
 
 const noisy = example("smooth/noisy.csv");
 const knots = example("spline/x.csv");
@@ -64,6 +69,9 @@ const REFUSALS = [
   { fn: "POLYCURVEFIT", a: "1\n2\n3\n4\n", b: "2\n4\n", scalars: { degree: "1" },
     args: [record("1\n2\n3\n4"), record("2\n4"), 1] },
   { fn: "POLYCURVEFIT", a: "1\n2\n3\n", b: "1\n2\n3\n", scalars: { degree: "0" }, args: [record("1\n2\n3"), record("1\n2\n3"), 0] },
+  { fn: "DIAGONALIZE", method: "accurate", a: "1\t2\t3\n4\t5\t6\n", args: [record("1,2,3\n4,5,6")] },
+  { fn: "POLYCURVEFIT", method: "accurate", a: "1\n2\n3\n", b: "1\n2\n3\n", scalars: { degree: "0" },
+    args: [record("1\n2\n3"), record("1\n2\n3"), 0] },
   { fn: "CALCSPLINE", a: "1\n2\n3\n", b: "1\t2\t3\t4\n", scalars: { t: "1" },
     args: [record("1\n2\n3"), record("1,2,3,4"), 1] },
   { fn: "FREQUENCY", a: "1\n2\nabc\n", b: "2\n", says: ['Data, row 3, column 1: "abc" is not a number'] },
@@ -114,7 +122,8 @@ after(async () => {
 
 // Fills the form as a person pastes: each range's text lands in its box at
 // once; the number format is left to the page to detect, the first row to be
-// recognised, unless the case chooses them (format, header).
+// recognised and the defined function to run, unless the case chooses them
+// (format, header, method).
 async function fill(c) {
   await page.select("#function", c.fn);
   if (!(await page.$eval("#detect", (el) => el.hidden))) await page.click("#detect");
@@ -130,6 +139,8 @@ async function fill(c) {
     else await page.$eval(`#${id}`, typed, value);
   }
   if (c.format) await page.select("#format", c.format);
+  if (!(await page.$eval("#method-field", (el) => el.hidden))) await page.select("#method", c.method ?? "defined");
+  else assert.equal(c.method, undefined, `${c.fn} has one method`);
 }
 
 // What the form shows of the reading: the format chosen and its note, and the line under each range.
@@ -302,6 +313,59 @@ test("the fitted polynomial is drawn from its coefficients across the points", a
   }
 });
 
+// Each function with an accurate form, on input where its two methods differ:
+// a correlation matrix (equal diagonal values, so 45° rotations) and the example fit.
+const CORRELATION = "1\t0.6\t0.3\n0.6\t1\t0.6\n0.3\t0.6\t1\n";
+const METHODS = [
+  { fn: "DIAGONALIZE", a: CORRELATION, args: () => [record("1,0.6,0.3\n0.6,1,0.6\n0.3,0.6,1")] },
+  { fn: "POLYCURVEFIT", a: asCopied(example("polycurvefit/time.csv")), b: asCopied(example("polycurvefit/height.csv")),
+    scalars: { degree: "2" }, args: () => [record(example("polycurvefit/time.csv")), record(example("polycurvefit/height.csv")), 2] },
+];
+
+test("the method chosen computes the table and the chart, and the page says which ran", async () => {
+  for (const m of METHODS) {
+    const [defined, accurate] = runNative(["defined", "accurate"].map((method) => ({ fn: exportOf({ ...m, method }), args: m.args() })));
+    assert.notDeepEqual(defined.result.bits, accurate.result.bits, `${m.fn}: the two methods differ on this input`);
+    for (const [method, native] of [["defined", defined], ["accurate", accurate]]) {
+      const c = { ...m, method }, label = labelOf(c);
+      await fill(c);
+      await run();
+      assert.deepEqual(await page.$$eval("#messages p", (ps) => ps.map((p) => p.textContent)), [], label);
+      const rows = await resultTable();
+      assert.deepEqual(rows.flat().map((cell) => cell.bits), native.result.bits, `${label}: the table`);
+      const said = await page.$eval("#result-method", (el) => (el.hidden ? null : el.textContent));
+      assert.match(said, method === "accurate" ? /^(Fitted by the accurate fit|Computed by the accurate eigen-solver): / :
+        /^(Fitted|Computed) by the defined function: /, label);
+
+      // The chart is of the same numbers: the eigenvalues, or the polynomial of these coefficients and these residuals.
+      const charts = await page.$eval("#chart", (el) => el.charts.map((u) => ({
+        title: u.root.parentElement.querySelector(".chart-title").textContent, x: u.data[0],
+        series: Object.fromEntries(u.series.slice(1).map((s, i) => [s.label, u.data[i + 1]])) })));
+      assert.equal(charts[0].title.includes("(accurate)"), method === "accurate", `${label}: ${charts[0].title}`);
+      const cells = native.result.bits.map(fromBits);
+      const columns = native.result.columns;
+      if (m.fn === "DIAGONALIZE") {
+        const n = columns;
+        assert.deepEqual(charts[0].series["eigenvalues (scree)"].map(bits), native.result.bits.slice(n * n), `${label}: the scree`);
+      } else {
+        const D = 2, n = m.args()[0].rows;
+        const c3 = (row) => cells[row * 3 + 2];
+        const [grid, curve] = [charts[0].x, charts[0].series["fitted polynomial"]];
+        const vertices = grid.map((t, i) => [t, curve[i]]).filter(([, y]) => y != null);
+        assert.equal(vertices.length, 601, label);
+        for (const [t, y] of vertices) {
+          let p = c3(D);
+          for (let k = D - 1; k >= 0; --k) p = p * t + c3(k);
+          assert.equal(bits(y), bits(p), `${label}: the curve at ${t}`);
+        }
+        const residuals = charts[1].series["residuals (fitted − observed)"].filter((v) => v != null);
+        assert.deepEqual(residuals.map(bits), Array.from({ length: n }, (_, i) => native.result.bits[i * columns + 1]), `${label}: the residuals`);
+      }
+      if (m.fn === "POLYCURVEFIT" && method === "accurate") await page.screenshot({ path: path.join(shots, "polycurvefit-accurate.png"), fullPage: true });
+    }
+  }
+});
+
 // Where on the screen the value (x, y) of chart k is drawn.
 const screenPoint = (k, x, y) => page.$eval("#chart", (el, k, x, y) => {
   const u = el.charts[k];
@@ -373,6 +437,7 @@ test("a chart saved as PNG is a whole PNG of the chart", async () => {
 });
 
 // Inputs whose result is plausible but degenerate, and the warnings the tool gives for them.
+const THOUSANDTHS = lines(0.001, 0.002, 0.003, 0.004, 0.005, 0.006, 0.007, 0.008, 0.009);
 const WARNINGS = [
   { fn: "CUBICSPLINES", a: "1\n3\n2\n4\n", b: "1\n2\n3\n4\n",
     warns: ["x: the knots do not increase (knot 3, 2, follows 3): the table is not a spline through the points"] },
@@ -391,6 +456,17 @@ const WARNINGS = [
     warns: ['Data, row 2, column 1: "nan" is not a finite number: the results that depend on it are not either'] },
   { fn: "POLYCURVEFIT", a: lines(1, 2), b: lines(1, 2), scalars: { degree: "2" },
     warns: ["2 points are too few for degree 2 (it needs at least 4): every cell is 0 and the flag in row 2D+5 is 1"] },
+  { fn: "POLYCURVEFIT", method: "accurate", a: lines(1, 2), b: lines(1, 2), scalars: { degree: "2" },
+    warns: ["2 points are too few for degree 2 (it needs at least 4): every cell is 0 and the flag in row 2D+5 is 1"] },
+  // x in thousandths: the defined fit's absolute threshold flags it, the accurate fit's scaled one does not.
+  { fn: "POLYCURVEFIT", a: THOUSANDTHS, b: lines(3, 1, 4, 1, 5, 9, 2, 6, 5), scalars: { degree: "2" },
+    warns: ["the fit is flagged singular: the normal matrix's determinant fell below 1e-7; that threshold is absolute and " +
+      "depends on the units of x (x in km instead of m can set it while the coefficients are sound); judge the fit by its standard errors"] },
+  { fn: "POLYCURVEFIT", method: "accurate", a: THOUSANDTHS, b: lines(3, 1, 4, 1, 5, 9, 2, 6, 5), scalars: { degree: "2" }, warns: [] },
+  // x = ±1 makes x² the constant column: rank deficient at any scale.
+  { fn: "POLYCURVEFIT", method: "accurate", a: lines(-1, 1, -1, 1, 1), b: lines(1, 2, 3, 4, 5), scalars: { degree: "2" },
+    warns: ["the fit is flagged singular: the design is rank deficient at its own scale (a diagonal of R at most " +
+      "n · 2⁻⁵² times the largest, its columns scaled alike): the data do not determine the coefficients, however exactly they are computed"] },
   { fn: "SMOOTHWEIGHTS", a: lines(1, 2, 3, 4, 5), b: "1\t2\t1\n", scalars: { divisor: "4" }, warns: [] },
 ];
 
@@ -398,7 +474,7 @@ test("a degenerate result comes with the tool's warning, and still shows", async
   for (const w of WARNINGS) {
     await fill(w);
     await run();
-    const label = `${w.fn} ${JSON.stringify(w.a)}`;
+    const label = `${labelOf(w)} ${JSON.stringify(w.a)}`;
     assert.deepEqual(await page.$$eval("#messages p.error", (ps) => ps.map((p) => p.textContent)), [], label);
     assert.deepEqual(await page.$$eval("#messages p.warning", (ps) => ps.map((p) => p.textContent)), w.warns, label);
     assert.equal(await page.$eval("#result-section", (el) => el.hidden), false, label);
@@ -416,11 +492,11 @@ test("a cell of millions of characters is cut in the messages, as the tool cuts 
 });
 
 test("refusals and unreadable input are said in words, with no table", async () => {
-  const refused = runNative(REFUSALS.filter((r) => r.args).map((r) => ({ fn: r.fn, args: r.args })));
+  const refused = runNative(REFUSALS.filter((r) => r.args).map((r) => ({ fn: exportOf(r), args: r.args })));
   for (const r of REFUSALS.filter((r) => r.args)) {
     const native = refused.shift();
     assert.equal(native.result, null);
-    r.says = [`${r.fn} returned no result: ${native.reason.text}.`];
+    r.says = [`${labelOf(r)} returned no result: ${native.reason.text}.`];
   }
   for (const r of REFUSALS) {
     await fill(CASES.find((c) => c.fn === r.fn));
@@ -429,7 +505,7 @@ test("refusals and unreadable input are said in words, with no table", async () 
     await fill(r);
     await run();
     const said = await page.$$eval("#messages p.error", (ps) => ps.map((p) => p.textContent));
-    assert.equal(said.length, r.says.length, `${r.fn}: ${said.join(" / ")}`);
+    assert.equal(said.length, r.says.length, `${labelOf(r)}: ${said.join(" / ")}`);
     r.says.forEach((s, i) => (s instanceof RegExp ? assert.match(said[i], s) : assert.equal(said[i], s)));
     assert.equal(await page.$eval("#result-section", (el) => el.hidden), true, `${r.fn}: an old result still shows`);
     if (r === REFUSALS[0]) await page.screenshot({ path: path.join(shots, "refusal.png") });
@@ -481,7 +557,8 @@ test("Tab walks the form in reading order, skipping the fields a function doesn'
     }
     return order;
   };
-  assert.deepEqual(await walk("POLYCURVEFIT", 6), ["range-a", "range-b", "format", "header", "degree", "run"]);
+  assert.deepEqual(await walk("POLYCURVEFIT", 7), ["range-a", "range-b", "format", "header", "degree", "method", "run"]);
+  assert.deepEqual(await walk("DIAGONALIZE", 5), ["range-a", "format", "header", "method", "run"]);
   assert.deepEqual(await walk("SMOOTHSG", 6), ["range-a", "format", "header", "window", "order", "run"]);
 });
 
