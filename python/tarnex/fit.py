@@ -6,6 +6,7 @@ from typing import Any
 from . import _arrays, _checks, _values
 from ._call import call_array, refuse
 from ._library import library
+from .errors import TarnexError
 
 __all__ = ["PolyFit", "polycurvefit"]
 
@@ -37,11 +38,17 @@ class PolyFit:
         threshold is absolute, so it depends on the units of x: the same data
         with x scaled by 1e-3 gives sound coefficients and singular True, and
         large x can hide a nearly singular fit. Judge a fit by its standard
-        errors.
+        errors. For the accurate fit its own indicator instead: too few
+        points, or the design rank deficient at its own scale (a diagonal of
+        R at most n * 2**-52 times the largest, its columns scaled alike),
+        whatever the units of x; its numbers then mean nothing.
     fitted, residuals : ndarray
         Per point; residuals are fitted minus observed.
     table : ndarray
         The library's max(2D + 6, n) x 3 result.
+    accurate : bool
+        True for the accurate fit (polycurvefit(..., accurate=True)), False
+        for POLYCURVEFIT's normal equations.
 
     Calling a PolyFit evaluates the fitted polynomial: ``fit(x)`` for a number
     or an array of them.
@@ -56,6 +63,7 @@ class PolyFit:
     fitted: Any
     residuals: Any
     table: Any
+    accurate: bool = False
 
     @property
     def degree(self):
@@ -88,8 +96,9 @@ class PolyFit:
         terms = ", ".join(f"{float(c):.6g}" for c in self.coefficients)
         state = "impossible" if len(self.fitted) <= self.degree + 1 else (
             "singular" if self.singular else "sound")
+        method = ", accurate" if self.accurate else ""
         return (f"PolyFit(degree={self.degree}, n={len(self.fitted)}, coefficients=[{terms}], "
-                f"r_squared={self.r_squared:.6g}, {state})")
+                f"r_squared={self.r_squared:.6g}, {state}{method})")
 
 
 # tarnex_fit_statistic_row's statistics (TARNEX_FIT_COEFFICIENTS ... TARNEX_FIT_SINGULAR in tarnex.h).
@@ -100,7 +109,7 @@ _COEFFICIENTS, _ERRORS, _STD_ERROR, _R_SQUARED, _CORRELATION, _SINGULAR = range(
 _ARRAY_STATISTICS = ((_STD_ERROR, 0), (_R_SQUARED, 1), (_CORRELATION, 2), (_SINGULAR, 3))
 
 
-def polycurvefit(x, y, degree):
+def polycurvefit(x, y, degree, accurate=False):
     """Least-squares polynomial of the given degree through the points (x, y).
 
     Parameters
@@ -113,6 +122,17 @@ def polycurvefit(x, y, degree):
     degree : int
         1 or more; at most 1024 when there are more than degree + 1 points
         (the fit's time grows as degree**3).
+    accurate : bool, optional
+        False (the default) runs POLYCURVEFIT, which solves the normal
+        equations and so squares the condition number of the design: on the
+        NIST Wampler data its coefficients keep about 7 of 15 digits, on Filip
+        (degree 10) none, flagged singular. True fits the same points into the
+        same layout by a Householder QR of the design, its columns scaled by
+        powers of two, in double-double arithmetic rounded once at the end
+        (tarnex_polycurvefit_accurate): about 15 digits where the design's
+        condition number is below 1e16 (Filip 14), the same bits on every
+        machine, at about 11 times the time. Its singular is its own
+        indicator (see PolyFit).
 
     Returns
     -------
@@ -123,7 +143,8 @@ def polycurvefit(x, y, degree):
     Raises
     ------
     TarnexError
-        For a degree below 1 or above 1024.
+        For a degree below 1 or above 1024 (named tarnex_polycurvefit_accurate
+        for the accurate fit).
     ValueError, TypeError
         For what is not a 1-D or 2-D array of numbers, or y shorter than x.
 
@@ -144,16 +165,22 @@ def polycurvefit(x, y, degree):
     [0.2, -0.6, 0.6, -0.2]
     >>> round(fit(10), 12)
     13.2
+    >>> x = list(range(21))
+    >>> polycurvefit(x, [1 + t + t**2 + t**3 + t**4 + t**5 for t in x], 5, accurate=True)
+    PolyFit(degree=5, n=21, coefficients=[1, 1, 1, 1, 1, 1], r_squared=1, sound, accurate)
     """
     x_values = _values.to_values(x, "x")
     y_values = _values.to_values(y, "y")
     d = _arrays.integer(degree, "degree", -0x8000, 0x7FFF)
+    if not isinstance(accurate, bool):
+        raise TypeError(f"accurate must be True or False, not {type(accurate).__name__}")
+    label = "tarnex_polycurvefit_accurate" if accurate else "POLYCURVEFIT"
     n = x_values.longer_side()
     if y_values.count < n:
         raise ValueError(f"y holds {y_values.count} values; x gives {n} points")
     # A refusal goes before any warning: a warning is about the result there will be.
     if d >= 1 and x_values.count < n:
-        refuse("POLYCURVEFIT", 2, f"x is {x_values.rows} x {x_values.columns}: no values along one side")
+        refuse(label, 2, f"x is {x_values.rows} x {x_values.columns}: no values along one side")
     _checks.non_finite(x_values, "x")
     _checks.non_finite(y_values, "y")
     if 1 <= d and n <= d + 1:
@@ -170,10 +197,18 @@ def polycurvefit(x, y, degree):
         fitted, residuals = cells[:n, 0], cells[:n, 1]
     else:
         fitted, residuals = _values.zeros(n), _values.zeros(n)
-    call_array("tarnex_polycurvefit_array",
-               (x_values.address, y_values.address, n, d, _values.address(coefficients), _values.address(errors),
-                _values.address(statistics), _values.address(fitted), _values.address(residuals), None, 0),
-               "POLYCURVEFIT")
+    function = "tarnex_polycurvefit_accurate_array" if accurate else "tarnex_polycurvefit_array"
+    try:
+        call_array(function,
+                   (x_values.address, y_values.address, n, d, _values.address(coefficients), _values.address(errors),
+                    _values.address(statistics), _values.address(fitted), _values.address(residuals), None, 0),
+                   label)
+    except TarnexError as e:
+        # The library's sentence names the accurate fit its own way: one name is enough.
+        lead = "POLYCURVEFIT (accurate): "
+        if not accurate or not e.message.startswith(lead):
+            raise
+        raise TarnexError(label, e.message[len(lead):], e.messages, e.code) from None
     return PolyFit(
         coefficients=_values.as_vector(coefficients),
         standard_errors=_values.as_vector(errors),
@@ -184,6 +219,7 @@ def polycurvefit(x, y, degree):
         fitted=_values.as_vector(fitted),
         residuals=_values.as_vector(residuals),
         table=_table(n, d, coefficients, errors, statistics, fitted, residuals, cells),
+        accurate=accurate,
     )
 
 

@@ -91,6 +91,25 @@ def test_columns_named_from_a_frame_are_the_arrays_a_file_name_picks():
 
 
 @needs_pandas
+def test_accurate_passes_through_the_pandas_path():
+    # x far from 0: the two fits part, so the keyword is seen to arrive.
+    frame = pd.DataFrame({"x": [1e4 + 0.25 * i for i in range(12)], "y": [(i * 7) % 5 + 0.1 * i for i in range(12)]},
+                         index=pd.RangeIndex(100, 112, name="Probe"))
+    for accurate in (False, True):
+        given = [tarnex.polycurvefit(frame["x"], frame["y"], 3, accurate=accurate),
+                 tarnex.polycurvefit("x", "y", 3, frame=frame, accurate=accurate),
+                 tarnex.polycurvefit("x", "y", frame=frame, degree=3, accurate=accurate)]
+        plain = tarnex.polycurvefit(frame["x"].to_numpy(), frame["y"].to_numpy(), 3, accurate=accurate)
+        for fit in given:
+            assert fit.accurate is accurate and fit.fitted.index.equals(frame.index)
+            assert as_bits(fit.coefficients) == as_bits(plain.coefficients)
+            assert as_bits(fit.residuals) == as_bits(plain.residuals)
+            assert as_bits(fit.table) == as_bits(plain.table)
+            assert as_bits(fit.summary["standard error"]) == as_bits(plain.standard_errors)
+    assert as_bits(given[0].coefficients) != as_bits(tarnex.polycurvefit(frame["x"], frame["y"], 3).coefficients)
+
+
+@needs_pandas
 @pytest.mark.parametrize("call, error, text", [
     (lambda f: tarnex.smoothsg("Tiefe", 1, 0, frame=f), ValueError, "frame has no column 'Tiefe' (its columns: 'a', 'a', 'b')"),
     (lambda f: tarnex.smoothsg("a", 1, 0, frame=f), ValueError, "frame has 2 columns named 'a'"),

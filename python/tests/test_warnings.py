@@ -31,6 +31,8 @@ WARNED = [
      "2 weights, an even number: the result is all zeros"),
     ("too few points", lambda: tarnex.polycurvefit([1, 2, 3], [1, 4, 9], 2),
      "3 points are too few for degree 2 (it needs at least 4): every value is 0 and singular is True"),
+    ("too few points for the accurate fit", lambda: tarnex.polycurvefit([1, 2, 3], [1, 4, 9], 2, accurate=True),
+     "3 points are too few for degree 2 (it needs at least 4): every value is 0 and singular is True"),
     ("knots that do not increase", lambda: tarnex.cubicsplines([0, 2, 1], [0, 1, 0]),
      "the knots do not increase (x[2] = 1.0 follows 2.0): the table is not a spline through the points"),
     ("an empty series, counted as read", lambda: tarnex.smoothsg([], 1, 0),
@@ -131,6 +133,9 @@ def test_sound_inputs_warn_nothing():
     tarnex.cubicsplines(KNOTS, [0, 1, 0])
     tarnex.frequency([1, 2, 3], [2])
     tarnex.diagonalize([[2, 1], [1, 2]], accurate=True)
+    tarnex.polycurvefit([0, 1, 2, 3], [1, 3, 3, 5], 1, accurate=True)
+    # A flagged fit says so in singular, as the defined fit's does, not in a warning.
+    assert tarnex.polycurvefit([-1, 1, -1, 1, 1], [1, 2, 3, 4, 5], 2, accurate=True).singular
 
 
 def test_a_fit_evaluates_its_polynomial_and_says_itself_briefly(kind):

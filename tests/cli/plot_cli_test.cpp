@@ -111,6 +111,14 @@ TEST(PlotTool, EveryCommandDrawsItsPictureBesideTheSameOutput) {
                             Quoted(Example("polycurvefit/height.csv")) + " --degree 2";
     const std::string noisy = Quoted(Example("smooth/noisy.csv"));
     const std::string knots = Quoted(Example("spline/x.csv"));
+    // x = 0..20, y the sum of x^0..x^5: the accurate fit's coefficients are all 1 to the bit.
+    std::string powersX, powersY;
+    for (long i = 0; i <= 20; ++i) {
+        powersX += std::to_string(i) + "\n";
+        powersY += std::to_string(1 + i * (1 + i * (1 + i * (1 + i * (1 + i))))) + "\n";
+    }
+    const std::string powers = Quoted(WriteFile("powers-x.csv", powersX)) + " " +
+                               Quoted(WriteFile("powers-y.csv", powersY)) + " --degree 5";
     struct Case {
         const char* name;
         std::string args;
@@ -122,6 +130,9 @@ TEST(PlotTool, EveryCommandDrawsItsPictureBesideTheSameOutput) {
         {"polycurvefit", "polycurvefit " + fit,
          {"degree 2 fitted to 8 points", "points (8)", "fitted polynomial", "c0 = 1.51875", "c2 = -4.88095",
           "R² = 0.9990629619252127", "singular: no", "residuals"}},
+        {"polycurvefit-accurate", "polycurvefit --accurate " + powers,
+         {"degree 5 fitted to 21 points", "c0 = 1     c1 = 1     c2 = 1", "c3 = 1     c4 = 1     c5 = 1",
+          "singular: no"}},
         {"smoothsg", "smoothsg " + noisy + " --window 2", {"7-point", "raw series", "smoothed, 7-point window"}},
         {"smoothsg-slope", "smoothsg " + noisy + " --window 3 --order 1",
          {"raw series", "smoothed, 9-point window", "first derivative (per step)"}},

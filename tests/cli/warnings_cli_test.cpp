@@ -18,6 +18,8 @@ TEST(ToolWarnings, DegenerateInputsAreSaidOnOneLineEachAndTheStatusStands) {
     const std::string nan = WriteFile("nan.csv", "1\n2\nnan\n-inf\n5\n");
     const std::string tiny = WriteFile("tiny.csv", "0\n0.001\n0.002\n0.003\n0.004\n");
     const std::string line = WriteFile("line.csv", "1\n3\n5\n7.5\n9\n");
+    // x = +-1: x^2 is the constant column.
+    const std::string pm = WriteFile("pm.csv", "-1\n1\n-1\n1\n1\n");
     struct Case {
         const char* label;
         std::string args, warning;
@@ -34,6 +36,14 @@ TEST(ToolWarnings, DegenerateInputsAreSaidOnOneLineEachAndTheStatusStands) {
          "the fit is flagged singular: the normal matrix's determinant fell below 1e-7; that threshold is absolute "
          "and depends on the units of x (x in km instead of m can set it while the coefficients are sound); judge "
          "the fit by its standard errors"},
+        {"too few points for the accurate fit",
+         "polycurvefit --accurate " + Quoted(three) + " " + Quoted(three) + " -d 2",
+         "3 points are too few for degree 2 (it needs at least 4): every cell is 0 and the flag in row 2D+5 is 1"},
+        {"a rank-deficient design for the accurate fit",
+         "polycurvefit --accurate " + Quoted(pm) + " " + Quoted(line) + " -d 2",
+         "the fit is flagged singular: the design is rank deficient at its own scale (a diagonal of R at most "
+         "n * 2^-52 times the largest, its columns scaled alike): the data do not determine the coefficients, and "
+         "its numbers mean nothing"},
         {"t outside the knots", "calcspline " + Quoted(knots) + " " + Quoted(table) + " --at 1 -1 5",
          "2 abscissas lie outside the knots 0 to 2 (the first: -1): evaluated on the last interval's cubic"},
         {"knots that do not increase", "cubicsplines " + Quoted(unsorted) + " " + Quoted(three),
@@ -76,12 +86,37 @@ TEST(ToolSummary, PolyCurveFitLabelsEveryStatistic) {
               "r,0.94868329805051388\n"
               "n,4\n"
               "degree,1\n"
+              "method,defined: the normal equations\n"
               "fit,sound\n"));
     const std::string two = WriteFile("two.csv", "1\n2\n");
     ToolRun impossible = RunTool("polycurvefit --summary -q " + Quoted(two) + " " + Quoted(two) + " -d 1");
     EXPECT_NE(impossible.out.find("fit,impossible: 2 points are too few for degree 1 (it needs at least 3)"),
               std::string::npos)
         << impossible.out;
+}
+
+// The summary says which fit ran; the accurate one's table is laid out as the defined one's.
+TEST(ToolSummary, PolyCurveFitSaysTheMethod) {
+    const std::string x = WriteFile("x.csv", "0\n1\n2\n3\n"), y = WriteFile("y.csv", "1\n3\n3\n5\n");
+    const std::string pm = WriteFile("pm.csv", "-1\n1\n-1\n1\n1\n"), five = WriteFile("five.csv", "1\n2\n3\n4\n5\n");
+    const struct {
+        const char* label;
+        std::string args, method, fit;
+    } cases[] = {
+        {"defined", Quoted(x) + " " + Quoted(y) + " -d 1", "method,defined: the normal equations", "fit,sound"},
+        {"accurate", "--accurate " + Quoted(x) + " " + Quoted(y) + " -d 1",
+         "method,accurate: orthogonal factorisation in double-double", "fit,sound"},
+        {"accurate, rank deficient", "--accurate " + Quoted(pm) + " " + Quoted(five) + " -d 2",
+         "method,accurate: orthogonal factorisation in double-double",
+         "fit,flagged singular: the design is rank deficient at its own scale"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = RunTool("polycurvefit --summary -q " + c.args);
+        EXPECT_EQ(run.status, 0) << c.label << ": " << run.err;
+        EXPECT_EQ(run.out.rfind("term,coefficient,standard error,t value\n", 0), 0u) << c.label << ": " << run.out;
+        EXPECT_NE(run.out.find("\ndegree,"), std::string::npos) << c.label;
+        EXPECT_NE(run.out.find("\n" + c.method + "\n" + c.fit), std::string::npos) << c.label << ": " << run.out;
+    }
 }
 
 TEST(ToolSummary, DiagonalizePutsEachEigenvectorUnderItsValue) {
