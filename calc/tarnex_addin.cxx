@@ -5,10 +5,10 @@
 // values cost), reads every sheet of a 3-D reference where the function counts, and refuses one
 // where the result takes the range's shape. The spline table, mostly another formula's result,
 // comes as rows of cells (a double, a string, void for an error cell). Single values come as
-// doubles, as Calc's own functions take them. A refusal throws IllegalArgumentException, which
-// Calc shows as Err:502, and its reason goes to the user: an error box over Calc's window, or a
-// line in tarnex.log in the user profile when it has none. The Function Wizard's texts are in
-// CalcAddIns.xcu.
+// doubles, as Calc's own functions take them; the optional choice of method comes as it stands
+// (void when left out). A refusal throws IllegalArgumentException, which Calc shows as Err:502,
+// and its reason goes to the user: an error box over Calc's window, or a line in tarnex.log in
+// the user profile when it has none. The Function Wizard's texts are in CalcAddIns.xcu.
 
 #include <algorithm>
 #include <charconv>
