@@ -5,10 +5,10 @@
 // values cost), reads every sheet of a 3-D reference where the function counts, and refuses one
 // where the result takes the range's shape. The spline table, mostly another formula's result,
 // comes as rows of cells (a double, a string, void for an error cell). Single values come as
-// doubles, as Calc's own functions take them. A refusal throws IllegalArgumentException, which
-// Calc shows as Err:502, and its reason goes to the user: an error box over Calc's window, or a
-// line in tarnex.log in the user profile when it has none. The Function Wizard's texts are in
-// CalcAddIns.xcu.
+// doubles, as Calc's own functions take them; the optional choice of method comes as it stands
+// (void when left out). A refusal throws IllegalArgumentException, which Calc shows as Err:502,
+// and its reason goes to the user: an error box over Calc's window, or a line in tarnex.log in
+// the user profile when it has none. The Function Wizard's texts are in CalcAddIns.xcu.
 
 #include <algorithm>
 #include <charconv>
@@ -485,6 +485,40 @@ int within(double number, const std::string& name, long long low, long long high
     return static_cast<int>(number);
 }
 
+// The optional choice of the accurate method: left out (void), FALSE or 0 the defined function,
+// TRUE or 1 the accurate one. Calc's logical values are the numbers 0 and 1, so any other number,
+// a text or more than one cell is refused rather than taken for TRUE: a workbook that means one
+// method gets that one. One cell of a range or an array arrives as rows of one cell.
+bool accurateOf(const Any& value) {
+    const std::string name = "accurate";
+    Any choice = value;
+    if (Sequence<Sequence<Any>> cells; choice >>= cells) {
+        sal_Int32 rows = cells.getLength(), columns = rows ? cells[0].getLength() : 0;
+        if (rows != 1 || columns != 1)
+            throw Refusal{name + " must be one value, TRUE or FALSE, not " + std::to_string(rows) + " x " +
+                          std::to_string(columns) + " cells"};
+        choice = cells[0][0];
+        // An error cell of a range comes void: the cell shows its own error.
+        if (!choice.hasValue()) throw CellError{};
+    }
+    switch (choice.getValueTypeClass()) {
+    case uno::TypeClass_VOID:
+        return false;
+    case uno::TypeClass_BOOLEAN:
+        return *static_cast<const sal_Bool*>(choice.getValue());
+    case uno::TypeClass_STRING:
+        throw Refusal{name + " must be TRUE or FALSE, not the text \"" +
+                      utf8(*static_cast<const OUString*>(choice.getValue())) + "\""};
+    default: {
+        double number = 0;
+        if (!(choice >>= number)) throw CellError{};
+        if (number == 0) return false;
+        if (number == 1) return true;
+        throw Refusal{name + " must be TRUE or FALSE (1 or 0), not " + shortest(number)};
+    }
+    }
+}
+
 // A refusal of an array function: the library's sentence, without its "LABEL: " lead.
 void check(tarnex_status status, const char* label) {
     if (status >= 0) return;
@@ -600,17 +634,19 @@ public:
         });
     }
 
-    Rows SAL_CALL diagonalize(const Reference<css::table::XCellRange>& matrix,
+    Rows SAL_CALL diagonalize(const Reference<css::table::XCellRange>& matrix, const Any& accurate,
                               const Reference<css::beans::XPropertySet>& document) override {
         return run<Rows>("TX.DIAGONALIZE", document, [&](Told& told, std::string& key) {
             Argument argument = argumentOf(matrix, document);
-            key += argument.absolute;
+            bool exact = accurateOf(accurate);
+            key += argument.absolute + (exact ? "\x1f" "accurate" : "");
             Matrix m = rangeNumbers(argument, "matrix");
             size_t n = m.rows;
             if (m.columns != n) throw Refusal{"Symmetric matrix must be square"};
             std::vector<double> vectors(n * n), values(n);
-            check(tarnex_diagonalize_array(at(m.values), n, at(vectors), at(values), nullptr, nullptr, 0),
-                  "DIAGONALIZE");
+            auto solve = exact ? tarnex_diagonalize_accurate_array : tarnex_diagonalize_array;
+            check(solve(at(m.values), n, at(vectors), at(values), nullptr, nullptr, 0),
+                  exact ? "DIAGONALIZE (accurate)" : "DIAGONALIZE");
             // Only a matrix the library took is told about: a refused one has its own line.
             if (auto pair = largestAsymmetry(m)) {
                 auto [i, j] = *pair;
@@ -624,10 +660,13 @@ public:
     }
 
     Rows SAL_CALL polycurvefit(const Reference<css::table::XCellRange>& x, const Reference<css::table::XCellRange>& y,
-                               double degree, const Reference<css::beans::XPropertySet>& document) override {
+                               double degree, const Any& accurate,
+                               const Reference<css::beans::XPropertySet>& document) override {
         return run<Rows>("TX.POLYCURVEFIT", document, [&](Told& told, std::string& key) {
             Argument xArgument = argumentOf(x, document), yArgument = argumentOf(y, document);
-            key += xArgument.absolute + '\x1f' + yArgument.absolute + '\x1f' + bits(degree);
+            bool exact = accurateOf(accurate);
+            key += xArgument.absolute + '\x1f' + yArgument.absolute + '\x1f' + bits(degree) +
+                   (exact ? "\x1f" "accurate" : "");
             Matrix xs = rangeNumbers(xArgument, "x"), ys = rangeNumbers(yArgument, "y");
             int d = within(whole(degree, "degree"), "degree", -0x8000, 0x7FFF);
             size_t n = xs.longerSide();
@@ -642,9 +681,10 @@ public:
                               ": no values along one side"};
             size_t terms = static_cast<size_t>(std::max(d + 1, 0));
             std::vector<double> coefficients(terms), errors(terms), statistics(4), fitted(n), residuals(n);
-            check(tarnex_polycurvefit_array(at(xs.values), at(ys.values), n, d, at(coefficients), at(errors),
-                                            statistics.data(), at(fitted), at(residuals), nullptr, 0),
-                  "POLYCURVEFIT");
+            auto fit = exact ? tarnex_polycurvefit_accurate_array : tarnex_polycurvefit_array;
+            check(fit(at(xs.values), at(ys.values), n, d, at(coefficients), at(errors), statistics.data(), at(fitted),
+                      at(residuals), nullptr, 0),
+                  exact ? "POLYCURVEFIT (accurate)" : "POLYCURVEFIT");
             // The record's three-column table: fitted values and residuals, and the coefficients over their
             // errors and the statistics at the rows the library lays them out; every other cell 0.
             auto row = [&](int statistic) { return static_cast<size_t>(tarnex_fit_statistic_row(d, statistic)); };

@@ -15,13 +15,14 @@ ADDIN = 11  # com.sun.star.sheet.FunctionCategory.ADDIN
 
 SIGNATURES = {
     "TX.FREQUENCY": ["data", "bins"],
-    "TX.DIAGONALIZE": ["matrix"],
-    "TX.POLYCURVEFIT": ["x", "y", "degree"],
+    "TX.DIAGONALIZE": ["matrix", "accurate"],
+    "TX.POLYCURVEFIT": ["x", "y", "degree", "accurate"],
     "TX.CUBICSPLINES": ["x", "y"],
     "TX.CALCSPLINE": ["knots", "table", "t"],
     "TX.SMOOTHSG": ["data", "window", "order"],
     "TX.SMOOTHWEIGHTS": ["data", "weights", "divisor"],
 }
+OPTIONAL = {"accurate"}
 
 
 def test_function_wizard_texts(office):
@@ -36,7 +37,8 @@ def test_function_wizard_texts(office):
         assert entry["Category"] == ADDIN, name
         assert len(entry["Description"]) > 40, name
         assert [a.Name for a in entry["Arguments"]] == SIGNATURES[name]
-        assert all(len(a.Description) > 10 and not a.IsOptional for a in entry["Arguments"]), name
+        assert all(len(a.Description) > 10 for a in entry["Arguments"]), name
+        assert [a.Name for a in entry["Arguments"] if a.IsOptional] == [a for a in SIGNATURES[name] if a in OPTIONAL]
 
 
 def parse_report(text):

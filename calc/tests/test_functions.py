@@ -152,3 +152,43 @@ def test_more_formula_cells_than_task_slots(sheet):
         sheet.document.calculateAll()
         assert bits(values(sheet.sheet.getCellRangeByName(splines))) == bits(expected_splines)
         assert [bits(values(a)) for a in arrays] == [bits(e) for e in expected_arrays]
+
+
+# The optional last argument of TX.POLYCURVEFIT and TX.DIAGONALIZE chooses the method. The data are ones on
+# which the two methods differ: equal diagonal elements (a 45-degree rotation) and a degree-5 fit of 21 points.
+EQUAL_DIAGONAL = [[2.0, 1.0, 0.5], [1.0, 2.0, 0.25], [0.5, 0.25, 2.0]]
+QUINTIC_X = [float(t) for t in range(21)]
+QUINTIC_Y = [sum(t ** k for k in range(6)) for t in QUINTIC_X]
+METHODS = {
+    "POLYCURVEFIT": ([column(QUINTIC_X), column(QUINTIC_Y), 5],
+                     lambda accurate: rows(tarnex.polycurvefit(QUINTIC_X, QUINTIC_Y, 5, accurate=accurate).table)),
+    "DIAGONALIZE": ([EQUAL_DIAGONAL], lambda accurate: table(*tarnex.diagonalize(EQUAL_DIAGONAL, accurate=accurate))),
+}
+# (case, the argument: formula text as typed, a cell's contents, or None to leave it out; the method it chooses).
+CHOICES = [
+    ("left out", None, False),
+    ("FALSE", "FALSE", False),
+    ("TRUE", "TRUE", True),
+    ("1 typed", "1", True),
+    ("0 in a cell", [[0.0]], False),
+    ("1 in a cell", [[1.0]], True),
+    ("TRUE() in a cell", [["=TRUE()"]], True),
+    ("a blank cell, 0", [[None]], False),
+    ("an inline array of one", "{1}", True),
+]
+
+
+@pytest.mark.parametrize("function", METHODS)
+@pytest.mark.parametrize("choice", CHOICES, ids=[c[0] for c in CHOICES])
+def test_the_last_argument_chooses_the_accurate_method(sheet, function, choice):
+    arguments, expected_of_method = METHODS[function]
+    _, argument, accurate = choice
+    expected, other = expected_of_method(accurate), expected_of_method(not accurate)
+    assert bits(expected) != bits(other), "the data do not tell the methods apart"
+    text = formula(sheet, function, arguments)
+    if argument is not None:
+        text = f"{text[:-1]};{argument if isinstance(argument, str) else sheet.put(argument)})"
+    cells = sheet.array(text, len(expected), len(expected[0]))
+    assert bits(values(cells)) == bits(expected)
+    sheet.document.calculateAll()
+    assert bits(values(cells)) == bits(expected)

@@ -43,6 +43,17 @@ REFUSALS = [
      module_says("POLYCURVEFIT", SPLINE_X, SPLINE_X, 0)),
     ("degree 1.5", "POLYCURVEFIT", [SPLINE_X, SPLINE_X, "1.5"], (8, 3),
      "TX.POLYCURVEFIT: degree must be a whole number, not 1.5"),
+    # The accurate fit's own refusal, in its own words; a choice of method that is neither TRUE nor FALSE.
+    ("degree 0, accurate", "POLYCURVEFIT", [SPLINE_X, SPLINE_X, "0", "TRUE"], (6, 3),
+     module_says("POLYCURVEFIT", SPLINE_X, SPLINE_X, 0, True)),
+    ("accurate 2", "POLYCURVEFIT", [SPLINE_X, SPLINE_X, "1", "2"], (8, 3),
+     "TX.POLYCURVEFIT: accurate must be TRUE or FALSE (1 or 0), not 2.0"),
+    ("accurate of two cells", "POLYCURVEFIT", [SPLINE_X, SPLINE_X, "1", [[1.0], [0.0]]], (8, 3),
+     "TX.POLYCURVEFIT: accurate must be one value, TRUE or FALSE, not 2 x 1 cells"),
+    ("accurate as text", "DIAGONALIZE", [[[2.0]], '"yes"'], (2, 1),
+     'TX.DIAGONALIZE: accurate must be TRUE or FALSE, not the text "yes"'),
+    ("accurate -0.5 in a cell", "DIAGONALIZE", [[[2.0]], [[-0.5]]], (2, 1),
+     "TX.DIAGONALIZE: accurate must be TRUE or FALSE (1 or 0), not -0.5"),
     ("window 6", "SMOOTHSG", [[[1.0]] * 20, "6", "0"], (20, 1),
      module_says("SMOOTHSG", [[1.0]] * 20, 6, 0)),
     ("order 3", "SMOOTHSG", [[[1.0]] * 20, "1", "3"], (20, 1),
@@ -73,6 +84,8 @@ ERROR_CELLS = [
     ("an error as the degree", "POLYCURVEFIT", [SPLINE_X, SPLINE_X, [["=NA()"]]], (6, 3)),
     ("an error as t", "CALCSPLINE", [SPLINE_X, SPLINE_TABLE, [["=SQRT(-1)"]]], (1, 1)),
     ("text as the degree", "POLYCURVEFIT", [SPLINE_X, SPLINE_X, [["two"]]], (6, 3)),
+    ("an error as accurate", "DIAGONALIZE", [[[2.0]], [["=NA()"]]], (2, 1)),
+    ("an error in a range as accurate", "POLYCURVEFIT", [SPLINE_X, SPLINE_X, "1", "{1}/0"], (8, 3)),
     ("an error in the weights", "SMOOTHWEIGHTS", [[[1.0]] * 6, [[1.0], ['=VALUE("x")'], [1.0]], "3"], (6, 1)),
 ]
 
