@@ -71,10 +71,11 @@ void PlotSpline(const PlotTarget& file, const Grid& knots, const Grid& table, co
     std::vector<Entry> legend = {{Entry::kGlyph, "knots (" + std::to_string(kx.size()) + ")", kBlack, kSolid, "•"},
                                  {Entry::kLine, "natural cubic spline", kBlue},
                                  {Entry::kLine, "beyond the knots: the last cubic continued", kBlue, kDashed}};
-    if (!at.empty())
-        legend.push_back({Entry::kGlyph, "values asked for (" + std::to_string(at.size()) + ")", kRed, kSolid, "×"});
+    // The note belongs under the line it explains.
     if (std::any_of(leftY.begin(), leftY.end(), [&yw](double v) { return !(v >= yw.lo && v <= yw.hi); }))
         legend.push_back({Entry::kText, "(below the first knot too, where it leaves the frame)"});
+    if (!at.empty())
+        legend.push_back({Entry::kGlyph, "values asked for (" + std::to_string(at.size()) + ")", kRed, kSolid, "×"});
     Points covered;
     Avoid(covered, kx, ky, false);
     Avoid(covered, midX, midY, true);
