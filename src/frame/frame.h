@@ -120,9 +120,11 @@ std::int16_t ReportError(std::uint16_t id);
 // allocation hook come inside one), on a mark of its own: a cache line that no
 // other thread writes, so that threads calling at once do not pass one line
 // back and forth. While a fork is pending, new outermost calls wait at the
-// start (load.cpp). While a message box is shown (under the frame's lock) new
-// calls wait at the start too, and calls in flight take the lock for what they
-// would otherwise do without it, so that they wait as well.
+// start (load.cpp). While a message box is shown new calls wait at the start
+// too, and calls in flight take the lock for what they would otherwise do
+// without it, so that they wait as well. A call showing a box, and a call
+// waiting for another thread's box, stands aside: it waits where the table and
+// the pools are whole, so a fork need not wait for it.
 struct alignas(64) CallMark {
     std::atomic<int> calls{0};  // 0 or 1; more only on the mark threads share when no mark could be made
     CallMark* next = nullptr;
@@ -147,7 +149,7 @@ void NotifyForkOfCallEnd();
 
 // thread: the calling thread's threadFrame, looked up once by the caller.
 inline void EnterCall(ThreadFrame& thread) {
-    if (thread.callDepth++ > 0) return;
+    if (thread.callDepth++ > thread.asideDepth) return;
     CallMark* mark = thread.callMark != nullptr ? thread.callMark : MarkThread();
     if (mark->light) {
         mark->calls.store(1, std::memory_order_relaxed);
@@ -161,7 +163,7 @@ inline void EnterCall(ThreadFrame& thread) {
 }
 
 inline void LeaveCall(ThreadFrame& thread) {
-    if (--thread.callDepth > 0) return;
+    if (--thread.callDepth > thread.asideDepth) return;
     CallMark* mark = thread.callMark;
     if (mark->light) {
         mark->calls.store(0, std::memory_order_relaxed);

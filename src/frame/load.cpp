@@ -92,6 +92,23 @@ struct CallMarkRelease {
 };
 #endif
 
+// The thread whose box is on screen, and how many boxes it shows (one inside
+// another's callback), under the lock: every other thread's LockLibrary waits
+// while it is set, all but a fork's.
+const ThreadFrame* boxThread = nullptr;
+int boxNesting = 0;
+
+bool heldByOtherBox() { return boxThread != nullptr && boxThread != &threadFrame; }
+
+// With the lock held: waits, standing aside, while another thread's box is shown.
+void waitOutOtherBox() {
+    if (!heldByOtherBox()) return;
+    const int outer = StandAside();
+    do WaitLibraryLock();
+    while (heldByOtherBox());
+    StandBackIn(outer);
+}
+
 // Forks that have ended, under the lock: a call waiting at the gate goes in
 // once the fork it found pending has ended, even if another is pending by then,
 // so that forks one after the other hold no caller back for ever.
@@ -103,20 +120,17 @@ std::uint32_t forksDone = 0;
 // There only the forking thread lives on, and so only its task, with its
 // result, stays registered. A fork made inside a call (from a message box's
 // callback) does not wait for that call: the thread stands aside while it
-// waits, and gives up the lock (which the box holds) so that the other calls
-// in flight can end.
+// waits, and gives up the lock so that the other calls in flight can end. Nor
+// does a fork wait for a box another thread shows: it takes the lock past the
+// box's hold, and the calls that box holds stand aside.
 std::uint16_t forkingTask = 0;
-thread_local bool forkInsideCall = false;
+thread_local int forkOuterAside = 0;
 
 void prepareFork() {
-    LockLibrary();
+    AcquireLibraryLock();
     CallGate::forksPending.fetch_add(1, std::memory_order_seq_cst);
-    forkInsideCall = threadFrame.callDepth > 0;
-    if (forkInsideCall) {
-        threadFrame.callMark->calls.fetch_sub(1, std::memory_order_seq_cst);
-        NotifyLibrary();  // another fork may be waiting for this call
-    }
-    while (anyCallInFlight()) WaitForLibrary();
+    forkOuterAside = StandAside();  // another fork may be waiting for this call
+    while (anyCallInFlight()) WaitLibraryLock();
     forkingTask = 0;
     for (const TaskSlot& slot : module.taskTable)
         if (slot.task != 0) {
@@ -128,31 +142,39 @@ void prepareFork() {
 
 void parentAfterFork() {
     PlatformParentAfterFork();
-    if (forkInsideCall) threadFrame.callMark->calls.fetch_add(1, std::memory_order_seq_cst);
+    StandBackIn(forkOuterAside);
     ++forksDone;
     CallGate::forksPending.fetch_sub(1, std::memory_order_seq_cst);
     NotifyLibrary();
-    UnlockLibrary();
+    ReleaseLibraryLock();
 }
 
 void childAfterFork() {
     PlatformChildAfterFork();
     KeepOnlyTaskSlot(forkingTask);
-    // The other threads are gone, and their calls with them.
+    // The other threads are gone, and their calls with them: a call that stood
+    // aside (in its box, or held by one) no longer holds the task's turn.
+    const NumericalCall* own = threadFrame.current != nullptr ? threadFrame.current->outermost() : nullptr;
+    for (TaskSlot& slot : module.taskTable)
+        if (slot.caller != own) slot.caller = nullptr;
     for (CallMark* mark = callMarks; mark != nullptr; mark = mark->next)
         if (mark != threadFrame.callMark) {
             mark->calls.store(0, std::memory_order_relaxed);
             mark->taken.store(false, std::memory_order_relaxed);
         }
-    if (forkInsideCall) threadFrame.callMark->calls.store(1, std::memory_order_relaxed);
+    StandBackIn(forkOuterAside);
     // A new process registers afresh for the barrier the marks rely on.
     forkFences = forkFences && registerForForkFences();
     lightMarks = lightMarks && forkFences;
     if (threadFrame.callMark != nullptr) threadFrame.callMark->light = threadFrame.callMark->light && forkFences;
     CallGate::forksPending.store(0, std::memory_order_relaxed);
     forksDone = 0;
-    // A box shown by another thread went with it; the forking thread's own stays.
+    // A box shown by another thread went with it, and its hold; the forking thread's own stays.
     CallGate::boxesShown.store(threadFrame.boxesShown, std::memory_order_relaxed);
+    if (boxThread != &threadFrame) {
+        boxThread = nullptr;
+        boxNesting = 0;
+    }
     RenewLibraryLockInChild();
 }
 
@@ -181,10 +203,49 @@ void EnsureLoaded() {
     RunLoadOnce(RunLoadSequence);
     CallGate::loaded.store(true, std::memory_order_release);
 }
-void LockLibrary() { AcquireLibraryLock(); }
+void LockLibrary() {
+    AcquireLibraryLock();
+    waitOutOtherBox();
+}
 void UnlockLibrary() { ReleaseLibraryLock(); }
-void WaitForLibrary() { WaitLibraryLock(); }
+void WaitForLibrary() {
+    WaitLibraryLock();
+    waitOutOtherBox();
+}
 void NotifyLibrary() { NotifyLibraryLock(); }
+
+int StandAside() {
+    ThreadFrame& thread = threadFrame;
+    const int outer = thread.asideDepth;
+    if (thread.callDepth > outer && thread.callMark != nullptr) {
+        thread.callMark->calls.fetch_sub(1, std::memory_order_seq_cst);
+        thread.asideDepth = thread.callDepth;
+        NotifyLibrary();  // a fork may be waiting for this call
+    }
+    return outer;
+}
+
+void StandBackIn(int outerAside) {
+    ThreadFrame& thread = threadFrame;
+    if (thread.asideDepth == outerAside) return;
+    // Under the lock: a fork reading the marks sees this call in flight again, and waits for it.
+    thread.callMark->calls.fetch_add(1, std::memory_order_seq_cst);
+    thread.asideDepth = outerAside;
+}
+
+BoxShown OpenBox() {
+    boxThread = &threadFrame;
+    ++boxNesting;
+    const int outer = StandAside();
+    return BoxShown{GiveUpLibraryLock(), outer};
+}
+
+void CloseBox(const BoxShown& box) {
+    TakeLibraryLockBack(box.lockDepth);
+    StandBackIn(box.outerAside);
+    if (--boxNesting == 0) boxThread = nullptr;
+    NotifyLibrary();  // the calls the box held
+}
 
 #if defined(_WIN32)
 // No fork reads the marks: each thread's own, in its thread-local storage, which
@@ -228,12 +289,10 @@ void EnterCallSlowly() {
     LibraryLockHold hold;
     if (CallGate::forksPending.load(std::memory_order_seq_cst) == 0) return;
     // Stand aside for the fork, which may be waiting for this very call.
-    threadFrame.callMark->calls.fetch_sub(1, std::memory_order_seq_cst);
-    NotifyLibrary();
+    const int outer = StandAside();
     const std::uint32_t seen = forksDone;
     while (CallGate::forksPending.load(std::memory_order_seq_cst) != 0 && forksDone == seen) WaitForLibrary();
-    // Under the lock, where a fork reads the marks.
-    threadFrame.callMark->calls.fetch_add(1, std::memory_order_seq_cst);
+    StandBackIn(outer);
 }
 
 void MarkCallsLightly(bool light) {
@@ -242,11 +301,9 @@ void MarkCallsLightly(bool light) {
 }
 
 void WaitStandingAside() {
-    threadFrame.callMark->calls.fetch_sub(1, std::memory_order_seq_cst);
-    NotifyLibrary();
+    const int outer = StandAside();
     WaitForLibrary();
-    // Under the lock: a fork reading the marks sees this call in flight again, and waits for it.
-    threadFrame.callMark->calls.fetch_add(1, std::memory_order_seq_cst);
+    StandBackIn(outer);
 }
 
 void NotifyForkOfCallEnd() {

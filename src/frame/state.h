@@ -56,14 +56,30 @@ void EnsureLoaded();
 void RunLoadSequence();
 // Frees every result array and empties every slot (for tests that need a fresh table).
 void ResetTaskTable();
+// Takes the lock, and while another thread's box is shown waits on, standing aside.
 void LockLibrary();
 void UnlockLibrary();
-// With the lock held: gives it up until another thread calls NotifyLibrary, then holds it again.
+// With the lock held: gives it up until another thread calls NotifyLibrary, then
+// holds it again (once no other thread's box is shown).
 void WaitForLibrary();
 void NotifyLibrary();
 // WaitForLibrary from inside a call, the call stood aside meanwhile so that a
 // fork (which may hold up what is awaited) need not wait for it.
 void WaitStandingAside();
+// With the lock held: clears the thread's mark while its call is in flight, so
+// that a fork need not wait for it (nothing when it stands aside already or is
+// in no call), and returns what StandBackIn needs to undo just that.
+int StandAside();
+void StandBackIn(int outerAside);
+// With the lock held, around the host's message box: the box holds every other
+// thread's use of the frame while it is shown, but gives the lock itself up and
+// stands the call aside, so that a fork from another thread goes ahead.
+struct BoxShown {
+    int lockDepth;
+    int outerAside;
+};
+BoxShown OpenBox();
+void CloseBox(const BoxShown& box);
 // Whether the threads that call for the first time from now on mark their calls
 // with plain stores (where a fork can fence every thread: the default) or with
 // locked operations (the way where it cannot; for tests).

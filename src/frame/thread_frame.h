@@ -14,6 +14,10 @@ struct TaskSlot;
 
 struct ThreadFrame {
     int callDepth;            // the thread's calls in progress, one inside another
+    // The call depth at which the thread stands aside (its mark cleared: a box
+    // shown, a wait), 0 when it does not: a call made deeper, from the box's
+    // callback, marks itself in flight again.
+    int asideDepth;
     CallMark* callMark;       // where the thread marks its outermost call in flight; null before its first
     NumericalCall* current;   // the innermost numerical call in progress, or null
     // The slot the thread, its own task, found last, and the count of slot changes then (state.h).

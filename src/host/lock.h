@@ -19,6 +19,11 @@ void WaitLibraryLock();
 // Wakes every thread in WaitLibraryLock; the caller holds the lock.
 void NotifyLibraryLock();
 
+// With the lock held (at any depth): gives it up whole and returns the depth,
+// which TakeLibraryLockBack holds it at again.
+int GiveUpLibraryLock();
+void TakeLibraryLockBack(int depth);
+
 // Runs load the first time any thread calls this; a thread that comes while it
 // runs waits until it has returned. Later calls do nothing.
 void RunLoadOnce(void (*load)());

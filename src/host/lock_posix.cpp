@@ -48,6 +48,20 @@ void WaitLibraryLock() {
 
 void NotifyLibraryLock() { pthread_cond_broadcast(&libraryChanged); }
 
+int GiveUpLibraryLock() {
+    const int depth = lockDepth;
+    lockDepth = 0;
+    holder.store(nullptr, std::memory_order_relaxed);
+    pthread_mutex_unlock(&libraryLock);
+    return depth;
+}
+
+void TakeLibraryLockBack(int depth) {
+    pthread_mutex_lock(&libraryLock);
+    holder.store(&holderMarker, std::memory_order_relaxed);
+    lockDepth = depth;
+}
+
 // Under the library lock, so that a fork, which takes the lock first, never
 // leaves a child with a load half done.
 void RunLoadOnce(void (*load)()) {

@@ -54,6 +54,20 @@ void WaitLibraryLock() {
 
 void NotifyLibraryLock() { WakeAllConditionVariable(&libraryChanged); }
 
+int GiveUpLibraryLock() {
+    const int depth = lockDepth;
+    lockDepth = 0;
+    holder.store(0, std::memory_order_relaxed);
+    ReleaseSRWLockExclusive(&libraryLock);
+    return depth;
+}
+
+void TakeLibraryLockBack(int depth) {
+    AcquireSRWLockExclusive(&libraryLock);
+    holder.store(GetCurrentThreadId(), std::memory_order_relaxed);
+    lockDepth = depth;
+}
+
 void RunLoadOnce(void (*load)()) { InitOnceExecuteOnce(&loadDone, runLoad, &load, nullptr); }
 
 }  // namespace tarnex

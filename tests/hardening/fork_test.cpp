@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -138,13 +140,47 @@ TEST(Fork, ChildrenForkedWhileThreadsCallEveryExportCanCallAtOnce) {
     ResetTaskTable();
 }
 
+// A host's message box that stays on screen until the test closes it; in a
+// forked child, where nothing would close it, it closes at once.
+struct HeldBox {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool shown = false, mayClose = false;
+    pid_t parent = getpid();
+
+    static std::int16_t show(void* context, const char*, const char*, std::uint16_t) {
+        auto* self = static_cast<HeldBox*>(context);
+        if (getpid() != self->parent) return 1;
+        std::unique_lock<std::mutex> lock(self->mutex);
+        self->shown = true;
+        self->changed.notify_all();
+        self->changed.wait(lock, [self] { return self->mayClose; });
+        return 1;
+    }
+    void waitUntilShown() {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return shown; });
+    }
+    bool stillShown() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return shown && !mayClose;
+    }
+    void close() {
+        std::lock_guard<std::mutex> lock(mutex);
+        mayClose = true;
+        changed.notify_all();
+    }
+};
+
 // Forks beside callers that call in a loop, with every core busy: a fork waits
 // only for the calls in flight, and new calls wait for it, so none waits for
 // ever behind the callers (a bound on waiting, not a speed test). Both ways a
 // call can mark itself in flight: plain stores, which the fork fences (where
-// the kernel can), and locked operations (where it cannot).
-TEST(Fork, TwoHundredForksBesideEightLoopingCallersEachReturnWithinASecond) {
-    TARNEX_SKIP_UNDER_ASAN();
+// the kernel can), and locked operations (where it cannot). With a box: one
+// more caller shows a message box that stays on screen through every fork,
+// holding the other callers; the fork waits neither for it nor for the calls
+// it holds, and the box's call ends as usual once it closes.
+void ForkBesideLoopingCallers(bool withBox) {
     EnsureLoaded();
     constexpr int kCallers = 8;
     constexpr int kForks = 200;
@@ -153,6 +189,11 @@ TEST(Fork, TwoHundredForksBesideEightLoopingCallersEachReturnWithinASecond) {
         SCOPED_TRACE(light ? "plain-store marks" : "locked marks");
         ResetTaskTable();
         MarkCallsLightly(light);
+        HeldBox box;
+        TarnexHost host{};
+        host.context = &box;
+        host.message_box = HeldBox::show;
+        if (withBox) tarnex_set_host(&host);
         std::atomic<bool> stop{false};
         std::atomic<int> running{0};
         std::vector<std::thread> threads;
@@ -171,11 +212,24 @@ TEST(Fork, TwoHundredForksBesideEightLoopingCallersEachReturnWithinASecond) {
             });
         // The rest of the cores spin, so that no caller ever has to give its core up.
         const unsigned cores = std::thread::hardware_concurrency();
-        for (unsigned s = kCallers; s < cores; ++s)
+        for (unsigned s = kCallers + (withBox ? 1 : 0); s < cores; ++s)
             threads.emplace_back([&] {
                 while (!stop) std::atomic_signal_fence(std::memory_order_seq_cst);
             });
         while (running < kCallers) std::this_thread::yield();
+
+        const ValueArray* boxed = nullptr;
+        std::int32_t boxedReason = -1;
+        std::thread shower;
+        if (withBox) {
+            shower = std::thread([&] {
+                const HostArray notSquare(2, 3, {1, 2, 3, 4, 5, 6});
+                boxed = DIAGONALIZE(notSquare.get());  // "Symmetric matrix must be square", in the held box
+                boxedReason = tarnex_last_reason(nullptr, 0);
+                EXITTARNEX();
+            });
+            box.waitUntilShown();
+        }
 
         std::vector<double> seconds;
         std::vector<int> statuses;
@@ -185,28 +239,46 @@ TEST(Fork, TwoHundredForksBesideEightLoopingCallersEachReturnWithinASecond) {
             ASSERT_GE(child, 0);
             if (child == 0) {
                 const ValueArray* counts = FREQUENCY(data.get(), bins.get());
-                ChildExit(counts != nullptr && ReadResult(counts).values == std::vector<double>{1, 1} ? kChildFine
-                                                                                                   : kWrongResult);
+                if (counts == nullptr || ReadResult(counts).values != std::vector<double>{1, 1}) ChildExit(kWrongResult);
+                ChildExit(EXITTARNEX() == 0 ? kChildFine : kOtherTasksLeft);
             }
             seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             statuses.push_back(WaitForChild(child, std::chrono::seconds(10)));
         }
+        if (withBox) {
+            EXPECT_TRUE(box.stillShown()) << "the box closed before the last fork";
+            box.close();
+            shower.join();
+            EXPECT_EQ(boxed, nullptr);
+            EXPECT_EQ(boxedReason, TARNEX_REASON_NOT_SQUARE);
+        }
         stop = true;
         for (std::thread& t : threads) t.join();
+        tarnex_set_host(nullptr);
         for (int k = 0; k < kForks; ++k) {
             EXPECT_LT(seconds[k], 1.0) << "fork " << k;
             EXPECT_EQ(statuses[k], kChildFine) << "child " << k << " (-1: hung)";
         }
-        std::printf("forks beside %d looping callers, %s: the longest took %.1f ms\n", kCallers,
-                    light ? "plain-store marks" : "locked marks",
+        std::printf("forks beside %d looping callers%s, %s: the longest took %.1f ms\n", kCallers,
+                    withBox ? " and a box on screen" : "", light ? "plain-store marks" : "locked marks",
                     1e3 * *std::max_element(seconds.begin(), seconds.end()));
     }
     MarkCallsLightly(true);
     ResetTaskTable();
 }
 
-// A host whose message box forks: the child's library is still held by the
-// export that showed the box, and both the call inside the box and the
+TEST(Fork, TwoHundredForksBesideEightLoopingCallersEachReturnWithinASecond) {
+    TARNEX_SKIP_UNDER_ASAN();
+    ForkBesideLoopingCallers(false);
+}
+
+TEST(Fork, TwoHundredForksBesideEightLoopingCallersAndAMessageBoxOnScreenEachReturnWithinASecond) {
+    TARNEX_SKIP_UNDER_ASAN();
+    ForkBesideLoopingCallers(true);
+}
+
+// A host whose message box forks: in the child the export that showed the box
+// is still in progress, and both the call inside the box and the
 // export's own end go through there.
 pid_t boxChild = -1;
 std::int16_t ForkingBox(void*, const char*, const char*, std::uint16_t) {
