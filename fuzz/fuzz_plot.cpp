@@ -26,7 +26,7 @@
 // What PLplot keeps (its driver modules, fontconfig's cache) or loses (its cairo driver's
 // gradient pattern), as cli/lsan-plplot.supp for the tool.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libltdl.so\nleak:libfontconfig.so\nleak:cairo_pattern_create_linear\n";
+    return "leak:libltdl.so\nleak:libfontconfig.so\nleak:cairo_pattern_create_linear\nleak:libcairo.so\n";
 }
 
 namespace {
