@@ -1,7 +1,12 @@
-// POLYCURVEFIT on x, y and degrees of any shape, content and size.
+// POLYCURVEFIT on x, y and degrees of any shape, content and size. The accurate
+// fit's target is this one with TARNEX_FUZZ_FIT naming it.
 #include <algorithm>
 
 #include "fuzz_harness.h"
+
+#ifndef TARNEX_FUZZ_FIT
+#define TARNEX_FUZZ_FIT POLYCURVEFIT
+#endif
 
 using namespace tarnex::fuzz;
 
@@ -18,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     Target target;
     target.inputs = {&x, &y};
-    target.call = [degree](const std::vector<ValueArray*>& a) { return POLYCURVEFIT(a[0], a[1], degree); };
+    target.call = [degree](const std::vector<ValueArray*>& a) { return TARNEX_FUZZ_FIT(a[0], a[1], degree); };
     target.shape = {static_cast<std::uint32_t>(rows), 3};
     if (D >= 1) {
         const bool fits = std::int64_t{n} * (D + 1) <= TARNEX_MAX_VALUES &&

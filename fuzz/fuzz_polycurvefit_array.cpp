@@ -1,11 +1,24 @@
 // POLYCURVEFIT on plain arrays: series past the record's, any degree, any
-// outputs left out.
+// outputs left out. The accurate fit's target is this one with TARNEX_FUZZ_ACCURATE.
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
 
 #include "fuzz_arrays.h"
 #include "fuzz_harness.h"
 
 using namespace tarnex::fuzz;
+
+#ifdef TARNEX_FUZZ_ACCURATE
+#define TARNEX_FUZZ_FIT_ARRAY tarnex_polycurvefit_accurate_array
+#define TARNEX_FUZZ_FIT_WORK_BYTES tarnex_polycurvefit_accurate_work_bytes
+#define TARNEX_FUZZ_FIT_RECORD tarnex_polycurvefit_accurate
+#else
+#define TARNEX_FUZZ_FIT_ARRAY tarnex_polycurvefit_array
+#define TARNEX_FUZZ_FIT_WORK_BYTES tarnex_polycurvefit_work_bytes
+#define TARNEX_FUZZ_FIT_RECORD POLYCURVEFIT
+#endif
 
 namespace {
 
@@ -19,7 +32,7 @@ struct Outputs {
     double* at(std::vector<double>& v, int bit) { return (wanted >> bit & 1) != 0 ? v.data() : nullptr; }
     tarnex_status fit(const std::vector<double>& x, const std::vector<double>& y, int degree, void* work,
                       std::size_t bytes) {
-        return tarnex_polycurvefit_array(x.data(), y.data(), x.size(), degree, at(coefficients, 0), at(errors, 1),
+        return TARNEX_FUZZ_FIT_ARRAY(x.data(), y.data(), x.size(), degree, at(coefficients, 0), at(errors, 1),
                                          at(statistics, 2), at(fitted, 3), at(residuals, 4), work, bytes);
     }
     void requireUntouched() const {
@@ -61,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
 
     // A workspace one byte in and every output: the same bits; one byte short: refused.
-    const std::size_t workBytes = tarnex_polycurvefit_work_bytes(n, degree);
+    const std::size_t workBytes = TARNEX_FUZZ_FIT_WORK_BYTES(n, degree);
     std::vector<unsigned char> work(workBytes + 1);
     Outputs all(n, d, 0x1F);
     Require(all.fit(x, y, degree, work.data() + 1, workBytes) == s, "another status with its workspace");
@@ -79,12 +92,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                 "a short workspace was taken");
         refused.requireUntouched();
     }
+#ifndef TARNEX_FUZZ_ACCURATE
     // Each residual is its fitted value minus the observed one.
     for (std::size_t i = 0; i < n; ++i) {
         const double e = all.fitted[i] - y[i];
         Require(BitsOf(all.residuals[i]) == BitsOf(e) || (!fits && BitsOf(all.residuals[i]) == 0),
                 "a residual is not fitted minus observed");
     }
+#else
+    // Each residual is fitted minus observed, rounded once from the unrounded
+    // fit: within a unit in the last place of the larger of the two.
+    for (std::size_t i = 0; fits && i < n; ++i) {
+        const double f = all.fitted[i], e = f - y[i], r = all.residuals[i];
+        if (!std::isfinite(f) || !std::isfinite(y[i]) || !std::isfinite(e) || !std::isfinite(r)) continue;
+        const double larger = std::max(std::fabs(f), std::fabs(y[i]));
+        // Below the normal range a value keeps fewer digits the smaller it is, and the fit's
+        // power-of-two scaling rounds the two there at different places.
+        if (larger < DBL_MIN) continue;
+        if (!(std::fabs(r - e) <= 2 * (std::nextafter(larger, INFINITY) - larger)))
+            std::fprintf(stderr, "point %zu of %zu, degree %d: fitted %.17g, observed %.17g, residual %.17g\n", i, n,
+                         degree, f, y[i], r);
+        Require(std::fabs(r - e) <= 2 * (std::nextafter(larger, INFINITY) - larger),
+                "a residual is not fitted minus observed");
+    }
+#endif
 
     // What the record holds: its export's cells (a column of no rows is one point long to it).
     const auto D = static_cast<std::uint32_t>(degree);
@@ -94,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::vector<double> r;
     Require(CallRecord([&] {
                 ValueArray* xr = xs.fresh();
-                return POLYCURVEFIT(xr, ys.fresh(), static_cast<std::int16_t>(degree));
+                return TARNEX_FUZZ_FIT_RECORD(xr, ys.fresh(), static_cast<std::int16_t>(degree));
             },
                        r),
             "the record export refused what the array form took");
