@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fit/nist_data.h"
 #include "support/arrays.h"
 #include "support/test_host.h"
 #include "tarnex.h"
@@ -17,30 +18,6 @@
 namespace tarnex::testing {
 namespace {
 
-struct Points {
-    std::vector<double> x, y;
-};
-
-Points ReadPoints(const std::string& name) {
-    std::ifstream in(std::string(TARNEX_NIST_DATA) + "/" + name + ".csv");
-    Points p;
-    std::string line;
-    std::getline(in, line);  // x,y
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        const std::size_t comma = line.find(',');
-        p.x.push_back(std::stod(line.substr(0, comma)));
-        p.y.push_back(std::stod(line.substr(comma + 1)));
-    }
-    return p;
-}
-
-// Correct digits: -log10 of the relative error, or of the absolute one where
-// the certified value is 0; 15 for an exact match.
-double Digits(double estimate, double certified) {
-    const double error = certified == 0 ? std::fabs(estimate) : std::fabs(estimate - certified) / std::fabs(certified);
-    return error == 0 ? 15.0 : -std::log10(error);
-}
 
 struct Certified {
     const char* name;
