@@ -100,33 +100,12 @@ extern "C" tarnex_status tarnex_polycurvefit_accurate_array(const double* x, con
                                                             double* coefficients, double* errors,
                                                             double* statistics, double* fitted, double* residuals,
                                                             void* work, size_t work_bytes) {
-    if (n > 0 && x == nullptr) return ArrayStatus(TARNEX_ERROR_NULL, "POLYCURVEFIT (accurate): x is NULL");
-    if (n > 0 && y == nullptr) return ArrayStatus(TARNEX_ERROR_NULL, "POLYCURVEFIT (accurate): y is NULL");
-    if (degree < 1)
-        return ArrayStatus(TARNEX_ERROR_RANGE, "POLYCURVEFIT (accurate): the degree must be at least 1, not %d",
-                           degree);
-    if (n > TARNEX_ARRAY_MAX_SERIES)
-        return ArrayStatus(TARNEX_ERROR_TOO_LARGE, "POLYCURVEFIT (accurate): %zu points; a series takes at most %zu",
-                           n, TARNEX_ARRAY_MAX_SERIES);
+    if (const tarnex_status refused = CheckFitArrays("POLYCURVEFIT (accurate)", x, y, n, degree, coefficients, errors, statistics,
+                                                     fitted, residuals);
+        refused != TARNEX_OK)
+        return refused;
     const std::size_t d = static_cast<std::size_t>(degree) + 1;
     const bool fits = n > d;
-    if (fits && degree > TARNEX_ARRAY_MAX_DEGREE)
-        return ArrayStatus(TARNEX_ERROR_TOO_LARGE, "POLYCURVEFIT (accurate): the degree %d is above the %d a fit takes",
-                           degree, TARNEX_ARRAY_MAX_DEGREE);
-    struct Output {
-        const void* p;
-        std::size_t count;
-    };
-    const Output outputs[] = {
-        {coefficients, d}, {errors, d}, {statistics, TARNEX_ARRAY_FIT_STATISTICS}, {fitted, n}, {residuals, n}};
-    for (std::size_t i = 0; i < std::size(outputs); ++i) {
-        bool overlap = Overlaps(outputs[i].p, outputs[i].count, x, n) || Overlaps(outputs[i].p, outputs[i].count, y, n);
-        for (std::size_t j = 0; j < i; ++j)
-            overlap = overlap || Overlaps(outputs[i].p, outputs[i].count, outputs[j].p, outputs[j].count);
-        if (overlap)
-            return ArrayStatus(TARNEX_ERROR_OVERLAP,
-                               "POLYCURVEFIT (accurate): an output overlaps an input or another output");
-    }
 
     if (!fits) {
         Fill(coefficients, d, 0.0);

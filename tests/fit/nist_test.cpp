@@ -18,7 +18,6 @@
 namespace tarnex::testing {
 namespace {
 
-
 struct Certified {
     const char* name;
     std::int16_t degree;
