@@ -802,10 +802,11 @@ namespace {
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-void AppendEscaped(std::string& out, std::string_view text) {
+// Control bytes escaped, and with quotes also '"' and '\\', as a quoted text shows them.
+void AppendEscaped(std::string& out, std::string_view text, bool quotes = true) {
     for (const char byte : text) {
         const auto c = static_cast<unsigned char>(byte);
-        if (c == '"' || c == '\\') {
+        if (quotes && (c == '"' || c == '\\')) {
             out += '\\';
             out += byte;
         } else if (c == '\n') {
@@ -875,22 +876,7 @@ Range ParseRangeLineByLine(const std::string& text, const std::string& name, con
 
 std::string EscapeControls(std::string_view text) {
     std::string out;
-    for (const char byte : text) {
-        const auto c = static_cast<unsigned char>(byte);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20 || c == 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else {
-            out += byte;
-        }
-    }
+    AppendEscaped(out, text, false);
     return out;
 }
 
