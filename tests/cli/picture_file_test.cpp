@@ -40,34 +40,6 @@ std::size_t Lines(const std::string& text) { return static_cast<std::size_t>(std
 
 // A fresh folder for one test, under base (the temporary folder by default), removed with
 // everything in it.
-struct Folder {
-    fs::path path;
-    explicit Folder(const fs::path& base = fs::temp_directory_path()) {
-        path = base / ("tarnex-picture-test-" + std::to_string(::getpid()) + "-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(path, ignored);
-    }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(path)) found.push_back(entry.path().filename().string());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-};
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A picture of some size: 55 kB as SVG, 40 kB as PNG.
 std::string FrequencyArgs() {

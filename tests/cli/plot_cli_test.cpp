@@ -24,32 +24,6 @@ namespace fs = std::filesystem;
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 // A fresh folder for one test's pictures, removed with everything in it.
-struct Folder {
-    fs::path path;
-    Folder() {
-        path = fs::temp_directory_path() / ("tarnex-plot-test-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(path)) found.push_back(entry.path().filename().string());
-        return found;
-    }
-};
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The SVG with its character references (&#x41;) replaced by UTF-8.
 std::string DecodeText(const std::string& svg) {
