@@ -1,11 +1,13 @@
 """The module in worker processes: what crosses between processes pickles whole, and the Dask
 example (examples/dask) on a LocalCluster of 4 worker processes gives a serial loop's bits."""
 import filecmp
-import importlib.util
+import importlib.machinery
 import os
 import pathlib
 import pickle
+import sys
 import tempfile
+import types
 
 import pytest
 
@@ -39,10 +41,11 @@ def test_results_and_errors_cross_processes_whole():
 def example(monkeypatch):
     """The example as a module the worker processes import too (they start with this sys.path)."""
     monkeypatch.syspath_prepend(str(EXAMPLE.parent))
-    spec = importlib.util.spec_from_file_location("many_series", EXAMPLE)
-    module = importlib.util.module_from_spec(spec)
-    monkeypatch.setitem(__import__("sys").modules, "many_series", module)
-    spec.loader.exec_module(module)
+    loader = importlib.machinery.SourceFileLoader("many_series", str(EXAMPLE))
+    module = types.ModuleType(loader.name)
+    module.__file__ = str(EXAMPLE)
+    monkeypatch.setitem(sys.modules, loader.name, module)
+    loader.exec_module(module)
     return module
 
 
