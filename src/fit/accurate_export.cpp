@@ -29,11 +29,6 @@ AccurateFitWork CarveWork(double* block, std::size_t d) {
     return {block, triangleLo, blockHi, blockLo, rowHi, rowLo, rowLo + c.row};
 }
 
-void Fill(double* p, std::size_t count, double value) {
-    if (p == nullptr) return;
-    for (std::size_t i = 0; i < count; ++i) Doubles(p).put(i, value);
-}
-
 }  // namespace
 
 extern "C" ValueArray* tarnex_polycurvefit_accurate(const ValueArray* x, const ValueArray* y, int16_t degree) {
@@ -100,24 +95,14 @@ extern "C" tarnex_status tarnex_polycurvefit_accurate_array(const double* x, con
                                                             double* coefficients, double* errors,
                                                             double* statistics, double* fitted, double* residuals,
                                                             void* work, size_t work_bytes) {
-    if (const tarnex_status refused = CheckFitArrays("POLYCURVEFIT (accurate)", x, y, n, degree, coefficients, errors, statistics,
-                                                     fitted, residuals);
-        refused != TARNEX_OK)
-        return refused;
+    const tarnex_status refused =
+        CheckFitArrays("POLYCURVEFIT (accurate)", x, y, n, degree, coefficients, errors, statistics, fitted, residuals);
+    if (refused != TARNEX_OK) return refused;
     const std::size_t d = static_cast<std::size_t>(degree) + 1;
     const bool fits = n > d;
 
-    if (!fits) {
-        Fill(coefficients, d, 0.0);
-        Fill(errors, d, 0.0);
-        Fill(statistics, TARNEX_ARRAY_FIT_STATISTICS, 0.0);
-        if (statistics != nullptr) Doubles(statistics).put(TARNEX_ARRAY_FIT_SINGULAR, 1.0);
-        Fill(fitted, n, 0.0);
-        Fill(residuals, n, 0.0);
-        return ArrayStatus(TARNEX_DEGENERATE,
-                           "POLYCURVEFIT (accurate): %zu points fit nothing of degree %d (it needs more than %zu)", n,
-                           degree, d);
-    }
+    if (!fits)
+        return FitNothing("POLYCURVEFIT (accurate)", n, degree, coefficients, errors, statistics, fitted, residuals);
     tarnex_status status = TARNEX_OK;
     ArrayWork memory(work, work_bytes);
     auto* block = static_cast<double*>(memory.take(8 * WorkDoubles(d), &status));

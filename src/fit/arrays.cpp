@@ -57,9 +57,6 @@ void DesignRow(double xi, std::ptrdiff_t d, double* row) {
 void Put(double* p, std::size_t i, double value) {
     if (p != nullptr) Doubles(p).put(i, value);
 }
-void Fill(double* p, std::size_t count, double value) {
-    for (std::size_t i = 0; i < count; ++i) Put(p, i, value);
-}
 
 // Two doubles side by side: the baseline's vector, so it runs on every processor.
 using Pair = double __attribute__((vector_size(16)));
@@ -224,23 +221,13 @@ extern "C" size_t tarnex_polycurvefit_work_bytes(size_t n, int degree) {
 extern "C" tarnex_status tarnex_polycurvefit_array(const double* x, const double* y, size_t n, int degree,
                                                    double* coefficients, double* errors, double* statistics,
                                                    double* fitted, double* residuals, void* work, size_t work_bytes) {
-    if (const tarnex_status refused = CheckFitArrays("POLYCURVEFIT", x, y, n, degree, coefficients, errors, statistics,
-                                                     fitted, residuals);
-        refused != TARNEX_OK)
-        return refused;
+    const tarnex_status refused =
+        CheckFitArrays("POLYCURVEFIT", x, y, n, degree, coefficients, errors, statistics, fitted, residuals);
+    if (refused != TARNEX_OK) return refused;
     const std::size_t d = static_cast<std::size_t>(degree) + 1;
     const bool fits = n > d;
 
-    if (!fits) {
-        Fill(coefficients, d, 0.0);
-        Fill(errors, d, 0.0);
-        Fill(statistics, TARNEX_ARRAY_FIT_STATISTICS, 0.0);
-        Put(statistics, TARNEX_ARRAY_FIT_SINGULAR, 1.0);
-        Fill(fitted, n, 0.0);
-        Fill(residuals, n, 0.0);
-        return ArrayStatus(TARNEX_DEGENERATE,
-                           "POLYCURVEFIT: %zu points fit nothing of degree %d (it needs more than %zu)", n, degree, d);
-    }
+    if (!fits) return FitNothing("POLYCURVEFIT", n, degree, coefficients, errors, statistics, fitted, residuals);
     tarnex_status status = TARNEX_OK;
     ArrayWork memory(work, work_bytes);
     auto* block = static_cast<unsigned char*>(memory.take(FitBytes(d), &status));

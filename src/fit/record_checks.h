@@ -76,6 +76,25 @@ inline tarnex_status CheckFitArrays(const char* name, const double* x, const dou
     return TARNEX_OK;
 }
 
+// Too few points for the degree: every output the defined zeros, the singular flag 1, and
+// the status that says so, led by name.
+inline tarnex_status FitNothing(const char* name, std::size_t n, int degree, double* coefficients, double* errors,
+                                double* statistics, double* fitted, double* residuals) {
+    const std::size_t d = static_cast<std::size_t>(degree) + 1;
+    const auto fill = [](double* p, std::size_t count) {
+        if (p != nullptr)
+            for (std::size_t i = 0; i < count; ++i) Doubles(p).put(i, 0.0);
+    };
+    fill(coefficients, d);
+    fill(errors, d);
+    fill(statistics, TARNEX_ARRAY_FIT_STATISTICS);
+    if (statistics != nullptr) Doubles(statistics).put(TARNEX_ARRAY_FIT_SINGULAR, 1.0);
+    fill(fitted, n);
+    fill(residuals, n);
+    return ArrayStatus(TARNEX_DEGENERATE, "%s: %zu points fit nothing of degree %d (it needs more than %zu)", name, n,
+                       degree, d);
+}
+
 }  // namespace tarnex
 
 #endif
