@@ -5,7 +5,7 @@
 
 #include "fit/accurate_fit.h"
 #include "fit/least_squares.h"
-#include "fit/record_checks.h"
+#include "fit/export_checks.h"
 #include "frame/arrays.h"
 #include "frame/frame.h"
 

@@ -12,7 +12,7 @@
 #include "common/runtime_math.h"
 #include "fit/gauss_jordan.h"
 #include "fit/least_squares.h"
-#include "fit/record_checks.h"
+#include "fit/export_checks.h"
 
 using namespace tarnex;
 

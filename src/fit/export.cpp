@@ -2,7 +2,7 @@
 // in three columns: fitted values, residuals, and coefficients over their
 // errors and the fit statistics.
 #include "fit/least_squares.h"
-#include "fit/record_checks.h"
+#include "fit/export_checks.h"
 #include "frame/frame.h"
 
 using namespace tarnex;

@@ -1,7 +1,7 @@
 // What POLYCURVEFIT and its accurate form refuse, of their records and of their arrays, in
 // one place so that the two take the same inputs.
-#ifndef TARNEX_FIT_RECORD_CHECKS_H
-#define TARNEX_FIT_RECORD_CHECKS_H
+#ifndef TARNEX_FIT_EXPORT_CHECKS_H
+#define TARNEX_FIT_EXPORT_CHECKS_H
 
 #include <cstddef>
 #include <cstdint>
