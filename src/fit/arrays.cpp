@@ -126,6 +126,20 @@ struct ResidualSums {
     }
 };
 
+// Point i on its own: its estimate (the sum over the coefficients in their order from 0.0),
+// its residual, and its terms of the sums. row holds d doubles of work.
+void FitOnePoint(ConstDoubles x, ConstDoubles y, std::ptrdiff_t i, std::ptrdiff_t d, const double* coef, double* row,
+                 double* fitted, double* residuals, ResidualSums& sums) {
+    DesignRow(x.get(i), d, row);
+    double estimate = 0.0;
+    for (std::ptrdiff_t j = 0; j < d; ++j) estimate += coef[j] * row[j];
+    const double yi = y.get(i);
+    const double e = estimate - yi;
+    Put(fitted, i, estimate);
+    Put(residuals, i, e);
+    sums.add(e, yi);
+}
+
 // The fitted values and residuals, two points a step (each lane one point's estimate, its sum
 // over the coefficients in their order from 0.0), and the sums of ResidualSums point after point.
 template <std::ptrdiff_t D>
@@ -150,17 +164,8 @@ ResidualSums FitPointsFixed(ConstDoubles x, ConstDoubles y, std::ptrdiff_t n, co
             sums.add(e[lane], ys[lane]);
         }
     }
-    for (; i < n; ++i) {
-        double row[D];
-        DesignRow(x.get(i), D, row);
-        double estimate = 0.0;
-        for (std::ptrdiff_t j = 0; j < D; ++j) estimate += coef[j] * row[j];
-        const double yi = y.get(i);
-        const double e = estimate - yi;
-        Put(fitted, i, estimate);
-        Put(residuals, i, e);
-        sums.add(e, yi);
-    }
+    double row[D];
+    for (; i < n; ++i) FitOnePoint(x, y, i, D, coef, row, fitted, residuals, sums);
     return sums;
 }
 
@@ -177,16 +182,7 @@ ResidualSums FitPoints(ConstDoubles x, ConstDoubles y, std::ptrdiff_t n, std::pt
         default: break;
     }
     ResidualSums sums;
-    for (std::ptrdiff_t i = 0; i < n; ++i) {
-        DesignRow(x.get(i), d, row);
-        double estimate = 0.0;
-        for (std::ptrdiff_t j = 0; j < d; ++j) estimate += coef[j] * row[j];
-        const double yi = y.get(i);
-        const double e = estimate - yi;
-        Put(fitted, i, estimate);
-        Put(residuals, i, e);
-        sums.add(e, yi);
-    }
+    for (std::ptrdiff_t i = 0; i < n; ++i) FitOnePoint(x, y, i, d, coef, row, fitted, residuals, sums);
     return sums;
 }
 
