@@ -10,8 +10,6 @@
 namespace tarnex {
 namespace {
 
-thread_local std::int32_t arrayCode = TARNEX_REASON_NONE;
-thread_local char arrayText[128];
 
 std::int32_t ReasonOf(tarnex_status status) {
     switch (status) {
@@ -32,28 +30,21 @@ std::int32_t ReasonOf(tarnex_status status) {
 
 tarnex_status ArrayStatus(tarnex_status status, const char* format, ...) {
     threadFrame.arrayReasonIsLatest = true;
-    arrayCode = ReasonOf(status);
+    threadFrame.arrayCode = ReasonOf(status);
     std::va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(arrayText, sizeof arrayText, format, arguments);
+    std::vsnprintf(threadFrame.arrayText, sizeof threadFrame.arrayText, format, arguments);
     va_end(arguments);
     return status;
 }
 
-tarnex_status ArrayOk() {
-    threadFrame.arrayReasonIsLatest = true;
-    arrayCode = TARNEX_REASON_NONE;
-    arrayText[0] = '\0';
-    return TARNEX_OK;
-}
-
 std::int32_t ArrayReason(char* text, std::size_t size) {
     if (text != nullptr && size > 0) {
-        const std::size_t length = std::min(std::strlen(arrayText), size - 1);
-        std::memcpy(text, arrayText, length);
+        const std::size_t length = std::min(std::strlen(threadFrame.arrayText), size - 1);
+        std::memcpy(text, threadFrame.arrayText, length);
         text[length] = '\0';
     }
-    return arrayCode;
+    return threadFrame.arrayCode;
 }
 
 ArrayWork::~ArrayWork() { std::free(owned_); }

@@ -26,7 +26,12 @@ __attribute__((format(printf, 2, 3)))
 tarnex_status ArrayStatus(tarnex_status status, const char* format, ...);
 // TARNEX_OK with no sentence, without the format: a short call would spend most
 // of its time in printf.
-tarnex_status ArrayOk();
+inline tarnex_status ArrayOk() {
+    threadFrame.arrayReasonIsLatest = true;
+    threadFrame.arrayCode = TARNEX_REASON_NONE;
+    threadFrame.arrayText[0] = '\0';
+    return TARNEX_OK;
+}
 
 // The reason's code and text of the thread's last array call.
 std::int32_t ArrayReason(char* text, std::size_t size);

@@ -25,6 +25,8 @@ struct ThreadFrame {
     std::uint32_t ownSlotChanges;
     int boxesShown;            // message boxes the thread shows now (one inside another's callback: several)
     bool arrayReasonIsLatest;  // the thread's last numerical call was an array call (arrays.h)
+    std::int32_t arrayCode;    // that array call's reason and its sentence
+    char arrayText[128];
     bool inAllocHook;          // the host's allocation hook is running on the thread, inside some call
 };
 
